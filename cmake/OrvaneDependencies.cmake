@@ -1,0 +1,21 @@
+# Debian packages: libgmp-dev, libmpfr-dev, libcadical-dev, libsymfpu-dev.
+find_path(GMP_INCLUDE_DIR gmp.h REQUIRED)
+find_library(GMP_LIBRARY gmp REQUIRED)
+find_library(GMPXX_LIBRARY gmpxx REQUIRED)
+find_path(MPFR_INCLUDE_DIR mpfr.h REQUIRED)
+find_library(MPFR_LIBRARY mpfr REQUIRED)
+
+add_library(orvane_deps INTERFACE)
+target_include_directories(orvane_deps INTERFACE ${GMP_INCLUDE_DIR} ${MPFR_INCLUDE_DIR})
+target_link_libraries(orvane_deps INTERFACE ${MPFR_LIBRARY} ${GMPXX_LIBRARY} ${GMP_LIBRARY})
+
+find_path(CADICAL_INCLUDE_DIR cadical.hpp)
+find_library(CADICAL_LIBRARY cadical)
+if(CADICAL_INCLUDE_DIR AND CADICAL_LIBRARY)
+  target_include_directories(orvane_deps INTERFACE ${CADICAL_INCLUDE_DIR})
+  target_link_libraries(orvane_deps INTERFACE ${CADICAL_LIBRARY})
+endif()
+find_path(SYMFPU_INCLUDE_DIR symfpu/core/unpackedFloat.h)
+if(SYMFPU_INCLUDE_DIR)
+  target_include_directories(orvane_deps INTERFACE ${SYMFPU_INCLUDE_DIR})
+endif()
