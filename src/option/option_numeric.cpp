@@ -1,0 +1,22 @@
+#include "option/option_numeric.h"
+
+namespace vexa::option {
+
+OptionNumeric::OptionNumeric(Options &owner,
+                             Option opt,
+                             uint64_t value,
+                             uint64_t min,
+                             uint64_t max,
+                             const char *desc,
+                             const char *lng,
+                             const char *shrt,
+                             bool is_inc,
+                             bool is_expert)
+    : OptionBase(owner, opt, desc, lng, shrt, is_expert),
+      value_(value),
+      default_(value),
+      min_(min),
+      max_(max),
+      is_inc_(is_inc) {}
+
+}  // namespace vexa::option
