@@ -1,0 +1,69 @@
+#ifndef VEXA_BITBLAST_AIG_CNF_ENCODER_H_INCLUDED
+#define VEXA_BITBLAST_AIG_CNF_ENCODER_H_INCLUDED
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "bitblast/aig_node.h"
+#include "bitblast/sat_interface.h"
+
+namespace vexa::bitblast {
+
+/**
+ * Tseitin encoding of AIG cones into a clause sink. The CNF variable of a
+ * node is its id; each node is encoded at most once; multiplexer-shaped
+ * gates get four clauses instead of the nine of their three ANDs.
+ */
+class AigCnfEncoder {
+ public:
+  struct Statistics {
+    uint64_t num_vars = 0;
+    uint64_t num_clauses = 0;
+    uint64_t num_literals = 0;
+  };
+
+  /**
+   * Node ids above `max_var` cannot be CNF variables of the sink (its
+   * literals are 32-bit); encoding such a node throws std::overflow_error.
+   */
+  explicit AigCnfEncoder(SatInterface &sat_solver,
+                         int64_t max_var = std::numeric_limits<int32_t>::max());
+
+  /** Encodes the cone of `aig`; with `top`, also asserts it. */
+  void encode(const AigNode &aig, bool top = false);
+  /** Encodes the cone of `aig`. */
+  void _encode(const AigNode &aig);
+
+  /**
+   * The value of `aig` in the sink's last model: 1 or -1. Nodes that were
+   * never encoded are evaluated from their children; inputs that were never
+   * encoded read as false.
+   */
+  int32_t value(const AigNode &aig);
+
+  bool is_encoded(const AigNode &aig) const;
+  void set_encoded(const AigNode &aig);
+  /** Makes room for the flag of `aig`'s node. */
+  void resize(const AigNode &aig);
+
+  const Statistics &statistics() const { return d_statistics; }
+
+ private:
+  /** Whether `aig` is an AND of multiplexer shape; sets (c, t, e) if so. */
+  static bool is_ite(const AigNode &aig,
+                     const AigNode *&c,
+                     const AigNode *&t,
+                     const AigNode *&e);
+  void check_var(const AigNode &aig) const;
+  void add_clauses(const AigNode &aig);
+
+  std::vector<bool> d_encoded;
+  SatInterface &d_sat_solver;
+  int64_t d_max_var;
+  Statistics d_statistics;
+};
+
+}  // namespace vexa::bitblast
+
+#endif

@@ -1,0 +1,31 @@
+#ifndef VEXA_SAT_SAT_SOLVER_FACTORY_H_INCLUDED
+#define VEXA_SAT_SAT_SOLVER_FACTORY_H_INCLUDED
+
+#include <cstdint>
+#include <memory>
+
+#include "option/options.h"
+#include "orvane/sat_solver.h"
+
+namespace vexa::sat {
+
+/** The factory of the SAT solvers of a solving context. */
+class SatSolverFactory {
+ public:
+  /** Copies the values of "sat-solver" and "nthreads". */
+  explicit SatSolverFactory(const option::Options &options);
+  virtual ~SatSolverFactory();
+
+  /** An interpolating CaDiCaL when `interpolants`, else a plain one;
+   * CaDiCaL is the only back end. */
+  virtual std::unique_ptr<orvane::SatSolver> new_sat_solver(bool interpolants);
+  virtual bool has_terminator_support();
+
+ private:
+  option::SatSolver d_sat_solver;
+  uint64_t d_num_threads;
+};
+
+}  // namespace vexa::sat
+
+#endif
