@@ -1,0 +1,311 @@
+#include "parser/smt2/lexer.h"
+
+#include "parser/smt2/character_classes.h"
+
+namespace vexa::parser::smt2 {
+
+Lexer::Lexer() : d_token(1, '\0'), d_buffer(d_buf_size, 0) {}
+
+void Lexer::init(std::istream *input) {
+  d_input = input;
+  d_saved = false;
+  d_buf_idx = d_buf_size;
+  d_coo = d_cur_coo = d_last_coo = Coordinate{1, 1};
+  d_last_nl_col = 1;
+}
+
+void Lexer::configure_buffer(size_t size) {
+  // A buffer without room for a single byte could never be refilled.
+  if (size == 0) {
+    size = 1;
+  }
+  d_buf_size = size;
+  d_buf_idx = size;
+  d_buffer.assign(size, 0);
+}
+
+bool Lexer::is_valid_symbol(const std::string &s) {
+  const CharacterClasses::Table &classes = CharacterClasses::get();
+  for (char c : s) {
+    if (!(classes[static_cast<unsigned char>(c)] & CharacterClasses::SYMBOL)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Lexer::is_valid_quoted_symbol(const std::string &s) {
+  if (s.size() < 2 || s.front() != '|' || s.back() != '|') {
+    return false;
+  }
+  for (size_t i = 1, n = s.size() - 1; i < n; ++i) {
+    if (s[i] == '|' || s[i] == '\\') {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string Lexer::err_char(int c) {
+  return std::string("character '") + static_cast<char>(c) + "'";
+}
+
+Token Lexer::next_token() {
+  d_last_coo = d_coo;
+  return next_token_aux();
+}
+
+void Lexer::refill() {
+  size_t n = 0;
+  if (d_input != nullptr) {
+    d_input->read(d_buffer.data(), static_cast<std::streamsize>(d_buf_size));
+    n = static_cast<size_t>(d_input->gcount());
+  }
+  // A short read means end of file, or a stream that failed and will never
+  // deliver more; either way the input ends here. Marking it also keeps
+  // stale bytes of an earlier block from being read as input.
+  if (n < d_buf_size) {
+    d_buffer[n] = static_cast<char>(0xff);
+  }
+  d_buf_idx = 0;
+}
+
+int Lexer::next_char() {
+  if (d_buf_idx == d_buf_size) {
+    refill();
+  }
+  int c = static_cast<signed char>(d_buffer[d_buf_idx++]);
+  d_saved = false;
+  if (c == '\n') {
+    d_cur_coo.line += 1;
+    d_last_nl_col = d_cur_coo.col;
+    d_cur_coo.col = 1;
+  } else {
+    d_cur_coo.col += 1;
+  }
+  return c;
+}
+
+void Lexer::save_char(int c) {
+  if (d_buf_idx == 0) {
+    return;
+  }
+  d_buf_idx -= 1;
+  d_saved = true;
+  if (c == '\n') {
+    d_cur_coo.line -= 1;
+    d_cur_coo.col = d_last_nl_col;
+  } else {
+    d_cur_coo.col -= 1;
+  }
+}
+
+void Lexer::push_char(int c) {
+  d_token.back() = static_cast<char>(c);
+  d_token.push_back('\0');
+}
+
+bool Lexer::has_class(int c, uint8_t bits) {
+  return c >= 0 && (CharacterClasses::get()[c] & bits) != 0;
+}
+
+std::string Lexer::non_printable(int c) {
+  return "illegal (non-printable) character (code " +
+         std::to_string(static_cast<unsigned char>(c)) + ")";
+}
+
+Token Lexer::error(int c, const std::string &msg) {
+  if (!d_saved) {
+    save_char(c);
+  }
+  d_coo = d_cur_coo;
+  d_error = msg;
+  return Token::INVALID;
+}
+
+Token Lexer::next_token_aux() {
+  d_token.clear();
+  d_token.push_back('\0');
+
+  int c;
+  for (;;) {
+    d_coo = d_cur_coo;
+    c = next_char();
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      continue;
+    }
+    if (c == ';') {
+      do {
+        c = next_char();
+      } while (c != '\n' && c != END_OF_INPUT);
+      if (c == END_OF_INPUT) {
+        return error(c, "unexpected end of file in comment");
+      }
+      continue;
+    }
+    break;
+  }
+
+  if (c == END_OF_INPUT) {
+    // The end mark stays unread, so that every later call ends here again
+    // instead of reading past it.
+    save_char(c);
+    return Token::ENDOFFILE;
+  }
+
+  if (c == '(' || c == ')') {
+    push_char(c);
+    return c == '(' ? Token::LPAR : Token::RPAR;
+  }
+
+  if (c == '|') {
+    push_char(c);
+    do {
+      c = next_char();
+      if (c == END_OF_INPUT) {
+        return error(c, "unexpected end of file in quoted symbol");
+      }
+      push_char(c);
+    } while (c != '|');
+    return Token::SYMBOL;
+  }
+
+  if (c == ':') {
+    push_char(c);
+    c = next_char();
+    if (c == END_OF_INPUT) {
+      return error(c, "unexpected end of file after ':'");
+    }
+    if (!has_class(c, CharacterClasses::KEYWORD)) {
+      return error(c, "unexpected " + err_char(c) + " after ':'");
+    }
+    do {
+      push_char(c);
+      c = next_char();
+    } while (has_class(c, CharacterClasses::KEYWORD));
+    save_char(c);
+    return Token::ATTRIBUTE;
+  }
+
+  if (c == '"') {
+    push_char(c);
+    for (;;) {
+      c = next_char();
+      if (c == END_OF_INPUT) {
+        return error(c, "unexpected end of file in string");
+      }
+      if (c == '"') {
+        push_char(c);
+        c = next_char();
+        if (c != '"') {
+          save_char(c);
+          return Token::STRING_VALUE;
+        }
+        // "" stands for one double quote; both stay in the text.
+        push_char(c);
+        continue;
+      }
+      if (!has_class(c, CharacterClasses::STRING)) {
+        return error(c, non_printable(c) + " in string");
+      }
+      push_char(c);
+    }
+  }
+
+  if (c == '#') {
+    push_char(c);
+    c = next_char();
+    if (c == END_OF_INPUT) {
+      return error(c, "unexpected end of file after '#'");
+    }
+    if (c == 'b') {
+      push_char(c);
+      c = next_char();
+      if (c == END_OF_INPUT) {
+        return error(c, "unexpected end of file after '#b'");
+      }
+      if (c != '0' && c != '1') {
+        return error(c, "expected '0' or '1' after '#b'");
+      }
+      do {
+        push_char(c);
+        c = next_char();
+      } while (c == '0' || c == '1');
+      save_char(c);
+      return Token::BINARY_VALUE;
+    }
+    if (c == 'x') {
+      push_char(c);
+      c = next_char();
+      if (c == END_OF_INPUT) {
+        return error(c, "unexpected end of file after '#x'");
+      }
+      if (!has_class(c, CharacterClasses::HEXADECIMAL_DIGIT)) {
+        return error(c, "expected hexa-decimal digit after '#x'");
+      }
+      do {
+        push_char(c);
+        c = next_char();
+      } while (has_class(c, CharacterClasses::HEXADECIMAL_DIGIT));
+      save_char(c);
+      return Token::HEXADECIMAL_VALUE;
+    }
+    return error(c, "expected 'x' or 'b' after '#'");
+  }
+
+  if (has_class(c, CharacterClasses::DECIMAL_DIGIT)) {
+    push_char(c);
+    if (c == '0') {
+      // A leading zero never continues a numeral.
+      c = next_char();
+      if (c != '.') {
+        save_char(c);
+        return Token::DECIMAL_VALUE;
+      }
+    } else {
+      for (c = next_char(); has_class(c, CharacterClasses::DECIMAL_DIGIT);
+           c = next_char()) {
+        push_char(c);
+      }
+      if (c != '.') {
+        save_char(c);
+        return Token::DECIMAL_VALUE;
+      }
+    }
+    push_char(c);
+    c = next_char();
+    if (c == END_OF_INPUT) {
+      return error(c, "unexpected end of file after '" +
+                          std::string(d_token.data()) + "'");
+    }
+    if (!has_class(c, CharacterClasses::DECIMAL_DIGIT)) {
+      return error(c, "expected decimal digit after '" +
+                          std::string(d_token.data()) + "'");
+    }
+    do {
+      push_char(c);
+      c = next_char();
+    } while (has_class(c, CharacterClasses::DECIMAL_DIGIT));
+    save_char(c);
+    return Token::REAL_VALUE;
+  }
+
+  if (has_class(c, CharacterClasses::SYMBOL)) {
+    do {
+      push_char(c);
+      c = next_char();
+    } while (has_class(c, CharacterClasses::SYMBOL));
+    save_char(c);
+    if (d_token.size() == 2 && d_token[0] == '_') {
+      return Token::UNDERSCORE;
+    }
+    return Token::SYMBOL;
+  }
+
+  if (c >= 0x20 && c <= 0x7e) {
+    return error(c, "illegal " + err_char(c));
+  }
+  return error(c, non_printable(c));
+}
+
+}  // namespace vexa::parser::smt2

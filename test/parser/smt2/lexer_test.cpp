@@ -1,0 +1,605 @@
+#include "parser/smt2/lexer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "parser/smt2/character_classes.h"
+#include "parser/smt2/token.h"
+
+namespace vexa::parser::smt2 {
+
+namespace {
+
+struct Tok {
+  Token token;
+  std::string text;
+  uint64_t line;
+  uint64_t col;
+};
+
+bool operator==(const Tok &a, const Tok &b) {
+  return a.token == b.token && a.text == b.text && a.line == b.line &&
+         a.col == b.col;
+}
+
+std::ostream &operator<<(std::ostream &out, const Tok &t) {
+  return out << t.token << " '" << t.text << "' " << t.line << ":" << t.col;
+}
+
+/** Scans `input` up to and including "<eof token>" or "<invalid token>". */
+std::vector<Tok> scan(Lexer &lexer, const std::string &input) {
+  std::istringstream in(input);
+  lexer.init(&in);
+  std::vector<Tok> res;
+  for (size_t i = 0; i <= input.size() + 1; ++i) {
+    Token t = lexer.next_token();
+    res.push_back({t, lexer.token(), lexer.coo().line, lexer.coo().col});
+    if (t == Token::ENDOFFILE || t == Token::INVALID) {
+      break;
+    }
+  }
+  return res;
+}
+
+// Buffer sizes that put refills inside and at the edges of tokens.
+const size_t s_buffer_sizes[] = {1, 2, 3, 7, 1024};
+
+}  // namespace
+
+TEST(Smt2TokenTest, printable_names) {
+  struct Case {
+    Token token;
+    uint32_t value;
+    const char *name;
+  };
+  const Case cases[] = {
+      {Token::INVALID, 0, "<invalid token>"},
+      {Token::ENDOFFILE, 1, "<eof token>"},
+      {Token::PARENT, 2, "<parent token>"},
+      {Token::LPAR, 3, "("},
+      {Token::RPAR, 4, ")"},
+      {Token::SYMBOL, 5, "<symbol token>"},
+      {Token::ATTRIBUTE, 6, "<attribute token>"},
+      {Token::OPEN, 7, "<open item token>"},
+      {Token::BINDER_BODY, 14, "<binder_body token>"},
+      {Token::DECIMAL_VALUE, 256, "<decimal value token>"},
+      {Token::REAL_VALUE, 260, "<real value token>"},
+      {Token::BANG, 512, "!"},
+      {Token::UNDERSCORE, 513, "_"},
+      {Token::RESERVED_STRING, 523, "STRING"},
+      {Token::CMD_ASSERT, 1024, "assert"},
+      {Token::CMD_ECHO, 1033, "echo"},
+      {Token::CMD_SET_OPTION, 1052, "set-option"},
+      {Token::KW_ALL_STATISTICS, 2048, ":all-statistics"},
+      {Token::KW_NAMED, 2065, ":named"},
+      {Token::KW_VERSION, 2087, ":version"},
+      {Token::CORE_AND, 4096, "and"},
+      {Token::CORE_IMPLIES, 4101, "=>"},
+      {Token::CORE_XOR, 4106, "xor"},
+      {Token::ARRAY_SORT, 8192, "Array"},
+      {Token::ARRAY_STORE, 8194, "store"},
+      {Token::BV_BITVEC, 16384, "BitVec"},
+      {Token::BV_VALUE, 16385, "<bvX token>"},
+      {Token::BV_ZERO_EXTEND, 16422, "zero_extend"},
+      {Token::BV_USUBO, 16435, "bvusubo"},
+      {Token::FP_FLOATINGPOINT, 32768, "FloatingPoint"},
+      {Token::FP_FP, 32789, "fp"},
+      {Token::FP_NAN_VALUE, 32804, "NaN"},
+      {Token::FP_POS_ZERO, 32809, "+zero"},
+      {Token::FP_TO_UBV, 32817, "fp.to_ubv"},
+      {Token::REAL_DIV, 65536, "/"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(static_cast<uint32_t>(c.token), c.value) << c.name;
+    EXPECT_EQ(std::to_string(c.token), c.name);
+    std::ostringstream out;
+    out << c.token;
+    EXPECT_EQ(out.str(), c.name);
+  }
+  for (uint32_t v : {15u, 255u, 261u, 511u, 524u, 1053u, 2088u, 4107u, 8195u,
+                     16436u, 32818u, 65537u, 0x300u, 0xffffffffu}) {
+    EXPECT_EQ(std::to_string(static_cast<Token>(v)), "<unsupported token>")
+        << v;
+  }
+}
+
+TEST(Smt2TokenTest, names_are_unique_and_complete) {
+  // The symbol table binds every name of a class to its token, so two tokens
+  // with one name would shadow each other.
+  std::set<std::string> names;
+  size_t count = 0;
+  for (uint32_t v = 0; v <= 0x20000; ++v) {
+    std::string name = std::to_string(static_cast<Token>(v));
+    if (name != "<unsupported token>") {
+      ++count;
+      EXPECT_TRUE(names.insert(name).second) << name;
+    }
+  }
+  EXPECT_EQ(count, 15u + 5 + 12 + 29 + 40 + 11 + 3 + 52 + 50 + 1);
+}
+
+TEST(Smt2TokenTest, token_classes) {
+  const TokenClass all[] = {
+      TokenClass::LITERAL, TokenClass::RESERVED, TokenClass::COMMAND,
+      TokenClass::KEYWORD, TokenClass::CORE,     TokenClass::ARRAY,
+      TokenClass::BV,      TokenClass::FP,       TokenClass::REALS};
+  struct Case {
+    Token token;
+    int tclass;  // index into all, -1 for none
+  };
+  const Case cases[] = {
+      {Token::INVALID, -1},
+      {Token::SYMBOL, -1},
+      {Token::BINDER_BODY, -1},
+      {Token::STRING_VALUE, 0},
+      {Token::LET, 1},
+      {Token::CMD_GET_MODEL, 2},
+      {Token::KW_STATUS, 3},
+      {Token::CORE_ITE, 4},
+      {Token::ARRAY_SELECT, 5},
+      {Token::BV_VALUE, 6},
+      {Token::FP_RM_RTZ_LONG, 7},
+      {Token::REAL_DIV, 8},
+  };
+  for (const Case &c : cases) {
+    for (int i = 0; i < 9; ++i) {
+      EXPECT_EQ(is_token_class(c.token, all[i]), i == c.tclass)
+          << std::to_string(c.token) << " class " << i;
+    }
+  }
+}
+
+TEST(Smt2CharacterClassesTest, every_byte) {
+  const CharacterClasses::Table &table = CharacterClasses::get();
+  const std::string punct = "~!@$%^&*_-+=<>.?/";
+  for (int c = 0; c < 256; ++c) {
+    bool digit = c >= '0' && c <= '9';
+    bool hex = digit || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    bool ws = c == '\t' || c == '\n' || c == '\r';
+    bool printable = c >= 0x20 && c <= 0x7e;
+    bool sym =
+        digit || letter || (c > 0 && punct.find(char(c)) != std::string::npos);
+    uint8_t expected = (digit ? 0x01 : 0) | (hex ? 0x02 : 0) |
+                       (ws || printable ? 0x04 : 0) | (sym ? 0x08 : 0) |
+                       ((ws || printable) && c != '|' && c != '\\' ? 0x10 : 0) |
+                       (sym ? 0x20 : 0);
+    EXPECT_EQ(table[c], expected) << "byte " << c;
+  }
+}
+
+TEST(Smt2LexerTest, symbol_checks) {
+  struct Case {
+    std::string s;
+    bool symbol;
+    bool quoted;
+  };
+  const Case cases[] = {
+      {"", true, false},
+      {"abc", true, false},
+      {"123", true, false},
+      {"0x", true, false},
+      {"as", true, false},
+      {"check-sat", true, false},
+      {"~!@$%^&*_-+=<>.?/", true, false},
+      {"a b", false, false},
+      {"a(b", false, false},
+      {"a#b", false, false},
+      {"a:b", false, false},
+      {"a;b", false, false},
+      {"a,b", false, false},
+      {"a\"b", false, false},
+      {"a'b", false, false},
+      {"a\\b", false, false},
+      {"a|b", false, false},
+      {"\xc3\xa9", false, false},
+      {"a\x7f", false, false},
+      {std::string("a\0", 2), false, false},
+      {"||", false, true},
+      {"|a b|", false, true},
+      {"|a(b);c\n\t\xc3\xa9|", false, true},
+      {"|", false, false},
+      {"a", true, false},
+      {"|a", false, false},
+      {"a|", false, false},
+      {"|||", false, false},
+      {"|a|b|", false, false},
+      {"|a\\b|", false, false},
+      {"|\\|", false, false},
+      {" |a|", false, false},
+      {"|a| ", false, false},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(Lexer::is_valid_symbol(c.s), c.symbol) << "'" << c.s << "'";
+    EXPECT_EQ(Lexer::is_valid_quoted_symbol(c.s), c.quoted)
+        << "'" << c.s << "'";
+  }
+}
+
+TEST(Smt2LexerTest, token_sequences) {
+  using T = Token;
+  struct Case {
+    std::string input;
+    std::vector<Tok> expected;
+  };
+  const Case cases[] = {
+      {"", {{T::ENDOFFILE, "", 1, 1}}},
+      {" \t\r\n; comment\n;\n", {{T::ENDOFFILE, "", 4, 1}}},
+      {"(assert (= x #b0101))",
+       {{T::LPAR, "(", 1, 1},
+        {T::SYMBOL, "assert", 1, 2},
+        {T::LPAR, "(", 1, 9},
+        {T::SYMBOL, "=", 1, 10},
+        {T::SYMBOL, "x", 1, 12},
+        {T::BINARY_VALUE, "#b0101", 1, 14},
+        {T::RPAR, ")", 1, 20},
+        {T::RPAR, ")", 1, 21},
+        {T::ENDOFFILE, "", 1, 22}}},
+      {"007",
+       {{T::DECIMAL_VALUE, "0", 1, 1},
+        {T::DECIMAL_VALUE, "0", 1, 2},
+        {T::DECIMAL_VALUE, "7", 1, 3},
+        {T::ENDOFFILE, "", 1, 4}}},
+      {"0)",
+       {{T::DECIMAL_VALUE, "0", 1, 1},
+        {T::RPAR, ")", 1, 2},
+        {T::ENDOFFILE, "", 1, 3}}},
+      {"12abc",
+       {{T::DECIMAL_VALUE, "12", 1, 1},
+        {T::SYMBOL, "abc", 1, 3},
+        {T::ENDOFFILE, "", 1, 6}}},
+      {"9876543210987654321098765",
+       {{T::DECIMAL_VALUE, "9876543210987654321098765", 1, 1},
+        {T::ENDOFFILE, "", 1, 26}}},
+      {"-1", {{T::SYMBOL, "-1", 1, 1}, {T::ENDOFFILE, "", 1, 3}}},
+      {"0.5 12.50 0.007",
+       {{T::REAL_VALUE, "0.5", 1, 1},
+        {T::REAL_VALUE, "12.50", 1, 5},
+        {T::REAL_VALUE, "0.007", 1, 11},
+        {T::ENDOFFILE, "", 1, 16}}},
+      {"1.5.3",
+       {{T::REAL_VALUE, "1.5", 1, 1},
+        {T::SYMBOL, ".3", 1, 4},
+        {T::ENDOFFILE, "", 1, 6}}},
+      {"#b012",
+       {{T::BINARY_VALUE, "#b01", 1, 1},
+        {T::DECIMAL_VALUE, "2", 1, 5},
+        {T::ENDOFFILE, "", 1, 6}}},
+      {"#xDEADbeef09 #x0g",
+       {{T::HEXADECIMAL_VALUE, "#xDEADbeef09", 1, 1},
+        {T::HEXADECIMAL_VALUE, "#x0", 1, 14},
+        {T::SYMBOL, "g", 1, 17},
+        {T::ENDOFFILE, "", 1, 18}}},
+      {"\"\"", {{T::STRING_VALUE, "\"\"", 1, 1}, {T::ENDOFFILE, "", 1, 3}}},
+      {"\"a\"\"b\" c",
+       {{T::STRING_VALUE, "\"a\"\"b\"", 1, 1},
+        {T::SYMBOL, "c", 1, 8},
+        {T::ENDOFFILE, "", 1, 9}}},
+      {"\"\"\"\"",
+       {{T::STRING_VALUE, "\"\"\"\"", 1, 1}, {T::ENDOFFILE, "", 1, 5}}},
+      {"\"x;|\\\n\ty\"z",
+       {{T::STRING_VALUE, "\"x;|\\\n\ty\"", 1, 1},
+        {T::SYMBOL, "z", 2, 4},
+        {T::ENDOFFILE, "", 2, 5}}},
+      {"a\"b\"",
+       {{T::SYMBOL, "a", 1, 1},
+        {T::STRING_VALUE, "\"b\"", 1, 2},
+        {T::ENDOFFILE, "", 1, 5}}},
+      {"|a b;c|", {{T::SYMBOL, "|a b;c|", 1, 1}, {T::ENDOFFILE, "", 1, 8}}},
+      {"||", {{T::SYMBOL, "||", 1, 1}, {T::ENDOFFILE, "", 1, 3}}},
+      {"|x\n\"\\\x01\xc3\xa9| w",
+       {{T::SYMBOL, "|x\n\"\\\x01\xc3\xa9|", 1, 1},
+        {T::SYMBOL, "w", 2, 8},
+        {T::ENDOFFILE, "", 2, 9}}},
+      {"abc|d|e",
+       {{T::SYMBOL, "abc", 1, 1},
+        {T::SYMBOL, "|d|", 1, 4},
+        {T::SYMBOL, "e", 1, 7},
+        {T::ENDOFFILE, "", 1, 8}}},
+      {"_ _a a_ __",
+       {{T::UNDERSCORE, "_", 1, 1},
+        {T::SYMBOL, "_a", 1, 3},
+        {T::SYMBOL, "a_", 1, 6},
+        {T::SYMBOL, "__", 1, 9},
+        {T::ENDOFFILE, "", 1, 11}}},
+      {"(_ bv5 3)",
+       {{T::LPAR, "(", 1, 1},
+        {T::UNDERSCORE, "_", 1, 2},
+        {T::SYMBOL, "bv5", 1, 4},
+        {T::DECIMAL_VALUE, "3", 1, 8},
+        {T::RPAR, ")", 1, 9},
+        {T::ENDOFFILE, "", 1, 10}}},
+      {"~!@$%^&*_-+=<>.?/x",
+       {{T::SYMBOL, "~!@$%^&*_-+=<>.?/x", 1, 1}, {T::ENDOFFILE, "", 1, 19}}},
+      {":named :x-1 :a( :0",
+       {{T::ATTRIBUTE, ":named", 1, 1},
+        {T::ATTRIBUTE, ":x-1", 1, 8},
+        {T::ATTRIBUTE, ":a", 1, 13},
+        {T::LPAR, "(", 1, 15},
+        {T::ATTRIBUTE, ":0", 1, 17},
+        {T::ENDOFFILE, "", 1, 19}}},
+      {"a\r\nb\tc",
+       {{T::SYMBOL, "a", 1, 1},
+        {T::SYMBOL, "b", 2, 1},
+        {T::SYMBOL, "c", 2, 3},
+        {T::ENDOFFILE, "", 2, 4}}},
+      {"x;c\n\ny",
+       {{T::SYMBOL, "x", 1, 1},
+        {T::SYMBOL, "y", 3, 1},
+        {T::ENDOFFILE, "", 3, 2}}},
+      // The byte 0xff ends the input wherever it stands.
+      {"ab\xff cd", {{T::SYMBOL, "ab", 1, 1}, {T::ENDOFFILE, "", 1, 3}}},
+  };
+  for (size_t size : s_buffer_sizes) {
+    Lexer lexer;
+    lexer.configure_buffer(size);
+    for (const Case &c : cases) {
+      EXPECT_EQ(scan(lexer, c.input), c.expected)
+          << "input '" << c.input << "', buffer " << size;
+      EXPECT_FALSE(lexer.error());
+    }
+  }
+}
+
+TEST(Smt2LexerTest, errors) {
+  struct Case {
+    std::string input;
+    size_t tokens_before;
+    std::string msg;
+    uint64_t line;
+    uint64_t col;
+  };
+  const Case cases[] = {
+      {"; no newline", 0, "unexpected end of file in comment", 1, 13},
+      {"a\n;c", 1, "unexpected end of file in comment", 2, 3},
+      {"|abc", 0, "unexpected end of file in quoted symbol", 1, 5},
+      {"|a\xff|", 0, "unexpected end of file in quoted symbol", 1, 3},
+      {":", 0, "unexpected end of file after ':'", 1, 2},
+      {": a", 0, "unexpected character ' ' after ':'", 1, 2},
+      {":(", 0, "unexpected character '(' after ':'", 1, 2},
+      {"x :\n", 1, "unexpected character '\n' after ':'", 1, 4},
+      {"\"abc", 0, "unexpected end of file in string", 1, 5},
+      {"\"abc\ndef", 0, "unexpected end of file in string", 2, 4},
+      {"\"a\tb\x01\"", 0,
+       "illegal (non-printable) character (code 1) in string", 1, 5},
+      {"\"\xc3\xa9\"", 0,
+       "illegal (non-printable) character (code 195) in string", 1, 2},
+      {"\"a\x7f\"", 0, "illegal (non-printable) character (code 127) in string",
+       1, 3},
+      {std::string("\"a\0\"", 4), 0,
+       "illegal (non-printable) character (code 0) in string", 1, 3},
+      {"#", 0, "unexpected end of file after '#'", 1, 2},
+      {"#o1", 0, "expected 'x' or 'b' after '#'", 1, 2},
+      {"#B1", 0, "expected 'x' or 'b' after '#'", 1, 2},
+      {"#b", 0, "unexpected end of file after '#b'", 1, 3},
+      {"#b2", 0, "expected '0' or '1' after '#b'", 1, 3},
+      {"#x", 0, "unexpected end of file after '#x'", 1, 3},
+      {"#xg", 0, "expected hexa-decimal digit after '#x'", 1, 3},
+      {"0.", 0, "unexpected end of file after '0.'", 1, 3},
+      {"0.a", 0, "expected decimal digit after '0.'", 1, 3},
+      {"12.", 0, "unexpected end of file after '12.'", 1, 4},
+      {"12.)", 0, "expected decimal digit after '12.'", 1, 4},
+      // An error on a newline lies on the line that the newline ends.
+      {"x\n123.\ny", 1, "expected decimal digit after '123.'", 2, 5},
+      {"\x0c", 0, "illegal (non-printable) character (code 12)", 1, 1},
+      {"a \xc3\xa9", 1, "illegal (non-printable) character (code 195)", 1, 3},
+      {"\x7f", 0, "illegal (non-printable) character (code 127)", 1, 1},
+      {std::string("a\0b", 3), 1, "illegal (non-printable) character (code 0)",
+       1, 2},
+      {"\\", 0, "illegal character '\\'", 1, 1},
+      {"(a,b)", 2, "illegal character ','", 1, 3},
+      {"'a", 0, "illegal character '''", 1, 1},
+      {"x `", 1, "illegal character '`'", 1, 3},
+      {"{", 0, "illegal character '{'", 1, 1},
+      {"]", 0, "illegal character ']'", 1, 1},
+  };
+  for (size_t size : s_buffer_sizes) {
+    Lexer lexer;
+    lexer.configure_buffer(size);
+    for (const Case &c : cases) {
+      Lexer fresh;
+      fresh.configure_buffer(size);
+      std::vector<Tok> toks = scan(fresh, c.input);
+      ASSERT_EQ(toks.size(), c.tokens_before + 1)
+          << "input '" << c.input << "', buffer " << size;
+      EXPECT_EQ(toks.back().token, Token::INVALID) << "input '" << c.input;
+      EXPECT_TRUE(fresh.error());
+      EXPECT_EQ(fresh.error_msg(), c.msg) << "input '" << c.input;
+      EXPECT_EQ(fresh.coo().line, c.line) << "input '" << c.input;
+      EXPECT_EQ(fresh.coo().col, c.col) << "input '" << c.input;
+    }
+  }
+}
+
+TEST(Smt2LexerTest, offending_character_is_read_again) {
+  // The character that caused an error is put back: after ":(" fails at the
+  // parenthesis, the next token is that parenthesis.
+  Lexer lexer;
+  std::istringstream in(":( x");
+  lexer.init(&in);
+  EXPECT_EQ(lexer.next_token(), Token::INVALID);
+  EXPECT_EQ(lexer.next_token(), Token::LPAR);
+  EXPECT_EQ(lexer.coo().col, 2u);
+  EXPECT_EQ(lexer.next_token(), Token::SYMBOL);
+  EXPECT_STREQ(lexer.token(), "x");
+  // The error text stays until the lexer is destroyed.
+  EXPECT_EQ(lexer.error_msg(), "unexpected character '(' after ':'");
+}
+
+TEST(Smt2LexerTest, end_of_input_is_sticky) {
+  for (size_t size : s_buffer_sizes) {
+    Lexer lexer;
+    lexer.configure_buffer(size);
+    std::istringstream in("ab \xff junk");
+    lexer.init(&in);
+    EXPECT_EQ(lexer.next_token(), Token::SYMBOL);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(lexer.next_token(), Token::ENDOFFILE) << size;
+      EXPECT_EQ(lexer.coo().line, 1u);
+      EXPECT_EQ(lexer.coo().col, 4u);
+      EXPECT_STREQ(lexer.token(), "");
+    }
+  }
+}
+
+TEST(Smt2LexerTest, last_coo_and_next_char) {
+  Lexer lexer;
+  std::istringstream in("(a\n bc)");
+  lexer.init(&in);
+  struct Step {
+    Token token;
+    uint64_t line, col, last_line, last_col;
+  };
+  const Step steps[] = {
+      {Token::LPAR, 1, 1, 1, 1},      {Token::SYMBOL, 1, 2, 1, 1},
+      {Token::SYMBOL, 2, 2, 1, 2},    {Token::RPAR, 2, 4, 2, 2},
+      {Token::ENDOFFILE, 2, 5, 2, 4},
+  };
+  for (const Step &s : steps) {
+    EXPECT_EQ(lexer.next_token(), s.token);
+    EXPECT_EQ(lexer.coo().line, s.line);
+    EXPECT_EQ(lexer.coo().col, s.col);
+    EXPECT_EQ(lexer.last_coo().line, s.last_line);
+    EXPECT_EQ(lexer.last_coo().col, s.last_col);
+  }
+
+  std::istringstream raw("x\xc3\xff");
+  lexer.init(&raw);
+  EXPECT_EQ(lexer.next_char(), 'x');
+  EXPECT_EQ(lexer.next_char(), -61);  // bytes of 0x80 and above are negative
+  EXPECT_EQ(lexer.next_char(), -1);
+}
+
+TEST(Smt2LexerTest, init_restarts_and_ignores_old_buffer) {
+  Lexer lexer;
+  std::istringstream first("(long-symbol-text");
+  lexer.init(&first);
+  EXPECT_EQ(lexer.next_token(), Token::LPAR);
+
+  // A shorter second input must not see the rest of the first one.
+  std::istringstream second("x");
+  lexer.init(&second);
+  EXPECT_EQ(lexer.next_token(), Token::SYMBOL);
+  EXPECT_STREQ(lexer.token(), "x");
+  EXPECT_EQ(lexer.coo().line, 1u);
+  EXPECT_EQ(lexer.coo().col, 1u);
+  EXPECT_EQ(lexer.next_token(), Token::ENDOFFILE);
+
+  // A stream that already failed delivers nothing, not the old buffer.
+  std::istringstream failed("y");
+  failed.setstate(std::ios::failbit);
+  lexer.init(&failed);
+  EXPECT_EQ(lexer.next_token(), Token::ENDOFFILE);
+  EXPECT_EQ(lexer.coo().col, 1u);
+
+  // Without a stream the input is empty.
+  Lexer none;
+  EXPECT_EQ(none.next_token(), Token::ENDOFFILE);
+  EXPECT_STREQ(none.token(), "");
+  EXPECT_FALSE(none.error());
+
+  // The error text survives init.
+  std::istringstream bad("#");
+  lexer.init(&bad);
+  EXPECT_EQ(lexer.next_token(), Token::INVALID);
+  std::istringstream good("a");
+  lexer.init(&good);
+  EXPECT_EQ(lexer.next_token(), Token::SYMBOL);
+  EXPECT_TRUE(lexer.error());
+}
+
+namespace {
+
+/** Delivers one block of blanks, then fails the way a broken device does. */
+class FailingBuf : public std::streambuf {
+ protected:
+  int_type underflow() override {
+    if (d_served) {
+      throw std::runtime_error("read error");
+    }
+    d_served = true;
+    setg(d_block, d_block, d_block + sizeof(d_block));
+    return traits_type::to_int_type(d_block[0]);
+  }
+
+ private:
+  char d_block[4] = {' ', ' ', ' ', ' '};
+  bool d_served = false;
+};
+
+}  // namespace
+
+TEST(Smt2LexerTest, stream_failure_ends_input) {
+  // A read that fails without reporting end of file must still end the
+  // input; the buffer of blanks from the first block would otherwise be
+  // scanned over and over.
+  for (size_t size : {1, 4, 1024}) {
+    FailingBuf buf;
+    std::istream in(&buf);
+    Lexer lexer;
+    lexer.configure_buffer(size);
+    lexer.init(&in);
+    EXPECT_EQ(lexer.next_token(), Token::ENDOFFILE) << size;
+    EXPECT_FALSE(lexer.error());
+  }
+}
+
+TEST(Smt2LexerTest, zero_buffer_size_reads_input) {
+  Lexer lexer;
+  lexer.configure_buffer(0);
+  EXPECT_EQ(scan(lexer, "(a)").size(), 4u);
+  EXPECT_EQ(lexer.coo().col, 4u);
+}
+
+TEST(Smt2LexerTest, random_inputs_independent_of_buffer_size) {
+  // Random texts over the characters that matter to the scanner, bytes
+  // 0x00, 0x80 and 0xff included: the tokens, texts, coordinates and the
+  // error must not depend on where the buffer is refilled.
+  const std::string alphabet =
+      std::string("()|:\"#bx0123.9a_;\n\t \\,-") + std::string("\0\x80\xff", 3);
+  std::mt19937 rng(20240607);
+  std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<size_t> length(0, 40);
+  for (int i = 0; i < 3000; ++i) {
+    std::string input;
+    for (size_t n = length(rng); n > 0; --n) {
+      input.push_back(alphabet[pick(rng)]);
+    }
+    Lexer reference;
+    std::vector<Tok> expected = scan(reference, input);
+    for (size_t size : {1, 2, 5}) {
+      Lexer lexer;
+      lexer.configure_buffer(size);
+      EXPECT_EQ(scan(lexer, input), expected) << "buffer " << size;
+      EXPECT_EQ(lexer.error_msg(), reference.error_msg());
+    }
+  }
+}
+
+TEST(Smt2LexerTest, long_tokens) {
+  const std::string sym(100000, 'a');
+  const std::string num = "1" + std::string(50000, '0') + ".5";
+  const std::string str = "\"" + std::string(70000, 'x') + "\"\"\"";
+  const std::string quoted = "|" + std::string(60000, ' ') + "|";
+  const std::string input = sym + " " + num + "\n" + str + quoted;
+  for (size_t size : {size_t(1), size_t(1024)}) {
+    Lexer lexer;
+    lexer.configure_buffer(size);
+    std::vector<Tok> expected = {
+        {Token::SYMBOL, sym, 1, 1},
+        {Token::REAL_VALUE, num, 1, 100002},
+        {Token::STRING_VALUE, str, 2, 1},
+        {Token::SYMBOL, quoted, 2, str.size() + 1},
+        {Token::ENDOFFILE, "", 2, str.size() + quoted.size() + 1},
+    };
+    EXPECT_EQ(scan(lexer, input), expected) << size;
+  }
+}
+
+}  // namespace vexa::parser::smt2
