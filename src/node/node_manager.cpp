@@ -1,0 +1,403 @@
+#include "node/node_manager.h"
+
+#include <stdexcept>
+
+#include "bv/bitvector.h"
+#include "fp/floating_point.h"
+#include "node/kind_info.h"
+#include "solver/fp/word_blaster.h"
+
+namespace vexa {
+
+using node::Kind;
+using node::NodeData;
+using node::NodeUniqueTable;
+using node::s_info;
+
+NodeManager::~NodeManager() {
+  // Constants and variables first; the table's terms and then the sorts go
+  // with the members. No collection runs: child slots are cleared first.
+  for (NodeData *d : d_consts_vars) {
+    NodeData::dealloc(d);
+  }
+}
+
+/* --- Values -------------------------------------------------------------- */
+
+template <class T>
+Node NodeManager::mk_value_node(const Type &type,
+                                const T &value,
+                                uint64_t value_hash) {
+  uint64_t h = static_cast<uint64_t>(Kind::VALUE) + value_hash;
+  for (NodeData *d = d_unique.bucket(h); d; d = d->d_next) {
+    // The sort decides the payload type, so compare it first.
+    if (d->d_kind == Kind::VALUE && d->d_type == type &&
+        d->get_value<T>() == value) {
+      return Node(d);
+    }
+  }
+  d_unique.reserve_one();
+  NodeData *d = NodeData::alloc_value(value);
+  d->d_type = type;
+  d_unique.insert(d, h);
+  init_id(d);
+  return Node(d);
+}
+
+Node NodeManager::mk_value(bool value) {
+  return mk_value_node(mk_bool_type(), value, value ? 1 : 0);
+}
+
+Node NodeManager::mk_value(const BitVector &value) {
+  return mk_value_node(mk_bv_type(value.size()), value, value.hash());
+}
+
+Node NodeManager::mk_value(RoundingMode value) {
+  return mk_value_node(mk_rm_type(), value, static_cast<uint64_t>(value));
+}
+
+Node NodeManager::mk_value(const FloatingPoint &value) {
+  return mk_value_node(
+      mk_fp_type(value.get_exponent_size(), value.get_significand_size()),
+      value, value.hash());
+}
+
+Node NodeManager::mk_value(const Type &type, const std::string &value) {
+  return mk_value_node(type, value, std::hash<std::string>()(value));
+}
+
+/* --- Constants and variables --------------------------------------------- */
+
+Node NodeManager::mk_leaf(Kind kind,
+                          const Type &type,
+                          const std::optional<std::string> &symbol) {
+  NodeData *d = NodeData::alloc(kind, symbol);
+  d->d_type = type;
+  try {
+    d_consts_vars.insert(d);
+  } catch (...) {
+    NodeData::dealloc(d);
+    throw;
+  }
+  init_id(d);
+  return Node(d);
+}
+
+Node NodeManager::mk_const(const Type &type,
+                           const std::optional<std::string> &symbol) {
+  return mk_leaf(Kind::CONSTANT, type, symbol);
+}
+
+Node NodeManager::mk_var(const Type &type,
+                         const std::optional<std::string> &symbol) {
+  return mk_leaf(Kind::VARIABLE, type, symbol);
+}
+
+std::optional<std::reference_wrapper<const std::string>>
+NodeManager::get_symbol(const NodeData *data) const {
+  Kind k = data->get_kind();
+  if (k == Kind::CONSTANT || k == Kind::VARIABLE) {
+    const auto &symbol = data->get_value<std::optional<std::string>>();
+    if (symbol) {
+      return std::cref(*symbol);
+    }
+  }
+  return std::nullopt;
+}
+
+/* --- Operators ----------------------------------------------------------- */
+
+Node NodeManager::mk_const_array(const Type &type, const Node &element) {
+  return find_or_insert_node(Kind::CONST_ARRAY, type, &element, 1, nullptr, 0);
+}
+
+Node NodeManager::mk_node(Kind kind,
+                          const std::vector<Node> &children,
+                          const std::vector<uint64_t> &indices) {
+  return mk_node(kind, children.data(), children.size(), indices.data(),
+                 indices.size());
+}
+
+Node NodeManager::mk_node(Kind kind,
+                          std::initializer_list<Node> children,
+                          std::initializer_list<uint64_t> indices) {
+  return mk_node(kind, children.begin(), children.size(), indices.begin(),
+                 indices.size());
+}
+
+Node NodeManager::mk_node(Kind kind,
+                          const Node *children,
+                          size_t num_children,
+                          const uint64_t *indices,
+                          size_t num_indices) {
+  // A leaf record made here would hold no payload and never be unlinked
+  // from the table when freed.
+  if (s_info[kind].num_children == 0) {
+    throw std::invalid_argument(
+        std::string("mk_node: kind without children: ") +
+        s_info[kind].enum_name);
+  }
+  return find_or_insert_node(kind, Type(), children, num_children, indices,
+                             num_indices);
+}
+
+Node NodeManager::find_or_insert_node(Kind kind,
+                                      const Type &type,
+                                      const Node *children,
+                                      size_t num_children,
+                                      const uint64_t *indices,
+                                      size_t num_indices) {
+  // Indices of a kind without indices are not stored, so they take no part.
+  if (s_info[kind].num_indices == 0) {
+    num_indices = 0;
+  }
+  uint64_t h =
+      NodeUniqueTable::hash(kind, children, num_children, indices, num_indices);
+  if (NodeData *d = d_unique.find(h, kind, type, children, num_children,
+                                  indices, num_indices)) {
+    return Node(d);
+  }
+  // Everything that may fail comes before the record is linked and
+  // numbered, so a failure leaves no trace in the table.
+  Type t = type.is_null() ? compute_type(kind, children, num_children, indices,
+                                         num_indices)
+                          : type;
+  d_unique.reserve_one();
+  NodeData *d =
+      NodeData::alloc(kind, children, num_children, indices, num_indices);
+  d->d_type = std::move(t);
+  d_unique.insert(d, h);
+  init_id(d);
+  return Node(d);
+}
+
+Node NodeManager::invert_node(const Node &node) {
+  return mk_node(node.type().is_bool() ? Kind::NOT : Kind::BV_NOT, {node});
+}
+
+void NodeManager::init_id(NodeData *data) {
+  data->d_id = d_next_id++;
+  data->d_nm = this;
+}
+
+/* --- Result sorts -------------------------------------------------------- */
+
+Type NodeManager::compute_type(Kind kind,
+                               const std::vector<Node> &children,
+                               const std::vector<uint64_t> &indices) {
+  return compute_type(kind, children.data(), children.size(), indices.data(),
+                      indices.size());
+}
+
+Type NodeManager::compute_type(Kind kind,
+                               const Node *children,
+                               size_t num_children,
+                               const uint64_t *indices,
+                               size_t num_indices) {
+  auto child = [&](size_t i) -> const Type & {
+    if (i >= num_children) {
+      throw std::out_of_range("compute_type: missing child");
+    }
+    return children[i].type();
+  };
+  auto index = [&](size_t i) {
+    if (i >= num_indices) {
+      throw std::out_of_range("compute_type: missing index");
+    }
+    return indices[i];
+  };
+
+  switch (kind) {
+    case Kind::NULL_NODE:
+    case Kind::CONSTANT:
+    case Kind::VALUE:
+    case Kind::VARIABLE:
+    case Kind::CONST_ARRAY:
+      return Type();
+
+    case Kind::DISTINCT:
+    case Kind::EQUAL:
+    case Kind::AND:
+    case Kind::IMPLIES:
+    case Kind::NOT:
+    case Kind::OR:
+    case Kind::XOR:
+    case Kind::BV_NEGO:
+    case Kind::BV_SADDO:
+    case Kind::BV_SDIVO:
+    case Kind::BV_SGE:
+    case Kind::BV_SGT:
+    case Kind::BV_SLE:
+    case Kind::BV_SLT:
+    case Kind::BV_SMULO:
+    case Kind::BV_SSUBO:
+    case Kind::BV_UADDO:
+    case Kind::BV_UGE:
+    case Kind::BV_UGT:
+    case Kind::BV_ULE:
+    case Kind::BV_ULT:
+    case Kind::BV_UMULO:
+    case Kind::BV_USUBO:
+    case Kind::FP_EQUAL:
+    case Kind::FP_GEQ:
+    case Kind::FP_GT:
+    case Kind::FP_IS_INF:
+    case Kind::FP_IS_NAN:
+    case Kind::FP_IS_NEG:
+    case Kind::FP_IS_NORMAL:
+    case Kind::FP_IS_POS:
+    case Kind::FP_IS_SUBNORMAL:
+    case Kind::FP_IS_ZERO:
+    case Kind::FP_LEQ:
+    case Kind::FP_LT:
+    case Kind::EXISTS:
+    case Kind::FORALL:
+      return mk_bool_type();
+
+    case Kind::AM_ABSTRACT:
+    case Kind::BV_ADD:
+    case Kind::BV_AND:
+    case Kind::BV_ASHR:
+    case Kind::BV_DEC:
+    case Kind::BV_INC:
+    case Kind::BV_MUL:
+    case Kind::BV_NAND:
+    case Kind::BV_NEG:
+    case Kind::BV_NOR:
+    case Kind::BV_NOT:
+    case Kind::BV_OR:
+    case Kind::BV_ROL:
+    case Kind::BV_ROLI:
+    case Kind::BV_ROR:
+    case Kind::BV_RORI:
+    case Kind::BV_SDIV:
+    case Kind::BV_SHL:
+    case Kind::BV_SHR:
+    case Kind::BV_SMOD:
+    case Kind::BV_SREM:
+    case Kind::BV_SUB:
+    case Kind::BV_UDIV:
+    case Kind::BV_UREM:
+    case Kind::BV_XNOR:
+    case Kind::BV_XOR:
+    case Kind::FP_ABS:
+    case Kind::FP_MAX:
+    case Kind::FP_MIN:
+    case Kind::FP_NEG:
+    case Kind::FP_REM:
+    case Kind::STORE:
+      return child(0);
+
+    case Kind::ITE:
+    case Kind::FP_ADD:
+    case Kind::FP_DIV:
+    case Kind::FP_FMA:
+    case Kind::FP_MUL:
+    case Kind::FP_RTI:
+    case Kind::FP_SQRT:
+    case Kind::FP_SUB:
+      return child(1);
+
+    case Kind::BV_COMP:
+    case Kind::BV_REDAND:
+    case Kind::BV_REDOR:
+    case Kind::BV_REDXOR:
+    case Kind::FP_SYMFPU_INF:
+    case Kind::FP_SYMFPU_NAN:
+    case Kind::FP_SYMFPU_SIGN:
+    case Kind::FP_SYMFPU_ZERO:
+      return mk_bv_type(1);
+
+    case Kind::BV_CONCAT:
+      return mk_bv_type(child(0).bv_size() + child(1).bv_size());
+    case Kind::BV_EXTRACT:
+      return mk_bv_type(index(0) - index(1) + 1);
+    case Kind::BV_REPEAT:
+      return mk_bv_type(child(0).bv_size() * index(0));
+    case Kind::BV_SIGN_EXTEND:
+    case Kind::BV_ZERO_EXTEND:
+      return mk_bv_type(child(0).bv_size() + index(0));
+
+    case Kind::FP_FP:
+      return mk_fp_type(child(1).bv_size(), child(2).bv_size() + 1);
+    case Kind::FP_TO_FP_FROM_BV:
+    case Kind::FP_TO_FP_FROM_FP:
+    case Kind::FP_TO_FP_FROM_SBV:
+    case Kind::FP_TO_FP_FROM_UBV:
+      return mk_fp_type(index(0), index(1));
+    case Kind::FP_TO_SBV:
+    case Kind::FP_TO_UBV:
+      return mk_bv_type(index(0));
+
+    case Kind::FP_SYMFPU_EXP:
+      child(0);
+      return mk_bv_type(fp::WordBlaster::unpacked_exp_size(children[0]));
+    case Kind::FP_SYMFPU_SIG:
+      child(0);
+      return mk_bv_type(fp::WordBlaster::unpacked_sig_size(children[0]));
+
+    case Kind::SELECT:
+      return child(0).array_element();
+    case Kind::APPLY: {
+      const std::vector<Type> &types = child(0).fun_types();
+      if (types.empty()) {
+        throw std::out_of_range("compute_type: function sort without codomain");
+      }
+      return types.back();
+    }
+    case Kind::LAMBDA: {
+      std::vector<Type> types{child(0)};
+      const Type &body = child(1);
+      if (body.is_fun()) {
+        const std::vector<Type> &bt = body.fun_types();
+        types.insert(types.end(), bt.begin(), bt.end());
+      } else {
+        types.push_back(body);
+      }
+      return mk_fun_type(types);
+    }
+  }
+  return Type();
+}
+
+/* --- Collection ---------------------------------------------------------- */
+
+void NodeManager::garbage_collect(NodeData *data) {
+  d_gc_queue.push_back(data);
+  if (d_in_gc) {
+    return;
+  }
+  d_in_gc = true;
+  for (size_t head = 0; head < d_gc_queue.size(); ++head) {
+    NodeData *r = d_gc_queue[head];
+    Kind k = r->d_kind;
+    if (r->has_children()) {
+      // Unlink while the children are still there: the hash reads them.
+      d_unique.erase(r);
+      Node *slots = r->children();
+      for (size_t i = 0, n = r->get_num_children(); i < n; ++i) {
+        NodeData *c = slots[i].d_data;
+        slots[i].d_data = nullptr;
+        // Direct decrement: the child joins this queue instead of starting a
+        // nested collection.
+        if (c && --c->d_refs == 0) {
+          d_gc_queue.push_back(c);
+        }
+      }
+    } else if (k == Kind::VALUE) {
+      d_unique.erase(r);
+    } else if (k == Kind::CONSTANT || k == Kind::VARIABLE) {
+      d_consts_vars.erase(r);
+    }
+    NodeData::dealloc(r);
+  }
+  // Keep a modest buffer for the next release, not the peak.
+  if (d_gc_queue.capacity() > 4096) {
+    std::vector<NodeData *>().swap(d_gc_queue);
+  } else {
+    d_gc_queue.clear();
+  }
+  d_in_gc = false;
+}
+
+}  // namespace vexa
