@@ -1,0 +1,270 @@
+#include "solver/bv/aig_bitblaster.h"
+
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "bv/bitvector.h"
+#include "solver/bv/bv_solver.h"
+
+namespace vexa::bv {
+
+using node::Kind;
+
+namespace {
+
+/** Boolean, or a bit-vector of width 1: the sorts of the Boolean skeleton. */
+bool is_bool_or_bit(const Type &type) {
+  return type.is_bool() || (type.is_bv() && type.bv_size() == 1);
+}
+
+[[noreturn]] void throw_untranslatable(const Node &term, const char *reason) {
+  std::stringstream ss;
+  ss << "cannot bit-blast term of kind " << term.kind() << ": " << reason;
+  throw std::logic_error(ss.str());
+}
+
+}  // namespace
+
+const AigBitblaster::Bits &AigBitblaster::bits(const Node &term) const {
+  auto it = d_bitblaster_cache.find(term);
+  if (it == d_bitblaster_cache.end())
+    return d_empty;
+  return it->second;
+}
+
+const AigBitblaster::Bits &AigBitblaster::cached(const Node &term) const {
+  return d_bitblaster_cache.find(term)->second;
+}
+
+void AigBitblaster::bitblast(const Node &term) {
+  std::vector<Node> visit{term};
+  try {
+    while (!visit.empty()) {
+      // A copy: pushing children may move the stack's storage.
+      Node cur = visit.back();
+      auto [it, inserted] = d_bitblaster_cache.try_emplace(cur);
+      if (!inserted) {
+        if (it->second.empty()) {
+          // Reached again after its children: compute it now.
+          it->second = translate(cur);
+        }
+        visit.pop_back();
+        continue;
+      }
+      if (BvSolver::is_leaf(cur)) {
+        continue;
+      }
+      if (d_skeleton_mode && is_bool_or_bit(cur.type())) {
+        bool abstract = false;
+        for (const Node &child : cur) {
+          if (!is_bool_or_bit(child.type())) {
+            abstract = true;
+            break;
+          }
+        }
+        if (abstract) {
+          it->second = d_bitblaster.bv_constant(1);
+          continue;
+        }
+      }
+      // The last child ends up on top and is translated first.
+      visit.insert(visit.end(), cur.begin(), cur.end());
+    }
+  } catch (...) {
+    // Terms entered but not computed are exactly those still on the stack;
+    // forget them, so that a later call never reads their empty bits.
+    for (const Node &n : visit) {
+      auto it = d_bitblaster_cache.find(n);
+      if (it != d_bitblaster_cache.end() && it->second.empty())
+        d_bitblaster_cache.erase(it);
+    }
+    throw;
+  }
+}
+
+AigBitblaster::Bits AigBitblaster::fresh_bits(const Node &term) {
+  const Type &type = term.type();
+  if (type.is_bool())
+    return d_bitblaster.bv_constant(1);
+  if (!type.is_bv())
+    throw_untranslatable(term, "sort is neither Boolean nor bit-vector");
+  return d_bitblaster.bv_constant(type.bv_size());
+}
+
+AigBitblaster::Bits AigBitblaster::translate(const Node &term) {
+  bitblast::AigBitblaster &bb = d_bitblaster;
+  bitblast::AigManager &amgr = bb.amgr();
+
+  switch (term.kind()) {
+    case Kind::CONSTANT:
+    case Kind::AM_ABSTRACT:
+    case Kind::FP_EQUAL:
+    case Kind::FP_IS_INF:
+    case Kind::FP_IS_NAN:
+    case Kind::FP_IS_NEG:
+    case Kind::FP_IS_NORMAL:
+    case Kind::FP_IS_POS:
+    case Kind::FP_IS_SUBNORMAL:
+    case Kind::FP_IS_ZERO:
+    case Kind::FP_LEQ:
+    case Kind::FP_LT:
+    case Kind::FP_TO_SBV:
+    case Kind::FP_TO_UBV:
+    case Kind::SELECT:
+    case Kind::EXISTS:
+    case Kind::FORALL:
+    case Kind::APPLY:
+    case Kind::FP_SYMFPU_EXP:
+    case Kind::FP_SYMFPU_INF:
+    case Kind::FP_SYMFPU_NAN:
+    case Kind::FP_SYMFPU_SIG:
+    case Kind::FP_SYMFPU_SIGN:
+    case Kind::FP_SYMFPU_ZERO:
+      return fresh_bits(term);
+
+    case Kind::VALUE: {
+      const Type &type = term.type();
+      if (type.is_bool())
+        return bb.bv_value(BitVector::from_ui(1, term.value<bool>() ? 1 : 0));
+      // The payload of any other value is not a bit-vector.
+      if (!type.is_bv())
+        throw_untranslatable(term, "sort is neither Boolean nor bit-vector");
+      return bb.bv_value(term.value<BitVector>());
+    }
+
+    case Kind::EQUAL: {
+      const Type &type = term[0].type();
+      if (type.is_bool() || type.is_bv())
+        return bb.bv_eq(cached(term[0]), cached(term[1]));
+      return bb.bv_constant(1);
+    }
+
+    default:
+      break;
+  }
+
+  auto child = [&](size_t i) -> const Bits & { return cached(term[i]); };
+  switch (term.kind()) {
+    case Kind::NOT:
+    case Kind::BV_NOT: {
+      const Bits &a = child(0);
+      Bits res;
+      res.reserve(a.size());
+      for (const bitblast::AigNode &bit : a)
+        res.push_back(~bit);
+      return res;
+    }
+
+    case Kind::AND:
+    case Kind::BV_AND: {
+      const Bits &a = child(0);
+      const Bits &b = child(1);
+      Bits res;
+      res.reserve(a.size());
+      for (size_t i = 0; i < a.size(); ++i)
+        res.push_back(amgr.rewrite_and(a[i], b[i]));
+      return res;
+    }
+
+    case Kind::OR: {
+      const Bits &a = child(0);
+      const Bits &b = child(1);
+      Bits res;
+      res.reserve(a.size());
+      for (size_t i = 0; i < a.size(); ++i)
+        res.push_back(bb.bit_interface().mk_or(a[i], b[i]));
+      return res;
+    }
+
+    case Kind::XOR:
+    case Kind::BV_XOR: {
+      const Bits &a = child(0);
+      const Bits &b = child(1);
+      Bits res;
+      res.reserve(a.size());
+      for (size_t i = 0; i < a.size(); ++i) {
+        bitblast::AigNode p = amgr.rewrite_and(a[i], b[i]);
+        bitblast::AigNode q = amgr.rewrite_and(~a[i], ~b[i]);
+        res.push_back(amgr.rewrite_and(~q, ~p));
+      }
+      return res;
+    }
+
+    case Kind::BV_COMP:
+      return bb.bv_eq(child(0), child(1));
+
+    case Kind::ITE:
+      return bb.bv_ite(child(0)[0], child(1), child(2));
+
+    case Kind::BV_EXTRACT: {
+      const Bits &a = child(0);
+      size_t n = a.size();
+      uint64_t upper = term.index(0);
+      uint64_t lower = term.index(1);
+      return Bits(a.begin() + (n - 1 - upper), a.begin() + (n - lower));
+    }
+
+    case Kind::BV_CONCAT:
+      return bb.bv_concat(child(0), child(1));
+
+    case Kind::BV_ADD: {
+      const Bits &a = child(0);
+      const Bits &b = child(1);
+      if (bitblast::AigBitblaster::is_lex_smaller(b, a))
+        return bb.add_helper(b, a);
+      return bb.add_helper(a, b);
+    }
+
+    case Kind::BV_MUL: {
+      const Bits &a = child(0);
+      if (term[0] == term[1])
+        return bb.bv_mul_square(a);
+      const Bits &b = child(1);
+      if (bitblast::AigBitblaster::is_lex_smaller(b, a))
+        return bb.mul_helper(b, a);
+      return bb.mul_helper(a, b);
+    }
+
+    case Kind::BV_UDIV:
+      return bb.udiv_urem_helper(child(0), child(1)).first;
+    case Kind::BV_UREM:
+      return bb.udiv_urem_helper(child(0), child(1)).second;
+    case Kind::BV_ULT:
+      return {bb.ult_helper(child(0), child(1))};
+    case Kind::BV_SLT:
+      return bb.bv_slt(child(0), child(1));
+    case Kind::BV_SHL:
+      return bb.bv_shl(child(0), child(1));
+    case Kind::BV_SHR:
+      return bb.bv_shr(child(0), child(1));
+    case Kind::BV_ASHR:
+      return bb.bv_ashr(child(0), child(1));
+
+    default:
+      // Parents would index the missing bits: refuse instead.
+      throw_untranslatable(term, "no translation for this kind");
+  }
+}
+
+uint64_t AigBitblaster::count_aig_ands(
+    const Node &term, std::unordered_set<bitblast::AigNode> &seen) {
+  bitblast(term);
+  const Bits &res = bits(term);
+  std::vector<bitblast::AigNode> visit(res.begin(), res.end());
+  uint64_t count = 0;
+  while (!visit.empty()) {
+    bitblast::AigNode cur = std::move(visit.back());
+    visit.pop_back();
+    if (!seen.insert(cur).second)
+      continue;
+    if (cur.is_and()) {
+      ++count;
+      visit.push_back(cur.left());
+      visit.push_back(cur.right());
+    }
+  }
+  return count;
+}
+
+}  // namespace vexa::bv

@@ -1,0 +1,73 @@
+#ifndef VEXA_SOLVER_BV_AIG_BITBLASTER_H_INCLUDED
+#define VEXA_SOLVER_BV_AIG_BITBLASTER_H_INCLUDED
+
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "bitblast/aig_bitblaster.h"
+#include "bitblast/aig_manager.h"
+#include "bitblast/aig_node.h"
+#include "node/node.h"
+
+namespace vexa::bv {
+
+/**
+ * Translates Boolean and bit-vector terms into AIG bits, one literal per
+ * bit, most significant bit first (a Boolean term has one bit). The bits of
+ * every translated term are cached; leaves of the bit-vector solver get
+ * fresh inputs. In skeleton mode only the Boolean skeleton is translated:
+ * every Boolean (or 1-bit) atom over wider operands becomes a fresh input.
+ *
+ * A term that cannot be translated (a kind the rewriter should have
+ * eliminated, or a leaf of a sort that has no bits) raises std::logic_error
+ * and leaves no partial entries behind.
+ *
+ * All literals handed out must be dropped before the bit-blaster goes: it
+ * owns the AIG manager.
+ */
+class AigBitblaster {
+ public:
+  using Bits = bitblast::AigBitblaster::Bits;
+
+  explicit AigBitblaster(bool skeleton_mode = false)
+      : d_skeleton_mode(skeleton_mode) {}
+
+  AigBitblaster(const AigBitblaster &) = delete;
+  AigBitblaster &operator=(const AigBitblaster &) = delete;
+
+  /** Computes and caches the bits of `term` and of the cone it needs. */
+  virtual void bitblast(const Node &term);
+
+  /** The cached bits of `term`; empty if it was never bit-blasted. */
+  const Bits &bits(const Node &term) const;
+
+  /**
+   * Bit-blasts `term` and counts the AND literals of its bits' cones that
+   * are not yet in `seen`, adding them. The two polarities of one AND node
+   * are distinct entries.
+   */
+  uint64_t count_aig_ands(const Node &term,
+                          std::unordered_set<bitblast::AigNode> &seen);
+
+  bitblast::AigManager &amgr() { return d_bitblaster.amgr(); }
+  const bitblast::AigManager &amgr() const { return d_bitblaster.amgr(); }
+
+ private:
+  /** The bits of `term`, whose children (if needed) are cached. */
+  Bits translate(const Node &term);
+  /** `size` fresh inputs, one for a Boolean term. */
+  Bits fresh_bits(const Node &term);
+  const Bits &cached(const Node &term) const;
+
+  // Destroyed in reverse order: the cache drops its literals before the
+  // manager that holds their nodes goes.
+  const Bits d_empty;
+  bitblast::AigBitblaster d_bitblaster;
+  std::unordered_map<Node, Bits> d_bitblaster_cache;
+  const bool d_skeleton_mode;
+};
+
+}  // namespace vexa::bv
+
+#endif
