@@ -1,0 +1,344 @@
+#include "node/type_checker.h"
+
+#include "node/kind_info.h"
+
+namespace vexa::node {
+
+namespace {
+
+using Result = std::pair<bool, std::string>;
+
+Result fail(Kind kind, const std::string &msg) {
+  return {false, std::string(s_info[kind].enum_name) + msg};
+}
+
+std::string at(size_t i) {
+  return " at position " + std::to_string(i);
+}
+
+}  // namespace
+
+std::pair<bool, std::string> TypeChecker::check_type(
+    Kind kind,
+    const std::vector<Node> &children,
+    const std::vector<uint64_t> &indices) {
+  const KindInfo &info = s_info[kind];
+  size_t n = children.size();
+  if (info.num_children != KindInfo::s_nary && info.num_children != n) {
+    return fail(kind, ": Invalid number of children. Expected " +
+                          std::to_string(info.num_children) + ", got " +
+                          std::to_string(n));
+  }
+  if (info.num_indices != indices.size()) {
+    return fail(kind, ": Invalid number of indices. Expected " +
+                          std::to_string(info.num_indices) + ", got " +
+                          std::to_string(indices.size()));
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (children[i].is_null()) {
+      return fail(kind, ": Expected non-null term" + at(i));
+    }
+  }
+  auto type = [&children](size_t i) -> const Type & {
+    return children[i].type();
+  };
+  auto expect_bv = [&](size_t i) { return type(i).is_bv(); };
+  const Result ok{true, ""};
+
+  switch (kind) {
+    case Kind::NULL_NODE:
+    case Kind::CONSTANT:
+    case Kind::VALUE:
+    case Kind::VARIABLE:
+    case Kind::AM_ABSTRACT:
+    case Kind::CONST_ARRAY:
+      return ok;
+
+    case Kind::DISTINCT:
+    case Kind::EQUAL:
+      for (size_t i = 1; i < n; ++i) {
+        if (type(i) != type(0)) {
+          return fail(kind, ": Expected terms with same type.");
+        }
+      }
+      return ok;
+
+    case Kind::ITE:
+      if (!type(0).is_bool()) {
+        return fail(kind, ": Expected Boolean term" + at(0));
+      }
+      if (type(1) != type(2)) {
+        return fail(kind, ": Expected terms of the type at position 1 and 2.");
+      }
+      return ok;
+
+    case Kind::AND:
+    case Kind::IMPLIES:
+    case Kind::NOT:
+    case Kind::OR:
+    case Kind::XOR:
+      for (size_t i = 0; i < n; ++i) {
+        if (!type(i).is_bool()) {
+          return fail(kind, ": Expected Boolean term" + at(i));
+        }
+      }
+      return ok;
+
+    case Kind::BV_ADD:
+    case Kind::BV_AND:
+    case Kind::BV_ASHR:
+    case Kind::BV_COMP:
+    case Kind::BV_MUL:
+    case Kind::BV_NAND:
+    case Kind::BV_NOR:
+    case Kind::BV_OR:
+    case Kind::BV_ROL:
+    case Kind::BV_ROR:
+    case Kind::BV_SADDO:
+    case Kind::BV_SDIV:
+    case Kind::BV_SDIVO:
+    case Kind::BV_SGE:
+    case Kind::BV_SGT:
+    case Kind::BV_SHL:
+    case Kind::BV_SHR:
+    case Kind::BV_SLE:
+    case Kind::BV_SLT:
+    case Kind::BV_SMOD:
+    case Kind::BV_SMULO:
+    case Kind::BV_SREM:
+    case Kind::BV_SSUBO:
+    case Kind::BV_SUB:
+    case Kind::BV_UADDO:
+    case Kind::BV_UDIV:
+    case Kind::BV_UGE:
+    case Kind::BV_UGT:
+    case Kind::BV_ULE:
+    case Kind::BV_ULT:
+    case Kind::BV_UMULO:
+    case Kind::BV_UREM:
+    case Kind::BV_USUBO:
+    case Kind::BV_XNOR:
+    case Kind::BV_XOR:
+      if (!expect_bv(0)) {
+        return fail(kind, ": Expected bit-vector term" + at(0));
+      }
+      if (type(1) != type(0)) {
+        return fail(kind, ": Expected terms of the same bit-vector type.");
+      }
+      return ok;
+
+    case Kind::BV_CONCAT:
+      for (size_t i = 0; i < 2; ++i) {
+        if (!expect_bv(i)) {
+          return fail(kind, ": Expected bit-vector term" + at(i));
+        }
+      }
+      return ok;
+
+    case Kind::BV_DEC:
+    case Kind::BV_INC:
+    case Kind::BV_NEG:
+    case Kind::BV_NEGO:
+    case Kind::BV_NOT:
+    case Kind::BV_REDAND:
+    case Kind::BV_REDOR:
+    case Kind::BV_REDXOR:
+    case Kind::BV_ROLI:
+    case Kind::BV_RORI:
+    case Kind::BV_SIGN_EXTEND:
+    case Kind::BV_ZERO_EXTEND:
+      if (!expect_bv(0)) {
+        return fail(kind, ": Expected bit-vector term" + at(0));
+      }
+      return ok;
+
+    case Kind::BV_EXTRACT:
+      if (!expect_bv(0)) {
+        return fail(kind, ": Expected bit-vector term" + at(0));
+      }
+      if (indices[0] >= type(0).bv_size()) {
+        return fail(kind, ": Upper index must be less than the bit-width");
+      }
+      if (indices[0] < indices[1]) {
+        return fail(kind, ": Upper index must be greater equal lower index");
+      }
+      return ok;
+
+    case Kind::BV_REPEAT:
+      if (!expect_bv(0)) {
+        return fail(kind, ": Expected bit-vector term" + at(0));
+      }
+      if (indices[0] == 0) {
+        return fail(kind, ": Index must be greater than 0");
+      }
+      return ok;
+
+    case Kind::FP_ABS:
+    case Kind::FP_IS_INF:
+    case Kind::FP_IS_NAN:
+    case Kind::FP_IS_NEG:
+    case Kind::FP_IS_NORMAL:
+    case Kind::FP_IS_POS:
+    case Kind::FP_IS_SUBNORMAL:
+    case Kind::FP_IS_ZERO:
+    case Kind::FP_NEG:
+    case Kind::FP_SYMFPU_EXP:
+    case Kind::FP_SYMFPU_INF:
+    case Kind::FP_SYMFPU_NAN:
+    case Kind::FP_SYMFPU_SIG:
+    case Kind::FP_SYMFPU_SIGN:
+    case Kind::FP_SYMFPU_ZERO:
+      if (!type(0).is_fp()) {
+        return fail(kind, ": Expected floating point term" + at(0));
+      }
+      return ok;
+
+    case Kind::FP_EQUAL:
+    case Kind::FP_GEQ:
+    case Kind::FP_GT:
+    case Kind::FP_LEQ:
+    case Kind::FP_LT:
+    case Kind::FP_MAX:
+    case Kind::FP_MIN:
+    case Kind::FP_REM:
+      if (!type(0).is_fp()) {
+        return fail(kind, ": Expected floating-point term" + at(0));
+      }
+      if (type(1) != type(0)) {
+        return fail(kind, ": Expected terms of the same floating-point type.");
+      }
+      return ok;
+
+    case Kind::FP_ADD:
+    case Kind::FP_DIV:
+    case Kind::FP_MUL:
+    case Kind::FP_SUB:
+    case Kind::FP_FMA:
+      if (!type(0).is_rm()) {
+        return fail(kind, ": Expected rounding mode term" + at(0));
+      }
+      if (!type(1).is_fp()) {
+        return fail(kind, ": Expected floating-point term" + at(1));
+      }
+      for (size_t i = 2; i < n; ++i) {
+        if (type(i) != type(1)) {
+          return fail(kind,
+                      ": Expected terms of the same floating-point type.");
+        }
+      }
+      return ok;
+
+    case Kind::FP_RTI:
+    case Kind::FP_SQRT:
+    case Kind::FP_TO_FP_FROM_FP:
+    case Kind::FP_TO_SBV:
+    case Kind::FP_TO_UBV:
+      if (!type(0).is_rm()) {
+        return fail(kind, ": Expected rounding mode term" + at(0));
+      }
+      if (!type(1).is_fp()) {
+        return fail(kind, ": Expected floating-point term" + at(1));
+      }
+      return ok;
+
+    case Kind::FP_FP:
+      if (!expect_bv(0) || type(0).bv_size() != 1) {
+        return fail(kind, ": Expected bit-vector term of size 1" + at(0));
+      }
+      for (size_t i = 1; i < 3; ++i) {
+        if (!expect_bv(i)) {
+          return fail(kind, ": Expected bit-vector term" + at(i));
+        }
+      }
+      return ok;
+
+    case Kind::FP_TO_FP_FROM_BV:
+      if (!expect_bv(0)) {
+        return fail(kind, ": Expected bit-vector term" + at(0));
+      }
+      if (type(0).bv_size() != indices[0] + indices[1]) {
+        return fail(kind,
+                    ": Floating-point format does not match size of "
+                    "bit-vector term at position 0");
+      }
+      return ok;
+
+    case Kind::FP_TO_FP_FROM_SBV:
+    case Kind::FP_TO_FP_FROM_UBV:
+      if (!type(0).is_rm()) {
+        return fail(kind, ": Expected rounding mode term" + at(0));
+      }
+      if (!expect_bv(1)) {
+        return fail(kind, ": Expected bit-vector term" + at(1));
+      }
+      return ok;
+
+    case Kind::SELECT:
+      if (!type(0).is_array()) {
+        return fail(kind, ": Expected array term" + at(0));
+      }
+      if (type(1) != type(0).array_index()) {
+        return fail(kind, ": Index term does not match array index type");
+      }
+      return ok;
+
+    case Kind::STORE:
+      if (!type(0).is_array()) {
+        return fail(kind, ": Expected array term" + at(0));
+      }
+      if (type(1) != type(0).array_index()) {
+        return fail(kind, ": Index term does not match index type of array");
+      }
+      if (type(2) != type(0).array_element()) {
+        return fail(kind,
+                    ": Element term does not match element type of array");
+      }
+      return ok;
+
+    case Kind::EXISTS:
+    case Kind::FORALL:
+      if (children[0].kind() != Kind::VARIABLE) {
+        return fail(kind, ": Expected variable" + at(0));
+      }
+      if (type(0).is_fun()) {
+        return fail(kind, ": Function type not supported for variables");
+      }
+      if (!type(1).is_bool()) {
+        return fail(kind, ": Expected Boolean term" + at(1));
+      }
+      return ok;
+
+    case Kind::LAMBDA:
+      if (children[0].kind() != Kind::VARIABLE) {
+        return fail(kind, ": Expected variable" + at(0));
+      }
+      return ok;
+
+    case Kind::APPLY: {
+      // Without children there is no function to apply.
+      if (n == 0 || !type(0).is_fun()) {
+        return fail(kind, ": Expected function term" + at(0));
+      }
+      const std::vector<Type> &types = type(0).fun_types();
+      if (types.empty()) {
+        return fail(kind, ": Expected function term" + at(0));
+      }
+      if (n != types.size()) {
+        return fail(kind,
+                    ": Number of arguments does not match function domain: " +
+                        std::to_string(n - 1) +
+                        " != " + std::to_string(types.size() - 1));
+      }
+      for (size_t i = 1; i < n; ++i) {
+        if (type(i) != types[i - 1]) {
+          return fail(
+              kind, ": Term" + at(i) + " does not match function domain type");
+        }
+      }
+      return ok;
+    }
+  }
+  return ok;
+}
+
+}  // namespace vexa::node
