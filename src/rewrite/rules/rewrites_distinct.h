@@ -1,0 +1,16 @@
+#ifndef VEXA_REWRITE_RULES_REWRITES_DISTINCT_H_INCLUDED
+#define VEXA_REWRITE_RULES_REWRITES_DISTINCT_H_INCLUDED
+
+#include "rewrite/rewrite_rule.h"
+
+namespace vexa {
+
+// The distinct rules.
+
+VEXA_DECLARE_RULE(DISTINCT_CARD);
+VEXA_DECLARE_RULE(DISTINCT_ELIM);
+VEXA_DECLARE_RULE(DISTINCT_EVAL);
+
+}  // namespace vexa
+
+#endif

@@ -1,0 +1,241 @@
+#include "rewrite/rules/rewrites_ite.h"
+
+#include "node/node_manager.h"
+#include "rewrite/rewrite_utils.h"
+#include "rewrite/rewriter.h"
+
+namespace vexa {
+
+using node::Kind;
+using rewrite::utils::is_inverted_of;
+
+namespace {
+
+/**
+ * The inner ite of a branch: the branch itself, or the child of a negated
+ * branch, with `negated` telling which. Null when it is no ite.
+ */
+const Node *inner_ite(const Node &branch, bool &negated) {
+  negated = branch.is_inverted();
+  const Node &ite = negated ? branch[0] : branch;
+  return ite.kind() == Kind::ITE ? &ite : nullptr;
+}
+
+}  // namespace
+
+Node RewriteRule<RewriteRuleKind::ITE_EVAL>::_apply(Rewriter &,
+                                                    const Node &node) {
+  if (!node[0].is_value()) {
+    return node;
+  }
+  return node[0].value<bool>() ? node[1] : node[2];
+}
+
+Node RewriteRule<RewriteRuleKind::ITE_SAME>::_apply(Rewriter &,
+                                                    const Node &node) {
+  return node[1] == node[2] ? node[1] : node;
+}
+
+Node RewriteRule<RewriteRuleKind::ITE_THEN_ITE1>::_apply(Rewriter &rewriter,
+                                                         const Node &node) {
+  const Node &c = node[0];
+  bool neg;
+  const Node *inner = inner_ite(node[1], neg);
+  if (inner == nullptr || (*inner)[0] != c) {
+    return node;
+  }
+  Node x = rewriter.invert_node_if(neg, (*inner)[1]);
+  return rewriter.mk_node(Kind::ITE, {c, x, node[2]});
+}
+
+Node RewriteRule<RewriteRuleKind::ITE_THEN_ITE2>::_apply(Rewriter &rewriter,
+                                                         const Node &node) {
+  const Node &c = node[0];
+  const Node &e = node[2];
+  bool neg;
+  const Node *inner = inner_ite(node[1], neg);
+  if (inner == nullptr) {
+    return node;
+  }
+  const Node &d = (*inner)[0];
+  const Node &x = (*inner)[1];
+  if (neg ? !is_inverted_of(x, e) : x != e) {
+    return node;
+  }
+  Node nd = rewriter.invert_node(d);
+  Node cond = rewriter.mk_node(Kind::AND, {c, nd});
+  Node y = rewriter.invert_node_if(neg, (*inner)[2]);
+  return rewriter.mk_node(Kind::ITE, {cond, y, e});
+}
+
+Node RewriteRule<RewriteRuleKind::ITE_THEN_ITE3>::_apply(Rewriter &rewriter,
+                                                         const Node &node) {
+  const Node &c = node[0];
+  const Node &e = node[2];
+  bool neg;
+  const Node *inner = inner_ite(node[1], neg);
+  if (inner == nullptr) {
+    return node;
+  }
+  const Node &d = (*inner)[0];
+  const Node &y = (*inner)[2];
+  if (neg ? !is_inverted_of(y, e) : y != e) {
+    return node;
+  }
+  Node cond = rewriter.mk_node(Kind::AND, {c, d});
+  Node x = rewriter.invert_node_if(neg, (*inner)[1]);
+  return rewriter.mk_node(Kind::ITE, {cond, x, e});
+}
+
+Node RewriteRule<RewriteRuleKind::ITE_ELSE_ITE1>::_apply(Rewriter &rewriter,
+                                                         const Node &node) {
+  const Node &c = node[0];
+  bool neg;
+  const Node *inner = inner_ite(node[2], neg);
+  if (inner == nullptr || (*inner)[0] != c) {
+    return node;
+  }
+  Node y = rewriter.invert_node_if(neg, (*inner)[2]);
+  return rewriter.mk_node(Kind::ITE, {c, node[1], y});
+}
+
+Node RewriteRule<RewriteRuleKind::ITE_ELSE_ITE2>::_apply(Rewriter &rewriter,
+                                                         const Node &node) {
+  const Node &c = node[0];
+  const Node &t = node[1];
+  bool neg;
+  const Node *inner = inner_ite(node[2], neg);
+  if (inner == nullptr) {
+    return node;
+  }
+  const Node &d = (*inner)[0];
+  const Node &x = (*inner)[1];
+  if (neg ? !is_inverted_of(x, t) : x != t) {
+    return node;
+  }
+  Node nc = rewriter.invert_node(c);
+  Node nd = rewriter.invert_node(d);
+  Node cond = rewriter.mk_node(Kind::AND, {nc, nd});
+  Node y = rewriter.invert_node_if(neg, (*inner)[2]);
+  return rewriter.mk_node(Kind::ITE, {cond, y, t});
+}
+
+Node RewriteRule<RewriteRuleKind::ITE_ELSE_ITE3>::_apply(Rewriter &rewriter,
+                                                         const Node &node) {
+  const Node &c = node[0];
+  const Node &t = node[1];
+  bool neg;
+  const Node *inner = inner_ite(node[2], neg);
+  if (inner == nullptr) {
+    return node;
+  }
+  const Node &d = (*inner)[0];
+  const Node &y = (*inner)[2];
+  if (neg ? !is_inverted_of(y, t) : y != t) {
+    return node;
+  }
+  Node nc = rewriter.invert_node(c);
+  Node cond = rewriter.mk_node(Kind::AND, {nc, d});
+  Node x = rewriter.invert_node_if(neg, (*inner)[1]);
+  return rewriter.mk_node(Kind::ITE, {cond, x, t});
+}
+
+Node RewriteRule<RewriteRuleKind::ITE_BOOL>::_apply(Rewriter &rewriter,
+                                                    const Node &node) {
+  if (!node[1].type().is_bool()) {
+    return node;
+  }
+  const Node &c = node[0];
+  Node nc = rewriter.invert_node(c);
+  Node l = rewriter.mk_node(Kind::OR, {nc, node[1]});
+  Node r = rewriter.mk_node(Kind::OR, {c, node[2]});
+  return rewriter.mk_node(Kind::AND, {l, r});
+}
+
+Node RewriteRule<RewriteRuleKind::ITE_COND_EQUAL>::_apply(Rewriter &rewriter,
+                                                          const Node &node) {
+  const Type &t = node.type();
+  if (!t.is_bool() && !(t.is_bv() && t.bv_size() == 1)) {
+    return node;
+  }
+  const Node &cond = node[0];
+  if (cond.kind() != Kind::EQUAL) {
+    return node;
+  }
+  // Over two values, (ite (= v x) v ~v) is x.
+  for (size_t i = 0; i < 2; ++i) {
+    const Node &v = cond[i];
+    if (!v.is_value() || node[1] != v) {
+      continue;
+    }
+    if (node[2] == rewriter.invert_node(v)) {
+      return cond[1 - i];
+    }
+  }
+  return node;
+}
+
+Node RewriteRule<RewriteRuleKind::ITE_BV_CONCAT>::_apply(Rewriter &rewriter,
+                                                         const Node &node) {
+  bool tneg = node[1].is_inverted();
+  bool eneg = node[2].is_inverted();
+  const Node &t = tneg ? node[1][0] : node[1];
+  const Node &e = eneg ? node[2][0] : node[2];
+  if (t.kind() != Kind::BV_CONCAT || e.kind() != Kind::BV_CONCAT) {
+    return node;
+  }
+  // A negated concatenation is the concatenation of the negated parts, so
+  // the result holds whatever the shared part is; sharing one is what makes
+  // the lifting worth it.
+  if (tneg == eneg) {
+    if (t[0] != e[0] && t[1] != e[1]) {
+      return node;
+    }
+  } else if (!is_inverted_of(t[0], e[0]) && !is_inverted_of(t[1], e[1])) {
+    return node;
+  }
+  const Node &c = node[0];
+  Node t0 = rewriter.invert_node_if(tneg, t[0]);
+  Node t1 = rewriter.invert_node_if(tneg, t[1]);
+  Node e0 = rewriter.invert_node_if(eneg, e[0]);
+  Node e1 = rewriter.invert_node_if(eneg, e[1]);
+  Node hi = rewriter.mk_node(Kind::ITE, {c, t0, e0});
+  Node lo = rewriter.mk_node(Kind::ITE, {c, t1, e1});
+  return rewriter.mk_node(Kind::BV_CONCAT, {hi, lo});
+}
+
+Node RewriteRule<RewriteRuleKind::ITE_BV_OP>::_apply(Rewriter &rewriter,
+                                                     const Node &node) {
+  const Node &c = node[0];
+  const Node &t = node[1];
+  const Node &e = node[2];
+  Kind k = t.kind();
+  if (e.kind() != k ||
+      (k != Kind::BV_ADD && k != Kind::BV_AND && k != Kind::BV_MUL &&
+       k != Kind::BV_UDIV && k != Kind::BV_UREM)) {
+    return node;
+  }
+  if (t[0] == e[0]) {
+    Node ite = rewriter.mk_node(Kind::ITE, {c, t[1], e[1]});
+    return rewriter.mk_node(k, {t[0], ite});
+  }
+  if (t[1] == e[1]) {
+    Node ite = rewriter.mk_node(Kind::ITE, {c, t[0], e[0]});
+    return rewriter.mk_node(k, {ite, t[1]});
+  }
+  // The crossed cases need a commutative operator.
+  if (k == Kind::BV_UDIV || k == Kind::BV_UREM) {
+    return node;
+  }
+  if (t[0] == e[1]) {
+    Node ite = rewriter.mk_node(Kind::ITE, {c, t[1], e[0]});
+    return rewriter.mk_node(k, {t[0], ite});
+  }
+  if (t[1] == e[0]) {
+    Node ite = rewriter.mk_node(Kind::ITE, {c, t[0], e[1]});
+    return rewriter.mk_node(k, {ite, t[1]});
+  }
+  return node;
+}
+
+}  // namespace vexa
