@@ -60,6 +60,18 @@ class unordered_map : public Backtrackable {
   const_iterator begin() const { return d_data.begin(); }
   const_iterator end() const { return d_data.end(); }
 
+  /**
+   * Remove every element and forget the sizes saved for the open levels,
+   * so that later pops have nothing to erase.
+   */
+  void clear() {
+    d_data.clear();
+    d_log.clear();
+    for (uint64_t &s : d_control) {
+      s = 0;
+    }
+  }
+
   void push() override { d_control.push_back(d_log.size()); }
 
   void pop() override {

@@ -1,0 +1,252 @@
+#include "preprocess/preprocessor.h"
+
+#include <iomanip>
+
+#include "backtrack/assertion_stack.h"
+#include "env/env.h"
+#include "node/node_manager.h"
+#include "option/options.h"
+#include "preprocess/assertion_vector.h"
+#include "preprocess/preprocessing_pass.h"
+#include "rewrite/rewriter.h"
+#include "solver/solving_context.h"
+#include "util/logger.h"
+#include "util/memory_usage.h"
+
+namespace vexa::preprocess {
+
+Preprocessor::Statistics::Statistics(util::Statistics &stats)
+    : time_preprocess(stats.new_stat<util::TimerStatistic>(
+          "preprocessor::time_preprocess")),
+      time_process(
+          stats.new_stat<util::TimerStatistic>("preprocessor::time_process")),
+      num_iterations(stats.new_stat<uint64_t>("preprocessor::num_iterations")),
+      num_iteration_limit_reached(stats.new_stat<uint64_t>(
+          "preprocessor::num_iteration_limit_reached")) {}
+
+Preprocessor::Preprocessor(SolvingContext &context)
+    : d_env(context.env()),
+      d_logger(context.env().logger()),
+      d_assertions(context.assertions()),
+      d_context_mgr(context.backtrack_mgr()),
+      d_pop_callback(context.backtrack_mgr(), &d_backtrack_mgr),
+      d_tracker(d_env.options().produce_unsat_cores() ||
+                        d_env.options().produce_interpolants()
+                    ? std::make_unique<AssertionTracker>(&d_backtrack_mgr)
+                    : nullptr),
+      d_pass_rewrite(d_env, &d_backtrack_mgr),
+      d_pass_flatten_and(d_env, &d_backtrack_mgr),
+      d_stats(d_env.statistics()) {}
+
+Preprocessor::~Preprocessor() {}
+
+bool Preprocessor::is_inconsistent() const {
+  return d_assertions.is_inconsistent();
+}
+
+void Preprocessor::sync_scope(uint64_t level) {
+  while (d_backtrack_mgr.num_levels() < level) {
+    d_backtrack_mgr.push();
+  }
+}
+
+orvane::Result Preprocessor::preprocess() {
+  util::Timer timer(d_stats.time_preprocess);
+  ++d_num_calls;
+  if (is_inconsistent()) {
+    return orvane::Result::UNSAT;
+  }
+  if (d_assertions.empty()) {
+    return orvane::Result::UNKNOWN;
+  }
+  if (d_logger.is_msg_enabled(1)) {
+    d_num_stats_lines = 0;
+    print_statistics("--");
+  }
+  while (!d_assertions.empty() && !is_inconsistent()) {
+    sync_scope(d_assertions.level(d_assertions.begin()));
+    AssertionVector window(d_assertions, d_tracker.get());
+    uint64_t begin = d_assertions.begin();
+    apply(window);
+    d_assertions.set_index(begin + window.size());
+  }
+  sync_scope(d_context_mgr->num_levels());
+  if (d_logger.is_msg_enabled(1)) {
+    print_statistics("**");
+  }
+  d_env.rewriter().clear_cache();
+  d_pass_rewrite.clear_cache();
+  d_pass_flatten_and.clear_cache();
+  return is_inconsistent() ? orvane::Result::UNSAT : orvane::Result::UNKNOWN;
+}
+
+void Preprocessor::apply_pass(PreprocessingPass &pass,
+                              AssertionVector &assertions) {
+  pass.apply(assertions);
+  if (d_logger.is_msg_enabled(1)) {
+    print_statistics(pass, assertions);
+  }
+}
+
+void Preprocessor::apply(AssertionVector &assertions) {
+  if (assertions.size() == 0) {
+    return;
+  }
+  const option::Options &options = d_env.options();
+  // Two passes that undo each other's changes modify the window in every
+  // iteration without getting anywhere: only an assertion that the window
+  // never held before counts as progress.
+  std::unordered_set<Node> seen;
+  for (uint64_t i = 0, size = assertions.size(); i < size; ++i) {
+    seen.insert(assertions[i]);
+  }
+  for (uint64_t iteration = 0;; ++iteration) {
+    if (iteration == s_max_iterations) {
+      ++d_stats.num_iteration_limit_reached;
+      if (d_logger.is_msg_enabled(1)) {
+        d_logger.msg(1).stream() << "preprocessing stopped after "
+                                 << s_max_iterations << " iterations";
+      }
+      return;
+    }
+    assertions.reset_modified();
+    ++d_stats.num_iterations;
+
+    apply_pass(d_pass_rewrite, assertions);
+    if (is_inconsistent()) {
+      return;
+    }
+    if (options.pp_flatten_and()) {
+      apply_pass(d_pass_flatten_and, assertions);
+      if (is_inconsistent()) {
+        return;
+      }
+    }
+    for (PreprocessingPass *pass : d_extra_passes) {
+      apply_pass(*pass, assertions);
+      if (is_inconsistent()) {
+        return;
+      }
+    }
+
+    if (!assertions.modified()) {
+      return;
+    }
+    bool progress = false;
+    for (uint64_t i = 0, size = assertions.size(); i < size; ++i) {
+      if (seen.insert(assertions[i]).second) {
+        progress = true;
+      }
+    }
+    if (!progress || is_inconsistent() || d_env.terminate()) {
+      return;
+    }
+  }
+}
+
+Node Preprocessor::process(const Node &term) {
+  util::Timer timer(d_stats.time_process);
+  Node res = d_pass_rewrite.process(term);
+  return d_pass_rewrite.process(res);
+}
+
+void Preprocessor::exclude(const std::unordered_set<Node> &variables) {
+  // Nothing is substituted without the variable-substitution pass.
+  (void)variables;
+}
+
+const std::unordered_map<Node, Node> &Preprocessor::substitutions() const {
+  static const std::unordered_map<Node, Node> s_empty;
+  return s_empty;
+}
+
+std::vector<Node> Preprocessor::preprocessed_assertions(
+    const Node &assertion) const {
+  return d_tracker->find_children(assertion);
+}
+
+std::vector<Node> Preprocessor::post_process_unsat_core(
+    const std::vector<Node> &core,
+    const std::unordered_set<Node> &original_assertions) const {
+  std::vector<Node> originals;
+  d_tracker->find_original(core, original_assertions, originals);
+  // No substitution is ever found, so no justification has to be added.
+  std::vector<Node> res;
+  std::unordered_set<Node> added;
+  for (const Node &n : originals) {
+    if (added.insert(n).second) {
+      res.push_back(n);
+    }
+  }
+  return res;
+}
+
+/* --- Statistics table ----------------------------------------------------- */
+
+void Preprocessor::print_statistics_header() const {
+  d_logger.msg(1);
+  {
+    auto line = d_logger.msg(1);
+    line.stream() << std::left << std::setw(36) << "preprocessing"
+                  << std::setw(24) << " assertions" << std::setw(18)
+                  << "     nodes";
+  }
+  {
+    auto line = d_logger.msg(1);
+    line.stream() << std::setw(4) << "pass" << std::setw(8) << "seconds"
+                  << std::setw(8) << "sum" << std::setw(8) << "%"
+                  << std::setw(8) << "MB" << std::setw(8) << "process"
+                  << std::setw(8) << "changed" << std::setw(8) << "simp"
+                  << std::setw(10) << "alloc" << std::setw(10) << "dealloc"
+                  << std::setw(8) << "MB";
+  }
+  d_logger.msg(1);
+}
+
+namespace {
+
+double mb(uint64_t bytes) {
+  return static_cast<double>(bytes) / static_cast<double>(1 << 20);
+}
+
+}  // namespace
+
+void Preprocessor::print_statistics(const std::string &label) {
+  if (d_num_stats_lines % 20 == 0) {
+    print_statistics_header();
+  }
+  ++d_num_stats_lines;
+  double total = d_stats.time_preprocess.elapsed() / 1000.0;
+  uint64_t live = d_env.nm().size();
+  auto line = d_logger.msg(1);
+  line.stream() << std::fixed << std::setprecision(1) << std::setw(4) << label
+                << std::setw(8) << total << std::setw(8) << total
+                << std::setw(8) << " " << std::setw(8)
+                << mb(util::current_memory_usage()) << std::setw(8)
+                << d_assertions.size() << std::setw(8) << "" << std::setw(8)
+                << "" << std::setw(10) << live << std::setw(10) << "-"
+                << std::setw(8) << mb(live * 48);
+}
+
+void Preprocessor::print_statistics(const PreprocessingPass &pass,
+                                    const AssertionVector &assertions) {
+  if (d_num_stats_lines % 20 == 0) {
+    print_statistics_header();
+  }
+  ++d_num_stats_lines;
+  double total = d_stats.time_preprocess.elapsed() / 1000.0;
+  double time = pass.time_apply().elapsed() / 1000.0;
+  uint64_t live = d_env.nm().size();
+  std::string name = pass.short_name() + (is_inconsistent() ? "*" : "");
+  auto line = d_logger.msg(1);
+  line.stream() << std::fixed << std::setprecision(1) << std::setw(4) << name
+                << std::setw(8) << total << std::setw(8) << time << std::setw(8)
+                << (total == 0 ? 0.0 : 100 * time / total) << std::setw(8)
+                << mb(util::current_memory_usage()) << std::setw(8)
+                << assertions.size() << std::setw(8)
+                << assertions.num_modified() << std::setw(8)
+                << assertions.num_simplified() << std::setw(10) << live
+                << std::setw(10) << "-" << std::setw(8) << mb(live * 48);
+}
+
+}  // namespace vexa::preprocess

@@ -1,0 +1,289 @@
+#include "solver/bv/bv_bitblast_solver.h"
+
+#include <exception>
+
+#include "bitblast/aig/aig_printer.h"
+#include "bv/bitvector.h"
+#include "env/env.h"
+#include "node/node_manager.h"
+#include "option/options.h"
+#include "sat/cadical_interpol.h"
+#include "sat/sat_solver_factory.h"
+#include "solver/solver_state.h"
+#include "util/logger.h"
+#include "util/unsupported.h"
+
+namespace vexa::bv {
+
+/* --- BitblastSatSolver ---------------------------------------------------- */
+
+BvBitblastSolver::BitblastSatSolver::BitblastSatSolver(
+    orvane::SatSolver &solver)
+    : d_solver(solver) {}
+
+void BvBitblastSolver::BitblastSatSolver::add(int64_t lit, int64_t id) {
+  (void)id;
+  d_solver.add(static_cast<int32_t>(lit), 0);
+}
+
+void BvBitblastSolver::BitblastSatSolver::add_clause(
+    std::initializer_list<int64_t> literals, int64_t id) {
+  (void)id;
+  for (int64_t lit : literals) {
+    d_solver.add(static_cast<int32_t>(lit), 0);
+  }
+  d_solver.add(0, 0);
+}
+
+bool BvBitblastSolver::BitblastSatSolver::value(int64_t lit) {
+  return d_solver.value(static_cast<int32_t>(lit)) == 1;
+}
+
+/* --- InterpolationSatSolver ----------------------------------------------- */
+
+BvBitblastSolver::InterpolationSatSolver::InterpolationSatSolver(
+    util::Logger &logger, orvane::SatSolver &solver)
+    : d_logger(logger), d_solver(solver) {}
+
+void BvBitblastSolver::InterpolationSatSolver::add(int64_t lit, int64_t id) {
+  if (lit != 0) {
+    d_clause.push_back(lit);
+    return;
+  }
+  if (d_logger.is_log_enabled(3)) {
+    d_logger.log(3).stream() << "CNF encoder: add clause";
+    auto line = d_logger.log(3);
+    line.stream() << "  clause:";
+    for (int64_t l : d_clause) {
+      line.stream() << " " << l;
+    }
+  }
+  for (int64_t l : d_clause) {
+    if (d_logger.is_log_enabled(3)) {
+      d_logger.log(3).stream() << "  CNF encoder: add: " << l;
+    }
+    d_solver.add(static_cast<int32_t>(l), id);
+  }
+  d_solver.add(0, id);
+  d_clause.clear();
+}
+
+void BvBitblastSolver::InterpolationSatSolver::add_clause(
+    std::initializer_list<int64_t> literals, int64_t id) {
+  for (int64_t lit : literals) {
+    add(lit, id);
+  }
+  add(0, id);
+}
+
+bool BvBitblastSolver::InterpolationSatSolver::value(int64_t lit) {
+  return d_solver.value(static_cast<int32_t>(lit)) == 1;
+}
+
+/* --- EnvTerminator -------------------------------------------------------- */
+
+bool BvBitblastSolver::EnvTerminator::terminate() {
+  return d_env.terminate();
+}
+
+/* --- Statistics ----------------------------------------------------------- */
+
+BvBitblastSolver::Statistics::Statistics(util::Statistics &stats)
+    : time_sat(stats.new_stat<util::TimerStatistic>(
+          "solver::bv::bitblast::sat::time_solve")),
+      time_bitblast(stats.new_stat<util::TimerStatistic>(
+          "solver::bv::bitblast::aig::time_bitblast")),
+      time_encode(stats.new_stat<util::TimerStatistic>(
+          "solver::bv::bitblast::cnf::time_encode")),
+      num_ands(stats.new_stat<uint64_t>("solver::bv::bitblast::aig::num_ands")),
+      num_consts(
+          stats.new_stat<uint64_t>("solver::bv::bitblast::aig::num_consts")),
+      num_shared(
+          stats.new_stat<uint64_t>("solver::bv::bitblast::aig::num_shared")),
+      num_cnf_vars(
+          stats.new_stat<uint64_t>("solver::bv::bitblast::cnf::num_vars")),
+      num_cnf_clauses(
+          stats.new_stat<uint64_t>("solver::bv::bitblast::cnf::num_clauses")),
+      num_cnf_literals(
+          stats.new_stat<uint64_t>("solver::bv::bitblast::cnf::num_literals")) {
+}
+
+/* --- BvBitblastSolver ----------------------------------------------------- */
+
+BvBitblastSolver::BvBitblastSolver(Env &env, SolverState &state)
+    : Solver(env, state),
+      Backtrackable(state.backtrack_mgr()),
+      d_assertions(state.backtrack_mgr()),
+      d_assumptions(state.backtrack_mgr()),
+      d_terminator(env),
+      d_aig_output(!env.options().write_aiger().empty() ||
+                   !env.options().write_cnf().empty()),
+      d_outputs(state.backtrack_mgr()),
+      d_interpolation(env.options().produce_interpolants()),
+      d_stats(env.statistics()) {
+  init_sat_solver();
+  catch_up();
+}
+
+BvBitblastSolver::~BvBitblastSolver() {}
+
+void BvBitblastSolver::init_sat_solver() {
+  std::unique_ptr<orvane::SatSolver> solver =
+      d_env.sat_factory().new_sat_solver(d_interpolation);
+  std::unique_ptr<bitblast::SatInterface> adapter;
+  if (d_interpolation) {
+    if (dynamic_cast<sat::CadicalInterpol *>(solver.get()) != nullptr) {
+      // Interpolants need the proof of the refutation; the built-in back end
+      // cannot trace it yet.
+      throw Unsupported(
+          "interpolants not supported: the SAT back end cannot trace proofs");
+    }
+    adapter = std::make_unique<InterpolationSatSolver>(d_logger, *solver);
+  } else {
+    adapter = std::make_unique<BitblastSatSolver>(*solver);
+  }
+  if (d_logger.is_msg_enabled(1)) {
+    d_logger.msg(1).stream()
+        << "initialized SAT solver: " << solver->get_name();
+  }
+  // Old encoder first: it writes to the old adapter.
+  d_cnf_encoder.reset();
+  d_bitblast_sat_solver = std::move(adapter);
+  d_sat_solver = std::move(solver);
+  d_cnf_encoder =
+      std::make_unique<bitblast::AigCnfEncoder>(*d_bitblast_sat_solver);
+}
+
+void BvBitblastSolver::register_assertion(const Node &assertion,
+                                          bool top,
+                                          bool lemma) {
+  // Bit-blast first: an assertion that cannot be translated must not be
+  // listed without bits.
+  {
+    util::Timer timer(d_stats.time_bitblast);
+    d_bitblaster.bitblast(assertion);
+  }
+  if (d_env.options().produce_unsat_cores() && !lemma) {
+    d_assumptions.push_back({assertion, false});
+  } else if (top) {
+    d_assertions.push_back(assertion);
+  } else {
+    d_assumptions.push_back({assertion, lemma});
+  }
+  if (d_aig_output) {
+    d_outputs.push_back(d_bitblaster.bits(assertion)[0]);
+  }
+  update_statistics();
+}
+
+int32_t BvBitblastSolver::sat_literal(const Node &term) const {
+  const bitblast::AigNode &bit = d_bitblaster.bits(term)[0];
+  return static_cast<int32_t>(bit.get_id());
+}
+
+orvane::Result BvBitblastSolver::solve() {
+  if (d_reset_sat) {
+    init_sat_solver();
+    d_reset_sat = false;
+  }
+  // A factory whose solvers cannot be stopped never has a terminator.
+  d_sat_solver->configure_terminator(
+      d_env.sat_factory().has_terminator_support() ? &d_terminator : nullptr);
+
+  if (!d_assertions.empty()) {
+    util::Timer timer(d_stats.time_encode);
+    for (const Node &assertion : d_assertions) {
+      d_cnf_encoder->encode(d_bitblaster.bits(assertion)[0], true);
+    }
+    if (!d_interpolation) {
+      // Encoded once for good; a pop must not bring them back.
+      d_assertions.clear();
+    }
+  }
+  {
+    util::Timer timer(d_stats.time_encode);
+    // Encode all before assuming any: an assumption given to the SAT solver
+    // stays until its next solve, so a failed encoding must not leave some
+    // behind.
+    for (const Assumption &a : d_assumptions) {
+      d_cnf_encoder->encode(d_bitblaster.bits(a.assertion)[0], false);
+    }
+    for (const Assumption &a : d_assumptions) {
+      d_sat_solver->assume(sat_literal(a.assertion));
+    }
+  }
+  update_statistics();
+  d_solver_state.print_statistics();
+
+  if (d_aig_output) {
+    const std::string &aiger = d_env.options().write_aiger();
+    const std::string &cnf = d_env.options().write_cnf();
+    std::vector<bitblast::AigNode> outputs(d_outputs.begin(), d_outputs.end());
+    // A dump that cannot be written does not stop the check.
+    try {
+      if (!aiger.empty()) {
+        bitblast::aig::AigPrinter().write_aiger(aiger);
+      }
+      if (!cnf.empty()) {
+        bitblast::aig::AigPrinter::write_cnf(cnf, outputs);
+      }
+    } catch (const std::exception &e) {
+      d_logger.warn().stream() << e.what();
+    }
+  }
+
+  util::Timer timer(d_stats.time_sat);
+  d_last_result = d_sat_solver->solve();
+  return d_last_result;
+}
+
+Node BvBitblastSolver::value(const Node &term) {
+  NodeManager &nm = d_env.nm();
+  const bitblast::AigBitblaster::Bits &bits = d_bitblaster.bits(term);
+  const Type &type = term.type();
+  if (bits.empty()) {
+    if (type.is_bool()) {
+      return nm.mk_value(false);
+    }
+    return nm.mk_value(BitVector::mk_zero(type.bv_size()));
+  }
+  if (type.is_bool()) {
+    return nm.mk_value(d_cnf_encoder->value(bits[0]) == 1);
+  }
+  uint64_t size = bits.size();
+  BitVector res = BitVector::mk_zero(size);
+  for (uint64_t i = 0; i < size; ++i) {
+    res.set_bit(size - 1 - i, d_cnf_encoder->value(bits[i]) == 1);
+  }
+  return nm.mk_value(res);
+}
+
+void BvBitblastSolver::unsat_core(std::vector<Node> &core) const {
+  for (const Assumption &a : d_assumptions) {
+    if (!a.lemma && d_sat_solver->failed(sat_literal(a.assertion))) {
+      core.push_back(a.assertion);
+    }
+  }
+}
+
+void BvBitblastSolver::push() {}
+
+void BvBitblastSolver::pop() {
+  if (d_interpolation) {
+    d_reset_sat = true;
+  }
+}
+
+void BvBitblastSolver::update_statistics() {
+  const bitblast::AigManager::Statistics &aig =
+      d_bitblaster.amgr().statistics();
+  d_stats.num_ands = aig.num_ands;
+  d_stats.num_consts = aig.num_consts;
+  d_stats.num_shared = aig.num_shared;
+  const bitblast::AigCnfEncoder::Statistics &cnf = d_cnf_encoder->statistics();
+  d_stats.num_cnf_vars = cnf.num_vars;
+  d_stats.num_cnf_clauses = cnf.num_clauses;
+  d_stats.num_cnf_literals = cnf.num_literals;
+}
+
+}  // namespace vexa::bv

@@ -1,0 +1,169 @@
+#ifndef VEXA_SOLVER_BV_BV_BITBLAST_SOLVER_H_INCLUDED
+#define VEXA_SOLVER_BV_BV_BITBLAST_SOLVER_H_INCLUDED
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "backtrack/backtrackable.h"
+#include "backtrack/vector.h"
+#include "bitblast/aig_cnf_encoder.h"
+#include "bitblast/aig_node.h"
+#include "bitblast/sat_interface.h"
+#include "node/node.h"
+#include "orvane/result.h"
+#include "orvane/sat_solver.h"
+#include "orvane/terminator.h"
+#include "solver/bv/aig_bitblaster.h"
+#include "solver/bv/bv_solver_interface.h"
+#include "solver/solver.h"
+#include "util/statistics.h"
+
+namespace vexa {
+class Env;
+}
+
+namespace vexa::util {
+class Logger;
+}
+
+namespace vexa::bv {
+
+/**
+ * Decides bit-vector assertions by bit-blasting them into an AIG, encoding
+ * the AIG into CNF and solving it with a SAT solver of the environment's
+ * factory.
+ *
+ * Assertions of scope level 0 become permanent clauses. Assertions of deeper
+ * levels, and with unsat cores every assertion that is not a lemma, are
+ * assumed anew in every solve, and the engine's backtrack manager drops them
+ * with their level. The AIG and the bits of every term survive pops.
+ */
+class BvBitblastSolver : public Solver,
+                         public BvSolverInterface,
+                         public backtrack::Backtrackable {
+ public:
+  BvBitblastSolver(Env &env, SolverState &state);
+  ~BvBitblastSolver() override;
+
+  /** The model value of a Boolean or bit-vector term; the default value of
+   * its sort when the term was never bit-blasted. */
+  Node value(const Node &term) override;
+
+  orvane::Result solve() override;
+  void register_assertion(const Node &assertion, bool top, bool lemma) override;
+  /** The assumed non-lemma assertions that the last unsat solve used. */
+  void unsat_core(std::vector<Node> &core) const override;
+
+  void push() override;
+  void pop() override;
+
+  /** Replaces the SAT solver, its adapter and the CNF encoder. */
+  void init_sat_solver();
+  /** Copies the AIG and CNF totals into the statistics. */
+  void update_statistics();
+
+  AigBitblaster &bitblaster() { return d_bitblaster; }
+  orvane::SatSolver &sat_solver() { return *d_sat_solver; }
+  orvane::Result last_result() const { return d_last_result; }
+
+  uint64_t num_consts() const { return d_stats.num_consts; }
+  uint64_t num_ands() const { return d_stats.num_ands; }
+  uint64_t num_vars() const { return d_stats.num_cnf_vars; }
+  uint64_t num_clauses() const { return d_stats.num_cnf_clauses; }
+
+ private:
+  /** Feeds the CNF encoder's clauses to the SAT solver. */
+  class BitblastSatSolver : public bitblast::SatInterface {
+   public:
+    explicit BitblastSatSolver(orvane::SatSolver &solver);
+    void add(int64_t lit, int64_t id) override;
+    void add_clause(std::initializer_list<int64_t> literals,
+                    int64_t id) override;
+    bool value(int64_t lit) override;
+
+   private:
+    orvane::SatSolver &d_solver;
+  };
+
+  /** Feeds whole clauses to the SAT solver, each literal and the closing 0
+   * with the encoder's clause id, for proof-based interpolation. */
+  class InterpolationSatSolver : public bitblast::SatInterface {
+   public:
+    InterpolationSatSolver(util::Logger &logger, orvane::SatSolver &solver);
+    void add(int64_t lit, int64_t id) override;
+    void add_clause(std::initializer_list<int64_t> literals,
+                    int64_t id) override;
+    bool value(int64_t lit) override;
+
+   private:
+    util::Logger &d_logger;
+    orvane::SatSolver &d_solver;
+    std::vector<int64_t> d_clause;
+  };
+
+  /** Lets the SAT solver poll whatever terminator the environment holds at
+   * that moment. */
+  class EnvTerminator : public orvane::Terminator {
+   public:
+    explicit EnvTerminator(Env &env) : d_env(env) {}
+    bool terminate() override;
+
+   private:
+    Env &d_env;
+  };
+
+  struct Statistics {
+    explicit Statistics(util::Statistics &stats);
+    util::TimerStatistic &time_sat;
+    util::TimerStatistic &time_bitblast;
+    util::TimerStatistic &time_encode;
+    uint64_t &num_ands;
+    uint64_t &num_consts;
+    uint64_t &num_shared;
+    uint64_t &num_cnf_vars;
+    uint64_t &num_cnf_clauses;
+    uint64_t &num_cnf_literals;
+  };
+
+  /** An assumed assertion; lemmas are assumed but never reported in a
+   * core. */
+  struct Assumption {
+    Node assertion;
+    bool lemma;
+  };
+
+  /** The SAT literal of the first bit of a bit-blasted term. */
+  int32_t sat_literal(const Node &term) const;
+
+  /** Assertions that the next solve encodes as permanent clauses. */
+  backtrack::vector<Node> d_assertions;
+  /** Assertions assumed in every solve. */
+  backtrack::vector<Assumption> d_assumptions;
+
+  AigBitblaster d_bitblaster;
+  // The encoder writes to the adapter, which writes to the SAT solver:
+  // destroyed encoder first, SAT solver last.
+  std::unique_ptr<orvane::SatSolver> d_sat_solver;
+  std::unique_ptr<bitblast::SatInterface> d_bitblast_sat_solver;
+  std::unique_ptr<bitblast::AigCnfEncoder> d_cnf_encoder;
+  EnvTerminator d_terminator;
+
+  orvane::Result d_last_result = orvane::Result::UNKNOWN;
+
+  /** Whether option "write-aiger" or "write-cnf" names a file. */
+  bool d_aig_output;
+  /** One output bit per registered assertion of the open scope levels. */
+  backtrack::vector<bitblast::AigNode> d_outputs;
+
+  bool d_interpolation;
+  /** Set by a pop in interpolation mode: the next solve starts afresh. */
+  bool d_reset_sat = false;
+
+  Statistics d_stats;
+};
+
+}  // namespace vexa::bv
+
+#endif

@@ -1,0 +1,615 @@
+#include "solver/solver_engine.h"
+
+#include <iomanip>
+
+#include "backtrack/assertion_stack.h"
+#include "env/env.h"
+#include "node/evaluator.h"
+#include "node/node_manager.h"
+#include "option/options.h"
+#include "preprocess/assertion_vector.h"
+#include "rewrite/rewriter.h"
+#include "solver/compute_value_exception.h"
+#include "solver/solving_context.h"
+#include "util/logger.h"
+#include "util/memory_usage.h"
+
+namespace vexa {
+
+using node::Kind;
+
+namespace {
+
+const char *result_str(orvane::Result res) {
+  switch (res) {
+    case orvane::Result::SAT:
+      return "sat";
+    case orvane::Result::UNSAT:
+      return "unsat";
+    default:
+      return "unknown";
+  }
+}
+
+/** Clears a flag when the scope ends, also through an exception. */
+class FlagGuard {
+ public:
+  explicit FlagGuard(bool &flag) : d_flag(flag) { d_flag = true; }
+  ~FlagGuard() { d_flag = false; }
+  FlagGuard(const FlagGuard &) = delete;
+  FlagGuard &operator=(const FlagGuard &) = delete;
+
+ private:
+  bool &d_flag;
+};
+
+}  // namespace
+
+SolverEngine::Statistics::Statistics(util::Statistics &stats)
+    : num_lemmas(stats.new_stat<uint64_t>("solver::engine::lemmas::total")),
+      num_lemmas_array(
+          stats.new_stat<uint64_t>("solver::engine::lemmas::array")),
+      num_lemmas_fp(stats.new_stat<uint64_t>("solver::engine::lemmas::fp")),
+      num_lemmas_fun(stats.new_stat<uint64_t>("solver::engine::lemmas::fun")),
+      num_lemmas_quant(
+          stats.new_stat<uint64_t>("solver::engine::lemmas::quant")),
+      num_lemmas_abstr(
+          stats.new_stat<uint64_t>("solver::engine::lemmas::abstr")),
+      time_register_term(stats.new_stat<util::TimerStatistic>(
+          "solver::engine::time_register_term")),
+      time_solve(
+          stats.new_stat<util::TimerStatistic>("solver::engine::time_solve")) {}
+
+SolverEngine::SolverEngine(SolvingContext &context)
+    : d_context(context),
+      d_pop_callback(context.backtrack_mgr(), &d_backtrack_mgr),
+      d_assertions(context.assertions()),
+      d_register_assertion_cache(&d_backtrack_mgr),
+      d_register_term_cache(&d_backtrack_mgr),
+      d_register_theory_cache(&d_backtrack_mgr),
+      d_pending_scoped_lemmas(&d_backtrack_mgr),
+      d_lemma_cache(&d_backtrack_mgr),
+      d_env(context.env()),
+      d_logger(context.env().logger()),
+      d_stats(context.env().statistics()),
+      d_solver_state(*this),
+      d_bv_solver(d_env, d_solver_state),
+      d_fp_solver(d_env, d_solver_state),
+      d_fun_solver(d_env, d_solver_state),
+      d_array_solver(d_env, d_solver_state),
+      d_quant_solver(d_env, d_solver_state) {}
+
+SolverEngine::~SolverEngine() {}
+
+void SolverEngine::sync_scope(uint64_t level) {
+  while (d_backtrack_mgr.num_levels() < level) {
+    d_backtrack_mgr.push();
+  }
+}
+
+/* --- Registration --------------------------------------------------------- */
+
+void SolverEngine::process_assertions() {
+  if (d_logger.is_log_enabled(1)) {
+    d_logger.log(1).stream()
+        << "Processing " << d_assertions.size() << " assertions";
+  }
+  while (!d_assertions.empty()) {
+    uint64_t level = d_assertions.level(d_assertions.begin());
+    sync_scope(level);
+    preprocess::AssertionVector window(d_assertions, nullptr);
+    uint64_t size = window.size();
+    for (uint64_t i = 0; i < size; ++i) {
+      process_assertion(window[i], level == 0, false);
+    }
+    d_assertions.set_index(window.start_index() + size);
+  }
+  sync_scope(d_context.backtrack_mgr()->num_levels());
+}
+
+void SolverEngine::process_assertion(const Node &assertion,
+                                     bool top,
+                                     bool lemma) {
+  if (!d_register_assertion_cache.contains(assertion)) {
+    if (d_logger.is_log_enabled(2)) {
+      d_logger.log(2).stream()
+          << "register assertion (top: " << top << "): " << assertion;
+    }
+    d_bv_solver.register_assertion(assertion, top, lemma);
+    d_quant_solver.register_assertion(assertion);
+    // Only now: an assertion whose registration failed is taken again by
+    // the next check instead of being skipped as registered.
+    d_register_assertion_cache.insert(assertion);
+  }
+  process_term(assertion);
+}
+
+void SolverEngine::process_term(const Node &term) {
+  util::Timer timer(d_stats.time_register_term);
+  // A term counts as registered once it and everything below it have been
+  // handed to their solvers. A solver that refuses a term (Unsupported)
+  // leaves the term and its ancestors unregistered, so that the next check
+  // meets the refusal again instead of taking the term for a bit-vector
+  // input.
+  std::vector<std::pair<Node, bool>> visit{{term, false}};
+  while (!visit.empty()) {
+    Node cur = visit.back().first;
+    if (d_register_term_cache.contains(cur)) {
+      visit.pop_back();
+      continue;
+    }
+    if (visit.back().second) {
+      d_register_term_cache.insert(cur);
+      visit.pop_back();
+      continue;
+    }
+    visit.back().second = true;
+    bool quant = quant::QuantSolver::is_theory_leaf(cur);
+    if (!d_register_theory_cache.contains(cur)) {
+      if (quant) {
+        if (d_logger.is_log_enabled(2)) {
+          d_logger.log(2).stream() << "register quantifier term: " << cur;
+        }
+        d_quant_solver.register_term(cur);
+        d_new_terms_registered = true;
+      } else if (fun::FunSolver::is_theory_leaf(cur)) {
+        if (d_logger.is_log_enabled(2)) {
+          d_logger.log(2).stream() << "register function term: " << cur;
+        }
+        d_fun_solver.register_term(cur);
+        d_new_terms_registered = true;
+      } else if (array::ArraySolver::is_theory_leaf(cur)) {
+        if (d_logger.is_log_enabled(2)) {
+          d_logger.log(2).stream() << "register array term: " << cur;
+        }
+        d_array_solver.register_term(cur);
+        d_new_terms_registered = true;
+      } else if (fp::FpSolver::is_theory_leaf(cur)) {
+        if (d_logger.is_log_enabled(2)) {
+          d_logger.log(2).stream() << "register floating-point term: " << cur;
+        }
+        d_fp_solver.register_term(cur);
+        d_new_terms_registered = true;
+      }
+      d_register_theory_cache.insert(cur);
+    }
+    if (!quant) {
+      // The last child is taken next.
+      for (const Node &child : cur) {
+        visit.emplace_back(child, false);
+      }
+    }
+  }
+}
+
+/* --- Lemmas --------------------------------------------------------------- */
+
+bool SolverEngine::lemma(const Node &lemma, bool scoped) {
+  if (d_logger.is_log_enabled(2)) {
+    d_logger.log(2).stream() << "lemma: " << lemma;
+  }
+  // A copy: the rewriter's cache may be cleared before the lemma is used.
+  Node rewritten = d_env.rewriter().rewrite(lemma);
+  if (!d_lemma_cache.insert(rewritten).second) {
+    return false;
+  }
+  ++d_stats.num_lemmas;
+  if (scoped) {
+    d_pending_scoped_lemmas.push_back(rewritten);
+  } else {
+    d_pending_lemmas.push_back(rewritten);
+  }
+  return true;
+}
+
+size_t SolverEngine::num_pending_lemmas() const {
+  return d_pending_lemmas.size() + d_pending_scoped_lemmas.size();
+}
+
+void SolverEngine::process_lemmas() {
+  if (d_logger.is_log_enabled(1)) {
+    d_logger.log(1).stream()
+        << "Processing " << num_pending_lemmas() << " lemmas";
+  }
+  // Lemmas valid on their own stay after a pop: they are registered as
+  // top-level assertions. Scoped lemmas are assumed at their level, so that
+  // the pop of that level drops them.
+  std::vector<Node> lemmas;
+  lemmas.swap(d_pending_lemmas);
+  for (const Node &l : lemmas) {
+    process_assertion(l, true, true);
+  }
+  std::vector<Node> scoped(d_pending_scoped_lemmas.begin(),
+                           d_pending_scoped_lemmas.end());
+  d_pending_scoped_lemmas.clear();
+  bool top = d_backtrack_mgr.num_levels() == 0;
+  for (const Node &l : scoped) {
+    process_assertion(l, top, true);
+  }
+}
+
+/* --- Solving -------------------------------------------------------------- */
+
+orvane::Result SolverEngine::solve() {
+  util::Timer timer(d_stats.time_solve);
+  if (d_logger.is_msg_enabled(1)) {
+    d_num_printed = 0;
+    print_statistics();
+  }
+  process_assertions();
+  {
+    FlagGuard in_solving(d_in_solving_mode);
+    while (true) {
+      d_value_cache.clear();
+      process_lemmas();
+      d_new_terms_registered = false;
+      if (d_logger.is_msg_enabled(1)) {
+        print_statistics();
+      }
+      d_sat_state = d_bv_solver.solve();
+      if (d_sat_state != orvane::Result::SAT) {
+        break;
+      }
+      d_fp_solver.check();
+      if (num_pending_lemmas() > 0) {
+        d_stats.num_lemmas_fp += num_pending_lemmas();
+        continue;
+      }
+      d_array_solver.check();
+      if (num_pending_lemmas() > 0) {
+        d_stats.num_lemmas_array += num_pending_lemmas();
+        continue;
+      }
+      d_fun_solver.check();
+      if (num_pending_lemmas() > 0) {
+        d_stats.num_lemmas_fun += num_pending_lemmas();
+        continue;
+      }
+      if (!d_quant_solver.check()) {
+        d_sat_state = orvane::Result::UNKNOWN;
+      }
+      d_stats.num_lemmas_quant += num_pending_lemmas();
+      if (num_pending_lemmas() == 0 && !d_new_terms_registered) {
+        break;
+      }
+    }
+  }
+  if (d_logger.is_msg_enabled(1)) {
+    print_statistics();
+  }
+  if (d_logger.is_log_enabled(1)) {
+    d_logger.log(1);
+    d_logger.log(1).stream()
+        << "Solver engine determined: " << result_str(d_sat_state);
+  }
+  return d_sat_state;
+}
+
+void SolverEngine::unsat_core(std::vector<Node> &core) const {
+  d_bv_solver.unsat_core(core);
+}
+
+/* --- Values --------------------------------------------------------------- */
+
+bool SolverEngine::registered(const Node &term) const {
+  return d_in_solving_mode || d_register_term_cache.contains(term);
+}
+
+bool SolverEngine::is_theory_leaf(const Node &term) {
+  return bv::BvSolver::is_leaf(term) ||
+         array::ArraySolver::is_theory_leaf(term) ||
+         fp::FpSolver::is_theory_leaf(term) ||
+         fun::FunSolver::is_theory_leaf(term) ||
+         quant::QuantSolver::is_theory_leaf(term);
+}
+
+Node SolverEngine::value(const Node &term) {
+  if (term.is_value()) {
+    return term;
+  }
+  if (d_logger.is_log_enabled(3)) {
+    d_logger.log(3).stream()
+        << "get value for (in_solving: " << d_in_solving_mode << "): " << term;
+  }
+  if (d_in_solving_mode) {
+    process_term(term);
+  }
+  return _value(term);
+}
+
+const Node &SolverEngine::cached_value(const Node &term) const {
+  return d_value_cache.at(term);
+}
+
+Node SolverEngine::_value(const Node &term) {
+  std::vector<Node> visit{term};
+  try {
+    while (!visit.empty()) {
+      // A copy: theory solvers may ask for values, which grows the cache.
+      Node cur = visit.back();
+      auto [it, inserted] = d_value_cache.emplace(cur, Node());
+      if (inserted) {
+        Kind k = cur.kind();
+        bool reg = registered(cur);
+        if (reg && is_theory_leaf(cur)) {
+          continue;
+        }
+        if (!reg && (k == Kind::FP_SYMFPU_EXP || k == Kind::FP_SYMFPU_INF ||
+                     k == Kind::FP_SYMFPU_NAN || k == Kind::FP_SYMFPU_SIG ||
+                     k == Kind::FP_SYMFPU_SIGN || k == Kind::FP_SYMFPU_ZERO ||
+                     k == Kind::FORALL || k == Kind::LAMBDA)) {
+          continue;
+        }
+        visit.insert(visit.end(), cur.begin(), cur.end());
+        continue;
+      }
+      if (it->second.is_null()) {
+        Node val = compute_value(cur);
+        if (val.is_null()) {
+          throw ComputeValueException(cur);
+        }
+        d_value_cache[cur] = val;
+      }
+      visit.pop_back();
+    }
+  } catch (...) {
+    // No entry of a walk cut short may be read later as a finished value.
+    d_value_cache.clear();
+    throw;
+  }
+  return cached_value(term);
+}
+
+Node SolverEngine::value_by_sort(const Node &term) {
+  const Type &type = term.type();
+  if (type.is_bool() || type.is_bv()) {
+    return d_bv_solver.value(term);
+  }
+  if (type.is_rm() || type.is_fp()) {
+    return d_fp_solver.value(term);
+  }
+  if (type.is_fun() || type.is_uninterpreted()) {
+    return d_fun_solver.value(term);
+  }
+  return d_array_solver.value(term);
+}
+
+Node SolverEngine::evaluate(const Node &term) {
+  std::vector<Node> values;
+  values.reserve(term.num_children());
+  for (const Node &child : term) {
+    values.push_back(cached_value(child));
+  }
+  return Evaluator::evaluate(d_env.nm(), term.kind(), values, term.indices());
+}
+
+Node SolverEngine::rebuild_over_values(const Node &term) {
+  std::vector<Node> values;
+  values.reserve(term.num_children());
+  for (const Node &child : term) {
+    values.push_back(cached_value(child));
+  }
+  return d_env.nm().mk_node(term.kind(), values, term.indices());
+}
+
+Node SolverEngine::compute_value(const Node &term) {
+  switch (term.kind()) {
+    case Kind::VALUE:
+      return term;
+
+    case Kind::VARIABLE:
+      if (d_logger.is_log_enabled(3)) {
+        d_logger.log(3).stream() << "variable encountered: " << term;
+      }
+      throw ComputeValueException(term);
+
+    case Kind::CONSTANT:
+    case Kind::AM_ABSTRACT:
+    case Kind::FP_SYMFPU_EXP:
+    case Kind::FP_SYMFPU_INF:
+    case Kind::FP_SYMFPU_NAN:
+    case Kind::FP_SYMFPU_SIG:
+    case Kind::FP_SYMFPU_SIGN:
+    case Kind::FP_SYMFPU_ZERO:
+      return value_by_sort(term);
+
+    case Kind::EQUAL: {
+      const Type &type = term[0].type();
+      if (!type.is_bool() && !type.is_bv() && registered(term)) {
+        return d_bv_solver.value(term);
+      }
+      return evaluate(term);
+    }
+
+    case Kind::ITE:
+    case Kind::AND:
+    case Kind::NOT:
+    case Kind::OR:
+    case Kind::BV_ADD:
+    case Kind::BV_AND:
+    case Kind::BV_ASHR:
+    case Kind::BV_COMP:
+    case Kind::BV_CONCAT:
+    case Kind::BV_DEC:
+    case Kind::BV_EXTRACT:
+    case Kind::BV_INC:
+    case Kind::BV_MUL:
+    case Kind::BV_NOT:
+    case Kind::BV_SHL:
+    case Kind::BV_SHR:
+    case Kind::BV_SLT:
+    case Kind::BV_UDIV:
+    case Kind::BV_ULT:
+    case Kind::BV_UREM:
+    case Kind::BV_XOR:
+    case Kind::FP_ABS:
+    case Kind::FP_ADD:
+    case Kind::FP_DIV:
+    case Kind::FP_FMA:
+    case Kind::FP_FP:
+    case Kind::FP_GEQ:
+    case Kind::FP_GT:
+    case Kind::FP_MUL:
+    case Kind::FP_NEG:
+    case Kind::FP_REM:
+    case Kind::FP_RTI:
+    case Kind::FP_SQRT:
+    case Kind::FP_SUB:
+    case Kind::FP_TO_FP_FROM_BV:
+    case Kind::FP_TO_FP_FROM_FP:
+    case Kind::FP_TO_FP_FROM_SBV:
+    case Kind::FP_TO_FP_FROM_UBV:
+      return evaluate(term);
+
+    case Kind::FP_EQUAL:
+    case Kind::FP_IS_INF:
+    case Kind::FP_IS_NAN:
+    case Kind::FP_IS_NEG:
+    case Kind::FP_IS_NORMAL:
+    case Kind::FP_IS_POS:
+    case Kind::FP_IS_SUBNORMAL:
+    case Kind::FP_IS_ZERO:
+    case Kind::FP_LEQ:
+    case Kind::FP_LT:
+      if (registered(term)) {
+        return d_bv_solver.value(term);
+      }
+      return evaluate(term);
+
+    case Kind::FP_TO_SBV:
+    case Kind::FP_TO_UBV:
+      if (registered(term)) {
+        return d_bv_solver.value(term);
+      }
+      return d_fp_solver.value(rebuild_over_values(term));
+
+    case Kind::FP_MAX:
+    case Kind::FP_MIN:
+      if (registered(term)) {
+        return d_fp_solver.value(term);
+      }
+      return d_fp_solver.value(rebuild_over_values(term));
+
+    case Kind::CONST_ARRAY:
+      return d_env.nm().mk_const_array(term.type(), cached_value(term[0]));
+
+    case Kind::SELECT:
+      if (registered(term)) {
+        return value_by_sort(term);
+      }
+      if (d_logger.is_log_enabled(3)) {
+        d_logger.log(3).stream() << "unregistered select encountered: " << term;
+      }
+      return d_array_solver.value(rebuild_over_values(term));
+
+    case Kind::STORE:
+      return d_array_solver.value(rebuild_over_values(term));
+
+    case Kind::APPLY: {
+      if (registered(term)) {
+        return value_by_sort(term);
+      }
+      if (d_logger.is_log_enabled(3)) {
+        d_logger.log(3).stream() << "unregistered apply encountered: " << term;
+      }
+      // The function itself, applied to the values of the arguments.
+      std::vector<Node> children{term[0]};
+      for (size_t i = 1, n = term.num_children(); i < n; ++i) {
+        children.push_back(cached_value(term[i]));
+      }
+      return d_fun_solver.value(d_env.nm().mk_node(Kind::APPLY, children));
+    }
+
+    case Kind::FORALL:
+      if (registered(term)) {
+        return value_by_sort(term);
+      }
+      if (d_logger.is_log_enabled(3)) {
+        d_logger.log(3).stream() << "unregistered forall encountered: " << term;
+      }
+      throw ComputeValueException(term);
+
+    case Kind::LAMBDA:
+      return d_fun_solver.value(term);
+
+    default:
+      // No value rule: the rewriter eliminates these kinds, so only a term
+      // that bypassed it gets here.
+      return Node();
+  }
+}
+
+orvane::Result SolverEngine::ensure_model(const std::vector<Node> &terms) {
+  if (d_logger.is_log_enabled(1)) {
+    d_logger.log(1).stream() << "*** ensure model";
+  }
+  std::vector<Node> missing;
+  for (const Node &t : terms) {
+    try {
+      _value(t);
+    } catch (const ComputeValueException &) {
+      missing.push_back(t);
+    }
+  }
+  if (missing.empty()) {
+    return orvane::Result::SAT;
+  }
+  {
+    FlagGuard in_solving(d_in_solving_mode);
+    for (const Node &t : missing) {
+      try {
+        value(t);
+      } catch (const ComputeValueException &) {
+        // Registered or not, this term has no value: the model cannot be
+        // completed.
+        return orvane::Result::UNKNOWN;
+      }
+    }
+  }
+  return solve();
+}
+
+/* --- Status line ---------------------------------------------------------- */
+
+void SolverEngine::print_statistics() {
+  if (!d_logger.is_msg_enabled(1)) {
+    return;
+  }
+  if (d_num_printed % 20 == 0) {
+    d_logger.msg(1);
+    {
+      auto line = d_logger.msg(1);
+      line.stream() << std::setw(2) << "" << std::setw(8) << "" << std::setw(8)
+                    << "" << std::setw(27) << "lemmas" << std::setw(13) << " "
+                    << std::setw(10) << "aig" << std::setw(10) << "aig"
+                    << std::setw(10) << "cnf" << std::setw(10) << "cnf";
+    }
+    {
+      auto line = d_logger.msg(1);
+      line.stream() << std::setw(2) << "bv" << std::setw(8) << "seconds"
+                    << std::setw(8) << "MB" << std::setw(8) << "t"
+                    << std::setw(8) << "a" << std::setw(8) << "fp"
+                    << std::setw(8) << "fn" << std::setw(8) << "q"
+                    << std::setw(10) << "consts" << std::setw(10) << "ands"
+                    << std::setw(10) << "vars" << std::setw(10) << "clauses";
+    }
+    d_logger.msg(1);
+  }
+  ++d_num_printed;
+  const bv::BvBitblastSolver &bb = d_bv_solver.bitblast_solver();
+  auto line = d_logger.msg(1);
+  line.stream()
+      << std::fixed << std::setprecision(1) << std::setw(2)
+      << (d_bv_solver.cur_solver() != option::BvSolver::BITBLAST ? "p" : "s")
+      << std::setw(8) << d_stats.time_solve.elapsed() / 1000.0 << std::setw(8)
+      << static_cast<double>(util::current_memory_usage()) /
+             static_cast<double>(1 << 20)
+      << std::setw(8) << d_stats.num_lemmas << std::setw(8)
+      << d_stats.num_lemmas_array << std::setw(8) << d_stats.num_lemmas_fp
+      << std::setw(8) << d_stats.num_lemmas_fun << std::setw(8)
+      << d_stats.num_lemmas_quant << std::setw(10) << bb.num_consts()
+      << std::setw(10) << bb.num_ands() << std::setw(10) << bb.num_vars()
+      << std::setw(10) << bb.num_clauses();
+}
+
+}  // namespace vexa

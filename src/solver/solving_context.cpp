@@ -1,0 +1,361 @@
+#include "solver/solving_context.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <unordered_map>
+
+#include "check/check_model.h"
+#include "check/check_unsat_core.h"
+#include "node/node_manager.h"
+#include "option/options.h"
+#include "rewrite/rewriter.h"
+#include "sat/sat_solver_factory.h"
+#include "solver/compute_value_exception.h"
+#include "solver/error.h"
+#include "solver/fp/symfpu_nm.h"
+#include "util/logger.h"
+#include "util/memory_usage.h"
+#include "util/unsupported.h"
+
+namespace vexa {
+
+using node::Kind;
+
+namespace {
+
+/**
+ * Whether `term` can stand as a model value: a value, or an array or
+ * function model (constant arrays, stores and lambdas) built over values
+ * only.
+ */
+bool is_model_value(const Node &term) {
+  if (term.is_value()) {
+    return true;
+  }
+  Kind k = term.kind();
+  if (k != Kind::CONST_ARRAY && k != Kind::STORE && k != Kind::LAMBDA) {
+    return false;
+  }
+  std::vector<Node> visit{term};
+  std::unordered_set<Node> visited;
+  while (!visit.empty()) {
+    Node cur = visit.back();
+    visit.pop_back();
+    if (!visited.insert(cur).second) {
+      continue;
+    }
+    if (cur.is_const() || cur.kind() == Kind::APPLY ||
+        cur.kind() == Kind::SELECT) {
+      return false;
+    }
+    visit.insert(visit.end(), cur.begin(), cur.end());
+  }
+  return true;
+}
+
+}  // namespace
+
+/* --- Statistics ----------------------------------------------------------- */
+
+SolvingContext::Statistics::Statistics(util::Statistics &stats)
+    : time_solve(
+          stats.new_stat<util::TimerStatistic>("solving_context::time_solve")),
+      time_ensure_model(stats.new_stat<util::TimerStatistic>(
+          "solving_context::time_ensure_model")),
+      time_check_model(stats.new_stat<util::TimerStatistic>(
+          "solving_context::time_check_model")),
+      time_check_unsat_core(stats.new_stat<util::TimerStatistic>(
+          "solving_context::time_check_unsat_core")),
+      time_check_interpolant(stats.new_stat<util::TimerStatistic>(
+          "solving_context::time_check_interpolant")),
+      time_check_interpolant_inductive(stats.new_stat<util::TimerStatistic>(
+          "solving_context::time_check_interpolant_inductive")),
+      max_memory(stats.new_stat<uint64_t>("solving_context::max_memory")),
+      formula_kinds_pre(
+          stats.new_stat<util::HistogramStatistic>("formula::pre::node")),
+      formula_kinds_post(
+          stats.new_stat<util::HistogramStatistic>("formula::post::node")) {}
+
+/* --- Resource limits ------------------------------------------------------ */
+
+SolvingContext::ResourceLimits::ResourceLimits(SolvingContext &context)
+    : d_context(context) {
+  d_context.set_resource_limits();
+}
+
+SolvingContext::ResourceLimits::~ResourceLimits() {
+  ResourceTerminator *rt = d_context.d_resource_terminator.get();
+  if (rt == nullptr) {
+    return;
+  }
+  // Whatever polls the terminator after the check (a simplification, the
+  // next check before it re-arms) must not see this check's deadline.
+  rt->disarm();
+  try {
+    d_context.d_env.configure_terminator(d_context.d_terminator);
+  } catch (...) {
+    // The factory refused a terminator when the limits were armed, so the
+    // resource terminator was never installed.
+  }
+}
+
+void SolvingContext::set_resource_limits() {
+  uint64_t time_limit = d_env.options().time_limit_per();
+  uint64_t memory_limit = d_env.options().memory_limit();
+  if (time_limit == 0 && memory_limit == 0) {
+    return;
+  }
+  if (!d_resource_terminator) {
+    d_resource_terminator = std::make_unique<ResourceTerminator>();
+  }
+  d_resource_terminator->set_terminator(d_terminator);
+  d_env.configure_terminator(d_resource_terminator.get());
+  d_resource_terminator->set_time_limit(time_limit);
+  d_resource_terminator->set_memory_limit(memory_limit);
+}
+
+/* --- SolvingContext ------------------------------------------------------- */
+
+SolvingContext::SolvingContext(NodeManager &nm,
+                               const option::Options &options,
+                               sat::SatSolverFactory &sat_factory,
+                               const std::string &name,
+                               bool subsolver)
+    : d_env(nm, sat_factory, options, name),
+      d_logger(d_env.logger()),
+      d_assertions(&d_backtrack_mgr),
+      d_original_assertions(&d_backtrack_mgr),
+      d_has_quantifier(&d_backtrack_mgr, false),
+      d_preprocessor(*this),
+      d_solver_engine(*this),
+      d_subsolver(subsolver),
+      d_stats(d_env.statistics()) {}
+
+SolvingContext::~SolvingContext() {}
+
+backtrack::AssertionView &SolvingContext::assertions() {
+  return d_assertions.view();
+}
+
+void SolvingContext::assert_formula(const Node &formula) {
+  d_assertions.push_back(formula);
+  if (formula.node_info() & 1) {
+    d_has_quantifier = true;
+  }
+  d_original_assertions.push_back(formula);
+}
+
+void SolvingContext::push() {
+  d_backtrack_mgr.push();
+}
+
+void SolvingContext::pop() {
+  d_backtrack_mgr.pop();
+}
+
+void SolvingContext::configure_terminator(orvane::Terminator *terminator) {
+  d_env.configure_terminator(terminator);
+  d_terminator = terminator;
+}
+
+orvane::Result SolvingContext::solve() {
+  util::Timer timer(d_stats.time_solve);
+  fp::SymFpuNM::Scope nm_scope(d_env.nm());
+  ResourceLimits limits(*this);
+
+  d_sat_state = _preprocess();
+  d_pp_sat_state = d_sat_state;
+  if (d_sat_state == orvane::Result::UNKNOWN) {
+    try {
+      d_sat_state = d_solver_engine.solve();
+      if (d_sat_state == orvane::Result::SAT && d_has_quantifier.get() &&
+          (options().produce_models() || options().check_model())) {
+        // A model that cannot be completed is no model.
+        if (ensure_model() != orvane::Result::SAT) {
+          d_sat_state = orvane::Result::UNKNOWN;
+        }
+      }
+    } catch (const Unsupported &e) {
+      if (!d_subsolver) {
+        d_logger.warn().stream() << e.what();
+      }
+      d_sat_state = orvane::Result::UNKNOWN;
+    }
+  }
+  check();
+  d_stats.max_memory = util::maximum_memory_usage();
+  return d_sat_state;
+}
+
+orvane::Result SolvingContext::preprocess() {
+  return _preprocess();
+}
+
+orvane::Result SolvingContext::_preprocess() {
+  fp::SymFpuNM::Scope nm_scope(d_env.nm());
+  bool stats = d_logger.is_msg_enabled(1);
+  if (stats) {
+    compute_formula_statistics(d_stats.formula_kinds_pre);
+  }
+  orvane::Result res = d_preprocessor.preprocess();
+  if (stats) {
+    compute_formula_statistics(d_stats.formula_kinds_post);
+  }
+  return res;
+}
+
+void SolvingContext::check() {
+  if (d_sat_state == orvane::Result::SAT && options().check_model()) {
+    util::Timer timer(d_stats.time_check_model);
+    check::CheckModel checker(*this);
+    if (!checker.check()) {
+      throw Error("model check failed");
+    }
+  } else if (d_sat_state == orvane::Result::UNSAT &&
+             options().check_unsat_core()) {
+    util::Timer timer(d_stats.time_check_unsat_core);
+    check::CheckUnsatCore checker(*this);
+    if (!checker.check()) {
+      throw Error("unsat core failed");
+    }
+  }
+}
+
+Node SolvingContext::get_value(const Node &term) {
+  fp::SymFpuNM::Scope nm_scope(d_env.nm());
+  Node value;
+  try {
+    value = d_solver_engine.value(d_preprocessor.process(term));
+  } catch (const ComputeValueException &e) {
+    if (d_logger.is_log_enabled(2)) {
+      d_logger.log(2).stream()
+          << "encountered unregistered term while computing value: "
+          << e.node();
+    }
+  }
+  // A term is never its own value unless it is one: answering it would let
+  // the caller (and the model check) compare a term with itself.
+  if (value.is_null() || !is_model_value(value)) {
+    throw Error("cannot compute model value of '" + term.str() + "'");
+  }
+  return value;
+}
+
+std::vector<Node> SolvingContext::get_unsat_core() {
+  fp::SymFpuNM::Scope nm_scope(d_env.nm());
+  if (!options().produce_unsat_cores()) {
+    throw Unsupported("unsat core production not enabled");
+  }
+  std::vector<Node> core;
+  if (d_preprocessor.is_inconsistent()) {
+    core.push_back(d_env.nm().mk_value(false));
+  } else {
+    d_solver_engine.unsat_core(core);
+  }
+  std::unordered_set<Node> originals(d_original_assertions.begin(),
+                                     d_original_assertions.end());
+  return d_preprocessor.post_process_unsat_core(core, originals);
+}
+
+Node SolvingContext::get_interpolant(const std::unordered_set<Node> &a) {
+  return get_interpolants({a})[0];
+}
+
+std::vector<Node> SolvingContext::get_interpolants(
+    const std::vector<std::unordered_set<Node>> &partitions) {
+  (void)partitions;
+  throw Unsupported("interpolants not supported: no interpolator available");
+}
+
+Node SolvingContext::rewrite(const Node &term) {
+  fp::SymFpuNM::Scope nm_scope(d_env.nm());
+  return d_env.rewriter().rewrite(term);
+}
+
+orvane::Result SolvingContext::ensure_model() {
+  util::Timer timer(d_stats.time_ensure_model);
+  std::vector<Node> consts;
+  bool quantifiers = false;
+  std::unordered_set<Node> visited;
+  std::vector<Node> visit;
+  for (const Node &assertion : d_original_assertions) {
+    visit.push_back(assertion);
+    while (!visit.empty()) {
+      Node cur = visit.back();
+      visit.pop_back();
+      if (!visited.insert(cur).second) {
+        continue;
+      }
+      if (cur.is_const()) {
+        consts.push_back(d_preprocessor.process(cur));
+      } else if (cur.kind() == Kind::FORALL || cur.kind() == Kind::EXISTS) {
+        quantifiers = true;
+      }
+      visit.insert(visit.end(), cur.begin(), cur.end());
+    }
+  }
+  if (!quantifiers) {
+    return orvane::Result::SAT;
+  }
+  return d_solver_engine.ensure_model(consts);
+}
+
+void SolvingContext::compute_formula_statistics(
+    util::HistogramStatistic &histogram) {
+  std::unordered_set<Node> visited;
+  std::vector<Node> visit;
+  for (uint64_t i = 0, n = d_assertions.size(); i < n; ++i) {
+    visit.push_back(d_assertions[i]);
+  }
+  while (!visit.empty()) {
+    Node cur = visit.back();
+    visit.pop_back();
+    if (!visited.insert(cur).second) {
+      continue;
+    }
+    histogram << cur.kind();
+    visit.insert(visit.end(), cur.begin(), cur.end());
+  }
+}
+
+void SolvingContext::check_no_free_variables() const {
+  std::unordered_map<Node, std::unordered_set<Node>> free_vars;
+  for (uint64_t i = 0, n = d_assertions.size(); i < n; ++i) {
+    const Node &assertion = d_assertions[i];
+    std::vector<Node> visit{assertion};
+    while (!visit.empty()) {
+      Node cur = visit.back();
+      auto [it, inserted] = free_vars.try_emplace(cur);
+      if (inserted) {
+        visit.insert(visit.end(), cur.begin(), cur.end());
+        continue;
+      }
+      visit.pop_back();
+      if (cur.is_variable()) {
+        it->second.insert(cur);
+        continue;
+      }
+      std::unordered_set<Node> vars;
+      for (const Node &child : cur) {
+        const std::unordered_set<Node> &cv = free_vars.at(child);
+        vars.insert(cv.begin(), cv.end());
+      }
+      Kind k = cur.kind();
+      if (k == Kind::FORALL || k == Kind::EXISTS || k == Kind::LAMBDA) {
+        vars.erase(cur[0]);
+      }
+      free_vars[cur] = std::move(vars);
+    }
+    const std::unordered_set<Node> &vars = free_vars.at(assertion);
+    if (!vars.empty()) {
+      std::cerr << "Found free variable(s) in assertion" << std::endl;
+      std::cerr << assertion << std::endl;
+      for (const Node &v : vars) {
+        std::cerr << "  " << v << std::endl;
+      }
+      std::abort();
+    }
+  }
+}
+
+}  // namespace vexa

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "node/node_manager.h"
+#include "option/options.h"
+#include "printer/smt2_printer.h"
+#include "sat/sat_solver_factory.h"
+#include "solver/random_bv_formula.h"
+#include "solver/solving_context.h"
+#include "solver/z3_oracle.h"
+
+namespace vexa::test {
+
+namespace {
+
+const char *result_str(orvane::Result res) {
+  switch (res) {
+    case orvane::Result::SAT:
+      return "sat";
+    case orvane::Result::UNSAT:
+      return "unsat";
+    default:
+      return "unknown";
+  }
+}
+
+std::string smt2(const Node &n) {
+  std::stringstream ss;
+  Smt2Printer::print(ss, n);
+  return ss.str();
+}
+
+/** The model of the pool's constants, read from the context. */
+RandomBvFormula::Model read_model(SolvingContext &ctx,
+                                  const std::vector<Node> &consts) {
+  RandomBvFormula::Model model;
+  for (const Node &c : consts) {
+    Node v = ctx.get_value(c);
+    EXPECT_TRUE(v.is_value()) << v;
+    model[c] =
+        c.type().is_bool() ? v.value<bool>() : v.value<BitVector>().to_uint64();
+  }
+  return model;
+}
+
+}  // namespace
+
+// Every answer of the context must agree with z3's, and every sat model must
+// satisfy the formula under an evaluation written independently in the test.
+TEST(TestDifferential, random_qf_bv_against_z3) {
+  if (!Z3Oracle::available()) {
+    GTEST_SKIP() << "z3 not found at " << Z3Oracle::s_path;
+  }
+  constexpr uint32_t num_formulas = 2000;
+  NodeManager nm;
+  RandomBvFormula gen(nm, 20261226);
+  option::Options options;
+  options.produce_models.set(true, true);
+  sat::SatSolverFactory factory(options);
+  {
+    SolvingContext ctx(nm, options, factory);
+    gen.exclude_uneliminated(ctx.rewriter());
+  }
+  std::vector<Node> formulas;
+  std::stringstream script;
+  script << "(set-logic QF_BV)\n" << gen.smt2_preamble();
+  for (uint32_t i = 0; i < num_formulas; ++i) {
+    Node f = gen.formula(2 + i % 4);
+    formulas.push_back(f);
+    script << "(push 1)\n(assert " << smt2(f) << ")\n(check-sat)\n(pop 1)\n";
+  }
+  std::vector<std::string> expected = Z3Oracle::run(script.str());
+  ASSERT_EQ(expected.size(), formulas.size())
+      << (expected.empty() ? std::string("no output") : expected[0]);
+
+  std::vector<Node> consts = gen.consts();
+  uint32_t num_sat = 0;
+  for (uint32_t i = 0; i < num_formulas; ++i) {
+    const Node &f = formulas[i];
+    SCOPED_TRACE(smt2(f));
+    option::Options opts(options);
+    // Some checks also run the model self-check.
+    opts.check_model.set(i % 10 == 0, true);
+    SolvingContext ctx(nm, opts, factory, "main");
+    ctx.assert_formula(f);
+    orvane::Result res = ctx.solve();
+    ASSERT_EQ(result_str(res), expected[i]);
+    if (res == orvane::Result::SAT) {
+      ++num_sat;
+      RandomBvFormula::Model model = read_model(ctx, consts);
+      ASSERT_EQ(RandomBvFormula::eval(f, model), 1u);
+    }
+  }
+  // Both answers occur often enough for the comparison to mean something.
+  EXPECT_GT(num_sat, num_formulas / 10);
+  EXPECT_LT(num_sat, num_formulas - num_formulas / 10);
+}
+
+}  // namespace vexa::test

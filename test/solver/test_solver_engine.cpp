@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sat/cadical.h"
+#include "solver/solver_engine.h"
+#include "solver/solver_fixture.h"
+#include "util/unsupported.h"
+
+namespace vexa::test {
+
+class TestSolverEngine : public SolverFixture {
+ protected:
+  static std::string stat(SolvingContext &ctx, const std::string &name) {
+    return ctx.env().statistics().get().at(name);
+  }
+};
+
+TEST_F(TestSolverEngine, empty_check) {
+  auto ctx = mk_context();
+  CountingTerminator never(0);
+  ctx->configure_terminator(&never);
+  EXPECT_EQ(ctx->solve(), Result::SAT);
+  EXPECT_EQ(stat(*ctx, "solver::bv::num_checks"), "1");
+  CountingTerminator now(1);
+  ctx->configure_terminator(&now);
+  EXPECT_EQ(ctx->solve(), Result::UNKNOWN);
+  // A stopped check runs no engine and is not counted.
+  EXPECT_EQ(stat(*ctx, "solver::bv::num_checks"), "1");
+  EXPECT_EQ(stat(*ctx, "solver::bv::bitblast::sat::time_solve").back(), 's');
+}
+
+TEST_F(TestSolverEngine, same_assertion_registered_once) {
+  auto ctx = mk_context();
+  Node a = mk(Kind::BV_ULT, {cst(4, "x"), bv(4, 3)});
+  ctx->assert_formula(a);
+  ctx->assert_formula(a);
+  EXPECT_EQ(ctx->solve(), Result::SAT);
+  EXPECT_EQ(stat(*ctx, "solver::bv::num_assertions"), "1");
+}
+
+// The engine's manager reaches a level only when the engine processes
+// assertions there, and always the context's level at the end of a check.
+TEST_F(TestSolverEngine, backtrack_manager_follows_lazily) {
+  auto ctx = mk_context();
+  SolverEngine &engine = ctx->solver_engine();
+  ctx->push();
+  ctx->push();
+  ctx->assert_formula(mk(Kind::BV_ULT, {cst(4, "x"), bv(4, 3)}));
+  EXPECT_EQ(engine.backtrack_mgr()->num_levels(), 0u);
+  EXPECT_EQ(ctx->solve(), Result::SAT);
+  EXPECT_EQ(engine.backtrack_mgr()->num_levels(), 2u);
+  ctx->pop();
+  EXPECT_EQ(engine.backtrack_mgr()->num_levels(), 1u);
+  ctx->push();
+  ctx->push();
+  ctx->push();
+  EXPECT_EQ(engine.backtrack_mgr()->num_levels(), 1u);
+  EXPECT_EQ(ctx->solve(), Result::SAT);
+  EXPECT_EQ(engine.backtrack_mgr()->num_levels(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    ctx->pop();
+  }
+  EXPECT_EQ(engine.backtrack_mgr()->num_levels(), 0u);
+}
+
+TEST_F(TestSolverEngine, lemma_cache) {
+  auto ctx = mk_context();
+  SolverEngine &engine = ctx->solver_engine();
+  Node x = cst(4, "x");
+  Node l = mk(Kind::BV_ULT, {x, bv(4, 9)});
+  ctx->push();
+  EXPECT_EQ(ctx->solve(), Result::SAT);
+  EXPECT_TRUE(engine.lemma(l));
+  EXPECT_FALSE(engine.lemma(l));
+  // Rewriting to a lemma added before counts as the same lemma.
+  EXPECT_FALSE(engine.lemma(mk(Kind::BV_UGT, {bv(4, 9), x})));
+  EXPECT_EQ(stat(*ctx, "solver::engine::lemmas::total"), "1");
+  EXPECT_EQ(ctx->solve(), Result::SAT);
+  EXPECT_LT(bv_value(*ctx, x), 9u);
+  ctx->pop();
+  EXPECT_TRUE(engine.lemma(l));
+}
+
+// Lemmas valid on their own outlive the level at which they were added; a
+// scoped lemma goes with its level.
+TEST_F(TestSolverEngine, scoped_lemmas) {
+  for (bool cores : {false, true}) {
+    SCOPED_TRACE(cores);
+    option::Options options(d_options);
+    options.produce_unsat_cores.set(cores, true);
+    auto ctx = mk_context(options);
+    SolverEngine &engine = ctx->solver_engine();
+    Node x = cst(8, "x");
+    Node gt5 = mk(Kind::BV_UGT, {x, bv(8, 5)});
+    ctx->assert_formula(gt5);
+    ctx->push();
+    ASSERT_EQ(ctx->solve(), Result::SAT);
+    // Only valid under the current level: x = 3 contradicts x > 5.
+    EXPECT_TRUE(engine.lemma(eq(x, bv(8, 3)), true));
+    ASSERT_EQ(ctx->solve(), Result::UNSAT);
+    if (cores) {
+      // Lemmas never appear in a core.
+      for (const Node &c : ctx->get_unsat_core()) {
+        EXPECT_EQ(c, gt5);
+      }
+    }
+    ctx->pop();
+    ASSERT_EQ(ctx->solve(), Result::SAT);
+    EXPECT_GT(bv_value(*ctx, x), 5u);
+
+    // A lemma queued but not processed before its level goes is dropped.
+    ctx->push();
+    ASSERT_EQ(ctx->solve(), Result::SAT);
+    EXPECT_TRUE(engine.lemma(eq(x, bv(8, 4)), true));
+    ctx->pop();
+    ASSERT_EQ(ctx->solve(), Result::SAT);
+
+    // An unscoped lemma is a fact for good: it stays after the pop.
+    ctx->push();
+    ASSERT_EQ(ctx->solve(), Result::SAT);
+    EXPECT_TRUE(engine.lemma(mk(Kind::BV_ULT, {x, bv(8, 7)})));
+    ASSERT_EQ(ctx->solve(), Result::SAT);
+    ctx->pop();
+    ASSERT_EQ(ctx->solve(), Result::SAT);
+    EXPECT_EQ(bv_value(*ctx, x), 6u);
+  }
+}
+
+TEST_F(TestSolverEngine, ensure_model) {
+  auto ctx = mk_context();
+  SolverEngine &engine = ctx->solver_engine();
+  Node x = cst(8, "x");
+  ctx->assert_formula(mk(Kind::BV_ULT, {x, bv(8, 7)}));
+  ASSERT_EQ(ctx->solve(), Result::SAT);
+  std::string checks = stat(*ctx, "solver::bv::num_checks");
+  // Terms with values: computed, and no further round runs.
+  EXPECT_EQ(engine.ensure_model({x, cst(8, "unused")}), Result::SAT);
+  EXPECT_EQ(stat(*ctx, "solver::bv::num_checks"), checks);
+  // A term that has no value even once registered: the model cannot be
+  // completed, which is no sat answer.
+  Node v = d_nm.mk_var(d_nm.mk_bv_type(8), "v");
+  EXPECT_NE(engine.ensure_model({mk(Kind::BV_ADD, {x, v})}), Result::SAT);
+  EXPECT_LT(bv_value(*ctx, x), 7u);
+}
+
+TEST_F(TestSolverEngine, status_line) {
+  std::stringstream out;
+  option::Options options(d_options);
+  options.verbosity.set(1, true);
+  options.set_diagnostic_output_stream(out);
+  auto ctx = mk_context(options);
+  ctx->assert_formula(mk(Kind::BV_ULT, {cst(4, "x"), bv(4, 3)}));
+  EXPECT_EQ(ctx->solve(), Result::SAT);
+  std::string s = out.str();
+  EXPECT_NE(s.find("lemmas"), std::string::npos);
+  EXPECT_NE(s.find("clauses"), std::string::npos);
+  EXPECT_NE(s.find("initialized SAT solver: CaDiCaL"), std::string::npos);
+  // One header for the check, status lines with the engine in front.
+  EXPECT_NE(s.find("[vexa]  s"), std::string::npos) << s;
+}
+
+TEST_F(TestSolverEngine, solver_value_cache) {
+  auto ctx = mk_context();
+  Solver &solver = ctx->solver_engine().bv_solver();
+  Node x = cst(4, "x");
+  EXPECT_TRUE(solver.get_cached_value(x).is_null());
+  solver.reset_cached_values();
+  solver.cache_value(x, bv(4, 1));
+  solver.cache_value(x, bv(4, 2));
+  EXPECT_EQ(solver.get_cached_value(x), bv(4, 1));
+  solver.reset_cached_values();
+  EXPECT_TRUE(solver.get_cached_value(x).is_null());
+}
+
+/* --- Bit-blasting engine -------------------------------------------------- */
+
+namespace {
+
+/** A factory that hands out plain back ends, also for interpolation, and
+ * counts them. */
+class PlainFactory : public sat::SatSolverFactory {
+ public:
+  using sat::SatSolverFactory::SatSolverFactory;
+  std::unique_ptr<orvane::SatSolver> new_sat_solver(bool) override {
+    ++d_count;
+    return std::make_unique<sat::Cadical>();
+  }
+  int d_count = 0;
+};
+
+/** A factory whose solvers cannot be stopped. */
+class NoTerminatorFactory : public sat::SatSolverFactory {
+ public:
+  using sat::SatSolverFactory::SatSolverFactory;
+  bool has_terminator_support() override { return false; }
+};
+
+}  // namespace
+
+TEST_F(TestSolverEngine, unsat_core_of_bitblaster) {
+  option::Options options(d_options);
+  options.produce_unsat_cores.set(true, true);
+  auto ctx = mk_context(options);
+  Node p = bool_cst("p");
+  Node a = mk(Kind::BV_ULT, {cst(4, "x"), bv(4, 3)});
+  Node na = mk(Kind::NOT, {p});
+  ctx->assert_formula(a);
+  ctx->assert_formula(p);
+  ctx->assert_formula(na);
+  ASSERT_EQ(ctx->solve(), Result::UNSAT);
+  std::vector<Node> core;
+  ctx->solver_engine().unsat_core(core);
+  EXPECT_EQ(core, (std::vector<Node>{p, na}));
+}
+
+// In interpolation mode a pop starts a new SAT solver, into which the
+// assertions of level 0 are encoded again.
+TEST_F(TestSolverEngine, interpolation_mode_reencodes_after_pop) {
+  option::Options options(d_options);
+  options.produce_interpolants.set(true, true);
+  PlainFactory factory(options);
+  SolvingContext ctx(d_nm, options, factory, "main");
+  Node x = cst(4, "x");
+  ctx.assert_formula(eq(x, bv(4, 1)));
+  ASSERT_EQ(ctx.solve(), Result::SAT);
+  ctx.push();
+  ctx.assert_formula(eq(x, bv(4, 2)));
+  ASSERT_EQ(ctx.solve(), Result::UNSAT);
+  EXPECT_EQ(factory.d_count, 1);
+  ctx.pop();
+  ASSERT_EQ(ctx.solve(), Result::SAT);
+  EXPECT_EQ(factory.d_count, 2);
+  EXPECT_EQ(bv_value(ctx, x), 1u);
+  ASSERT_EQ(ctx.solve(), Result::SAT);
+  EXPECT_EQ(factory.d_count, 2);
+  EXPECT_THROW(ctx.get_interpolant({}), Unsupported);
+}
+
+TEST_F(TestSolverEngine, factory_without_terminator_support) {
+  NoTerminatorFactory factory(d_options);
+  {
+    SolvingContext ctx(d_nm, d_options, factory, "main");
+    CountingTerminator term;
+    EXPECT_THROW(ctx.configure_terminator(&term), Unsupported);
+    ctx.assert_formula(mk(Kind::BV_ULT, {cst(4, "x"), bv(4, 3)}));
+    EXPECT_EQ(ctx.solve(), Result::SAT);
+  }
+  option::Options options(d_options);
+  options.time_limit_per.set(1000, true);
+  SolvingContext ctx(d_nm, options, factory, "main");
+  ctx.assert_formula(mk(Kind::BV_ULT, {cst(4, "x"), bv(4, 3)}));
+  try {
+    ctx.solve();
+    FAIL() << "a limit needs a terminator";
+  } catch (const Unsupported &e) {
+    EXPECT_EQ(std::string(e.what()),
+              "terminator not supported in configured SAT solver");
+  }
+}
+
+}  // namespace vexa::test
