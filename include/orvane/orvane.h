@@ -10,6 +10,7 @@
 #include "orvane/option_info.h"
 #include "orvane/options.h"
 #include "orvane/orvane_solver.h"
+#include "orvane/parser.h"
 #include "orvane/result.h"
 #include "orvane/rounding_mode.h"
 #include "orvane/sat_solver.h"

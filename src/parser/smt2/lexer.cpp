@@ -9,7 +9,9 @@ Lexer::Lexer() : d_token(1, '\0'), d_buffer(d_buf_size, 0) {}
 void Lexer::init(std::istream *input) {
   d_input = input;
   d_saved = false;
-  d_buf_idx = d_buf_size;
+  d_buf_idx = d_buf_end = 0;
+  d_input_done = false;
+  d_read_failed = false;
   d_coo = d_cur_coo = d_last_coo = Coordinate{1, 1};
   d_last_nl_col = 1;
 }
@@ -20,7 +22,7 @@ void Lexer::configure_buffer(size_t size) {
     size = 1;
   }
   d_buf_size = size;
-  d_buf_idx = size;
+  d_buf_idx = d_buf_end = 0;
   d_buffer.assign(size, 0);
 }
 
@@ -52,7 +54,18 @@ std::string Lexer::err_char(int c) {
 
 Token Lexer::next_token() {
   d_last_coo = d_coo;
-  return next_token_aux();
+  d_hit_end = false;
+  Token token = next_token_aux();
+  // An input that broke off is no end of file, and a token that ran into
+  // the break may be cut short.
+  if (d_read_failed && d_hit_end) {
+    d_token.clear();
+    d_token.push_back('\0');
+    d_coo = d_cur_coo;
+    d_error = "failed to read input";
+    return Token::INVALID;
+  }
+  return token;
 }
 
 void Lexer::refill() {
@@ -60,21 +73,31 @@ void Lexer::refill() {
   if (d_input != nullptr) {
     d_input->read(d_buffer.data(), static_cast<std::streamsize>(d_buf_size));
     n = static_cast<size_t>(d_input->gcount());
+    if (d_input->bad()) {
+      d_read_failed = true;
+    }
   }
-  // A short read means end of file, or a stream that failed and will never
-  // deliver more; either way the input ends here. Marking it also keeps
-  // stale bytes of an earlier block from being read as input.
-  if (n < d_buf_size) {
-    d_buffer[n] = static_cast<char>(0xff);
+  // A short read means end of file or a stream that will never deliver
+  // more; the bytes that did arrive are still input.
+  if (n < d_buf_size || d_input == nullptr) {
+    d_input_done = true;
   }
   d_buf_idx = 0;
+  d_buf_end = n;
 }
 
 int Lexer::next_char() {
-  if (d_buf_idx == d_buf_size) {
-    refill();
+  if (d_buf_idx == d_buf_end) {
+    if (!d_input_done) {
+      refill();
+    }
+    if (d_buf_idx == d_buf_end) {
+      d_saved = false;
+      d_hit_end = true;
+      return END_OF_INPUT;
+    }
   }
-  int c = static_cast<signed char>(d_buffer[d_buf_idx++]);
+  int c = static_cast<unsigned char>(d_buffer[d_buf_idx++]);
   d_saved = false;
   if (c == '\n') {
     d_cur_coo.line += 1;
@@ -87,6 +110,11 @@ int Lexer::next_char() {
 }
 
 void Lexer::save_char(int c) {
+  // The end of input is not in the buffer; it is simply met again.
+  if (c == END_OF_INPUT) {
+    d_saved = true;
+    return;
+  }
   if (d_buf_idx == 0) {
     return;
   }
@@ -106,7 +134,7 @@ void Lexer::push_char(int c) {
 }
 
 bool Lexer::has_class(int c, uint8_t bits) {
-  return c >= 0 && (CharacterClasses::get()[c] & bits) != 0;
+  return c >= 0 && c <= 0xff && (CharacterClasses::get()[c] & bits) != 0;
 }
 
 std::string Lexer::non_printable(int c) {
@@ -135,11 +163,12 @@ Token Lexer::next_token_aux() {
       continue;
     }
     if (c == ';') {
+      // A comment may end the input without a final newline.
       do {
         c = next_char();
       } while (c != '\n' && c != END_OF_INPUT);
       if (c == END_OF_INPUT) {
-        return error(c, "unexpected end of file in comment");
+        break;
       }
       continue;
     }
@@ -147,9 +176,7 @@ Token Lexer::next_token_aux() {
   }
 
   if (c == END_OF_INPUT) {
-    // The end mark stays unread, so that every later call ends here again
-    // instead of reading past it.
-    save_char(c);
+    d_coo = d_cur_coo;
     return Token::ENDOFFILE;
   }
 

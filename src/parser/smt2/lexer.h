@@ -36,8 +36,8 @@ class Lexer {
 
   /** Scans and returns the next token. */
   Token next_token();
-  /** The next input character; -1 at the end of input, negative for bytes
-   * of 0x80 or more. */
+  /** The next input byte (0 to 255); -1 at the end of the input or after a
+   * read error. */
   int next_char();
 
   bool error() const { return !d_error.empty(); }
@@ -74,7 +74,15 @@ class Lexer {
   static std::string non_printable(int c);
 
   uint64_t d_buf_size = 1024;
-  uint64_t d_buf_idx = 1024;
+  uint64_t d_buf_idx = 0;
+  /** Number of bytes of the last read; the buffer's end of valid input. */
+  uint64_t d_buf_end = 0;
+  /** The stream delivers no more bytes (end of file or a read error). */
+  bool d_input_done = false;
+  /** The stream failed while reading. */
+  bool d_read_failed = false;
+  /** The current scan met the end of the input. */
+  bool d_hit_end = false;
   std::istream *d_input = nullptr;
   Coordinate d_coo{1, 1};
   Coordinate d_cur_coo{1, 1};

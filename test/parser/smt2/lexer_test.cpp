@@ -333,8 +333,11 @@ TEST(Smt2LexerTest, token_sequences) {
        {{T::SYMBOL, "x", 1, 1},
         {T::SYMBOL, "y", 3, 1},
         {T::ENDOFFILE, "", 3, 2}}},
-      // The byte 0xff ends the input wherever it stands.
-      {"ab\xff cd", {{T::SYMBOL, "ab", 1, 1}, {T::ENDOFFILE, "", 1, 3}}},
+      // A comment may end the input without a final newline.
+      {"; no newline", {{T::ENDOFFILE, "", 1, 13}}},
+      {"a\n;c", {{T::SYMBOL, "a", 1, 1}, {T::ENDOFFILE, "", 2, 3}}},
+      // Inside a quoted symbol every byte is taken, 0xff too.
+      {"|a\xff|", {{T::SYMBOL, "|a\xff|", 1, 1}, {T::ENDOFFILE, "", 1, 5}}},
   };
   for (size_t size : s_buffer_sizes) {
     Lexer lexer;
@@ -356,10 +359,7 @@ TEST(Smt2LexerTest, errors) {
     uint64_t col;
   };
   const Case cases[] = {
-      {"; no newline", 0, "unexpected end of file in comment", 1, 13},
-      {"a\n;c", 1, "unexpected end of file in comment", 2, 3},
       {"|abc", 0, "unexpected end of file in quoted symbol", 1, 5},
-      {"|a\xff|", 0, "unexpected end of file in quoted symbol", 1, 3},
       {":", 0, "unexpected end of file after ':'", 1, 2},
       {": a", 0, "unexpected character ' ' after ':'", 1, 2},
       {":(", 0, "unexpected character '(' after ':'", 1, 2},
@@ -390,6 +390,10 @@ TEST(Smt2LexerTest, errors) {
       {"\x0c", 0, "illegal (non-printable) character (code 12)", 1, 1},
       {"a \xc3\xa9", 1, "illegal (non-printable) character (code 195)", 1, 3},
       {"\x7f", 0, "illegal (non-printable) character (code 127)", 1, 1},
+      // 0xff is a byte like any other, never an end-of-input mark.
+      {"ab\xff cd", 1, "illegal (non-printable) character (code 255)", 1, 3},
+      {"\"a\xff\"", 0, "illegal (non-printable) character (code 255) in string",
+       1, 3},
       {std::string("a\0b", 3), 1, "illegal (non-printable) character (code 0)",
        1, 2},
       {"\\", 0, "illegal character '\\'", 1, 1},
@@ -436,7 +440,7 @@ TEST(Smt2LexerTest, end_of_input_is_sticky) {
   for (size_t size : s_buffer_sizes) {
     Lexer lexer;
     lexer.configure_buffer(size);
-    std::istringstream in("ab \xff junk");
+    std::istringstream in("ab ");
     lexer.init(&in);
     EXPECT_EQ(lexer.next_token(), Token::SYMBOL);
     for (int i = 0; i < 3; ++i) {
@@ -472,7 +476,9 @@ TEST(Smt2LexerTest, last_coo_and_next_char) {
   std::istringstream raw("x\xc3\xff");
   lexer.init(&raw);
   EXPECT_EQ(lexer.next_char(), 'x');
-  EXPECT_EQ(lexer.next_char(), -61);  // bytes of 0x80 and above are negative
+  EXPECT_EQ(lexer.next_char(), 0xc3);
+  EXPECT_EQ(lexer.next_char(), 0xff);
+  EXPECT_EQ(lexer.next_char(), -1);
   EXPECT_EQ(lexer.next_char(), -1);
 }
 
@@ -516,37 +522,62 @@ TEST(Smt2LexerTest, init_restarts_and_ignores_old_buffer) {
 
 namespace {
 
-/** Delivers one block of blanks, then fails the way a broken device does. */
+/** Delivers one block, then fails the way a broken device does. */
 class FailingBuf : public std::streambuf {
+ public:
+  explicit FailingBuf(const std::string &block) : d_block(block) {}
+
  protected:
   int_type underflow() override {
     if (d_served) {
       throw std::runtime_error("read error");
     }
     d_served = true;
-    setg(d_block, d_block, d_block + sizeof(d_block));
+    setg(d_block.data(), d_block.data(), d_block.data() + d_block.size());
     return traits_type::to_int_type(d_block[0]);
   }
 
  private:
-  char d_block[4] = {' ', ' ', ' ', ' '};
+  std::string d_block;
   bool d_served = false;
 };
 
 }  // namespace
 
-TEST(Smt2LexerTest, stream_failure_ends_input) {
-  // A read that fails without reporting end of file must still end the
-  // input; the buffer of blanks from the first block would otherwise be
-  // scanned over and over.
-  for (size_t size : {1, 4, 1024}) {
-    FailingBuf buf;
-    std::istream in(&buf);
-    Lexer lexer;
-    lexer.configure_buffer(size);
-    lexer.init(&in);
-    EXPECT_EQ(lexer.next_token(), Token::ENDOFFILE) << size;
-    EXPECT_FALSE(lexer.error());
+TEST(Smt2LexerTest, read_error_is_reported) {
+  // A read that fails is an error, not an end of file: the input may have
+  // been cut anywhere. A token that stops before the break may still be
+  // read (the stream may also drop the bytes of the failed read), one that
+  // runs into it never is.
+  struct Case {
+    std::string block;
+    std::vector<Token> before;
+  };
+  const Case cases[] = {
+      {"    ", {}},
+      {"(ab ", {Token::LPAR, Token::SYMBOL}},
+      {"(ab", {Token::LPAR}},
+      {"; comment", {}},
+  };
+  for (const Case &c : cases) {
+    for (size_t size : {1, 4, 1024}) {
+      FailingBuf buf(c.block);
+      std::istream in(&buf);
+      Lexer lexer;
+      lexer.configure_buffer(size);
+      lexer.init(&in);
+      size_t i = 0;
+      for (Token t = lexer.next_token(); t != Token::INVALID;
+           t = lexer.next_token(), ++i) {
+        ASSERT_LT(i, c.before.size()) << c.block << " " << size;
+        EXPECT_EQ(t, c.before[i]) << c.block << " " << size;
+      }
+      EXPECT_EQ(lexer.error_msg(), "failed to read input");
+      for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(lexer.next_token(), Token::INVALID) << c.block << " " << size;
+        EXPECT_EQ(lexer.error_msg(), "failed to read input");
+      }
+    }
   }
 }
 

@@ -1,0 +1,95 @@
+#include "parser/parser.h"
+
+#include <sys/stat.h>
+
+#include <iostream>
+#include <optional>
+#include <sstream>
+
+#include "orvane/option.h"
+
+namespace vexa::parser {
+
+namespace {
+
+/**
+ * A solver together with the diagnostic file it was configured with, so
+ * that the file lives as long as the solver, whoever holds it last. The
+ * solver is destroyed first.
+ */
+struct SolverHolder {
+  SolverHolder(const std::shared_ptr<std::ofstream> &diag) : d_diag(diag) {}
+  std::shared_ptr<std::ofstream> d_diag;
+  std::optional<orvane::Orvane> d_solver;
+};
+
+}  // namespace
+
+Parser::Parser(orvane::TermManager &tm,
+               orvane::SatSolverFactory *sat_factory,
+               orvane::Options &options,
+               std::ostream *out)
+    : d_user_options(options),
+      d_options(options),
+      d_tm(tm),
+      d_sat_factory(sat_factory),
+      d_log_level(d_options.get(orvane::Option::LOG_LEVEL)),
+      d_verbosity(d_options.get(orvane::Option::VERBOSITY)),
+      d_logger(d_log_level, d_verbosity, std::cerr),
+      d_out(out),
+      d_err(&std::cerr) {}
+
+Parser::~Parser() = default;
+
+void Parser::configure_terminator(orvane::Terminator *terminator) {
+  if (d_orvane) {
+    d_orvane->configure_terminator(terminator);
+  }
+  d_terminator = terminator;
+}
+
+bool Parser::parse_input(const std::string &input,
+                         bool parse_only,
+                         bool parse_file) {
+  if (!parse_file) {
+    std::istringstream in(input);
+    prepare_input(InputKind::STRING);
+    return parse("<string>", in, parse_only);
+  }
+  if (input == "<stdin>") {
+    prepare_input(InputKind::STDIN);
+    return parse("<stdin>", std::cin, parse_only);
+  }
+  // A directory opens as a stream that reads nothing.
+  struct stat st;
+  bool is_dir = ::stat(input.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  std::ifstream in;
+  if (!is_dir) {
+    in.open(input);
+  }
+  if (is_dir || !in.is_open()) {
+    d_error = "failed to open '" + input + "'";
+    return false;
+  }
+  prepare_input(InputKind::FILE);
+  return parse(input, in, parse_only);
+}
+
+void Parser::init_orvane() {
+  if (d_orvane) {
+    return;
+  }
+  auto holder = std::make_shared<SolverHolder>(d_errfile);
+  if (d_sat_factory != nullptr) {
+    holder->d_solver.emplace(d_tm, *d_sat_factory, d_options);
+  } else {
+    holder->d_solver.emplace(d_tm, d_options);
+  }
+  std::shared_ptr<orvane::Orvane> solver(holder, &*holder->d_solver);
+  if (d_terminator != nullptr) {
+    solver->configure_terminator(d_terminator);
+  }
+  d_orvane = std::move(solver);
+}
+
+}  // namespace vexa::parser
