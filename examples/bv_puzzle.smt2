@@ -1,0 +1,18 @@
+; Two 8-bit numbers whose sum is 100, the first smaller than the second,
+; the first ending in 0101 in binary, and whose product stays below 100.
+(set-logic QF_BV)
+(set-option :produce-models true)
+(declare-const x (_ BitVec 8))
+(declare-const y (_ BitVec 8))
+(assert (= (bvadd x y) #x64))
+(assert (bvult x y))
+(assert (= (bvand x #x0f) #x05))
+(assert (bvult (bvmul x y) #x64))
+(check-sat)
+(get-value (x y (bvadd x y) (bvmul x y)))
+(push 1)
+(assert (bvult y #x10))
+(check-sat)
+(pop 1)
+(check-sat-assuming ((bvugt x #xf0)))
+(exit)
