@@ -118,7 +118,9 @@ TEST_F(Schedule, BinderArrayAndFunctionTermsStayAsTheyAre) {
   Node store = mk(Kind::STORE, {a, x, y});
   Node apply = mk(Kind::APPLY, {f, x});
   Node lambda = mk(Kind::LAMBDA, {v, v});
-  Node forall = mk(Kind::FORALL, {v, mk(Kind::EQUAL, {v, x})});
+  // The body's operands in the order that operand normalization keeps.
+  Node eq = x.id() < v.id() ? mk(Kind::EQUAL, {x, v}) : mk(Kind::EQUAL, {v, x});
+  Node forall = mk(Kind::FORALL, {v, eq});
   for (uint8_t level = 0; level <= 3; ++level) {
     Rewriter &rw = d_env.rewriter(level);
     for (const Node &n : {store, apply, lambda, forall}) {

@@ -1,61 +1,175 @@
 #include "rewrite/rules/rewrites_bv_eval.h"
 
+#include "bv/bitvector.h"
+#include "node/node_manager.h"
 #include "rewrite/rewriter.h"
 
 namespace vexa {
 
-// Not written yet: each of these leaves its node unchanged, which the
-// schedules read as "not applied".
-VEXA_RULE_UNCHANGED(BV_ADD_EVAL)
-VEXA_RULE_UNCHANGED(BV_AND_EVAL)
-VEXA_RULE_UNCHANGED(BV_ASHR_EVAL)
-VEXA_RULE_UNCHANGED(BV_COMP_EVAL)
-VEXA_RULE_UNCHANGED(BV_COMP_BV1_CONST)
-VEXA_RULE_UNCHANGED(BV_CONCAT_EVAL)
-VEXA_RULE_UNCHANGED(BV_DEC_EVAL)
-VEXA_RULE_UNCHANGED(BV_EXTRACT_EVAL)
-VEXA_RULE_UNCHANGED(BV_INC_EVAL)
-VEXA_RULE_UNCHANGED(BV_MUL_EVAL)
-VEXA_RULE_UNCHANGED(BV_NAND_EVAL)
-VEXA_RULE_UNCHANGED(BV_NEGO_EVAL)
-VEXA_RULE_UNCHANGED(BV_NEG_EVAL)
-VEXA_RULE_UNCHANGED(BV_NOR_EVAL)
-VEXA_RULE_UNCHANGED(BV_NOT_EVAL)
-VEXA_RULE_UNCHANGED(BV_OR_EVAL)
-VEXA_RULE_UNCHANGED(BV_REDAND_EVAL)
-VEXA_RULE_UNCHANGED(BV_REDOR_EVAL)
-VEXA_RULE_UNCHANGED(BV_REDXOR_EVAL)
-VEXA_RULE_UNCHANGED(BV_REPEAT_EVAL)
-VEXA_RULE_UNCHANGED(BV_ROLI_EVAL)
-VEXA_RULE_UNCHANGED(BV_ROL_EVAL)
-VEXA_RULE_UNCHANGED(BV_RORI_EVAL)
-VEXA_RULE_UNCHANGED(BV_ROR_EVAL)
-VEXA_RULE_UNCHANGED(BV_SADDO_EVAL)
-VEXA_RULE_UNCHANGED(BV_SDIVO_EVAL)
-VEXA_RULE_UNCHANGED(BV_SDIV_EVAL)
-VEXA_RULE_UNCHANGED(BV_SGE_EVAL)
-VEXA_RULE_UNCHANGED(BV_SGT_EVAL)
-VEXA_RULE_UNCHANGED(BV_SHL_EVAL)
-VEXA_RULE_UNCHANGED(BV_SHR_EVAL)
-VEXA_RULE_UNCHANGED(BV_SIGN_EXTEND_EVAL)
-VEXA_RULE_UNCHANGED(BV_SLE_EVAL)
-VEXA_RULE_UNCHANGED(BV_SLT_EVAL)
-VEXA_RULE_UNCHANGED(BV_SMOD_EVAL)
-VEXA_RULE_UNCHANGED(BV_SMULO_EVAL)
-VEXA_RULE_UNCHANGED(BV_SREM_EVAL)
-VEXA_RULE_UNCHANGED(BV_SSUBO_EVAL)
-VEXA_RULE_UNCHANGED(BV_SUB_EVAL)
-VEXA_RULE_UNCHANGED(BV_UADDO_EVAL)
-VEXA_RULE_UNCHANGED(BV_UDIV_EVAL)
-VEXA_RULE_UNCHANGED(BV_UGE_EVAL)
-VEXA_RULE_UNCHANGED(BV_UGT_EVAL)
-VEXA_RULE_UNCHANGED(BV_ULE_EVAL)
-VEXA_RULE_UNCHANGED(BV_ULT_EVAL)
-VEXA_RULE_UNCHANGED(BV_UMULO_EVAL)
-VEXA_RULE_UNCHANGED(BV_UREM_EVAL)
-VEXA_RULE_UNCHANGED(BV_USUBO_EVAL)
-VEXA_RULE_UNCHANGED(BV_XNOR_EVAL)
-VEXA_RULE_UNCHANGED(BV_XOR_EVAL)
-VEXA_RULE_UNCHANGED(BV_ZERO_EXTEND_EVAL)
+using node::Kind;
+
+namespace {
+
+const BitVector &bv(const Node &n) {
+  return n.value<BitVector>();
+}
+
+/** Folds a two-operand operator with a bit-vector result; child 0 is tested
+ * first. */
+template <class Op>
+Node fold2(Rewriter &rw, const Node &node, Op op) {
+  if (!node[0].is_value() || !node[1].is_value()) {
+    return node;
+  }
+  return rw.nm().mk_value(op(bv(node[0]), bv(node[1])));
+}
+
+/** Folds a one-operand or indexed operator with a bit-vector result. */
+template <class Op>
+Node fold1(Rewriter &rw, const Node &node, Op op) {
+  if (!node[0].is_value()) {
+    return node;
+  }
+  return rw.nm().mk_value(op(bv(node[0])));
+}
+
+/** Folds a two-operand predicate. */
+template <class Pred>
+Node fold_pred(Rewriter &rw, const Node &node, Pred pred) {
+  if (!node[0].is_value() || !node[1].is_value()) {
+    return node;
+  }
+  return rw.nm().mk_value(static_cast<bool>(pred(bv(node[0]), bv(node[1]))));
+}
+
+}  // namespace
+
+#define VEXA_EVAL2(kind, op)                                                  \
+  Node RewriteRule<RewriteRuleKind::kind>::_apply(Rewriter &rewriter,         \
+                                                  const Node &node) {         \
+    return fold2(rewriter, node, [](const BitVector &a, const BitVector &b) { \
+      return a.op(b);                                                         \
+    });                                                                       \
+  }
+
+#define VEXA_EVAL1(kind, op)                                                 \
+  Node RewriteRule<RewriteRuleKind::kind>::_apply(Rewriter &rewriter,        \
+                                                  const Node &node) {        \
+    return fold1(rewriter, node, [](const BitVector &a) { return a.op(); }); \
+  }
+
+// An indexed operator passes index 0 of the node.
+#define VEXA_EVAL_IDX(kind, op)                                       \
+  Node RewriteRule<RewriteRuleKind::kind>::_apply(Rewriter &rewriter, \
+                                                  const Node &node) { \
+    uint64_t idx = node.index(0);                                     \
+    return fold1(rewriter, node,                                      \
+                 [idx](const BitVector &a) { return a.op(idx); });    \
+  }
+
+// `expr` over a and b, the payloads of the two children.
+#define VEXA_EVAL_PRED(kind, expr)                                            \
+  Node RewriteRule<RewriteRuleKind::kind>::_apply(Rewriter &rewriter,         \
+                                                  const Node &node) {         \
+    return fold_pred(                                                         \
+        rewriter, node,                                                       \
+        [](const BitVector &a, const BitVector &b) -> bool { return expr; }); \
+  }
+
+VEXA_EVAL2(BV_ADD_EVAL, bvadd)
+VEXA_EVAL2(BV_AND_EVAL, bvand)
+VEXA_EVAL2(BV_ASHR_EVAL, bvashr)
+VEXA_EVAL2(BV_CONCAT_EVAL, bvconcat)
+VEXA_EVAL2(BV_MUL_EVAL, bvmul)
+VEXA_EVAL2(BV_NAND_EVAL, bvnand)
+VEXA_EVAL2(BV_NOR_EVAL, bvnor)
+VEXA_EVAL2(BV_OR_EVAL, bvor)
+VEXA_EVAL2(BV_ROL_EVAL, bvrol)
+VEXA_EVAL2(BV_ROR_EVAL, bvror)
+VEXA_EVAL2(BV_SDIV_EVAL, bvsdiv)
+VEXA_EVAL2(BV_SHL_EVAL, bvshl)
+VEXA_EVAL2(BV_SHR_EVAL, bvshr)
+VEXA_EVAL2(BV_SMOD_EVAL, bvsmod)
+VEXA_EVAL2(BV_SREM_EVAL, bvsrem)
+VEXA_EVAL2(BV_SUB_EVAL, bvsub)
+VEXA_EVAL2(BV_UDIV_EVAL, bvudiv)
+VEXA_EVAL2(BV_UREM_EVAL, bvurem)
+VEXA_EVAL2(BV_XNOR_EVAL, bvxnor)
+VEXA_EVAL2(BV_XOR_EVAL, bvxor)
+
+VEXA_EVAL1(BV_DEC_EVAL, bvdec)
+VEXA_EVAL1(BV_INC_EVAL, bvinc)
+VEXA_EVAL1(BV_NEG_EVAL, bvneg)
+VEXA_EVAL1(BV_NOT_EVAL, bvnot)
+VEXA_EVAL1(BV_REDAND_EVAL, bvredand)
+VEXA_EVAL1(BV_REDOR_EVAL, bvredor)
+VEXA_EVAL1(BV_REDXOR_EVAL, bvredxor)
+
+VEXA_EVAL_IDX(BV_REPEAT_EVAL, bvrepeat)
+VEXA_EVAL_IDX(BV_ROLI_EVAL, bvroli)
+VEXA_EVAL_IDX(BV_RORI_EVAL, bvrori)
+VEXA_EVAL_IDX(BV_SIGN_EXTEND_EVAL, bvsext)
+VEXA_EVAL_IDX(BV_ZERO_EXTEND_EVAL, bvzext)
+
+VEXA_EVAL_PRED(BV_SADDO_EVAL, a.is_sadd_overflow(b))
+VEXA_EVAL_PRED(BV_SDIVO_EVAL, a.is_sdiv_overflow(b))
+VEXA_EVAL_PRED(BV_SMULO_EVAL, a.is_smul_overflow(b))
+VEXA_EVAL_PRED(BV_SSUBO_EVAL, a.is_ssub_overflow(b))
+VEXA_EVAL_PRED(BV_UADDO_EVAL, a.is_uadd_overflow(b))
+VEXA_EVAL_PRED(BV_UMULO_EVAL, a.is_umul_overflow(b))
+VEXA_EVAL_PRED(BV_USUBO_EVAL, a.is_usub_overflow(b))
+VEXA_EVAL_PRED(BV_SGE_EVAL, a.signed_compare(b) >= 0)
+VEXA_EVAL_PRED(BV_SGT_EVAL, a.signed_compare(b) > 0)
+VEXA_EVAL_PRED(BV_SLE_EVAL, a.signed_compare(b) <= 0)
+VEXA_EVAL_PRED(BV_SLT_EVAL, a.signed_compare(b) < 0)
+VEXA_EVAL_PRED(BV_UGE_EVAL, a.compare(b) >= 0)
+VEXA_EVAL_PRED(BV_UGT_EVAL, a.compare(b) > 0)
+VEXA_EVAL_PRED(BV_ULE_EVAL, a.compare(b) <= 0)
+VEXA_EVAL_PRED(BV_ULT_EVAL, a.compare(b) < 0)
+
+#undef VEXA_EVAL2
+#undef VEXA_EVAL1
+#undef VEXA_EVAL_IDX
+#undef VEXA_EVAL_PRED
+
+Node RewriteRule<RewriteRuleKind::BV_EXTRACT_EVAL>::_apply(Rewriter &rewriter,
+                                                           const Node &node) {
+  uint64_t upper = node.index(0);
+  uint64_t lower = node.index(1);
+  return fold1(rewriter, node, [upper, lower](const BitVector &a) {
+    return a.bvextract(upper, lower);
+  });
+}
+
+Node RewriteRule<RewriteRuleKind::BV_NEGO_EVAL>::_apply(Rewriter &rewriter,
+                                                        const Node &node) {
+  if (!node[0].is_value()) {
+    return node;
+  }
+  return rewriter.nm().mk_value(bv(node[0]).is_neg_overflow());
+}
+
+// A bit-vector of width 1, not a Boolean.
+Node RewriteRule<RewriteRuleKind::BV_COMP_EVAL>::_apply(Rewriter &rewriter,
+                                                        const Node &node) {
+  return fold2(rewriter, node, [](const BitVector &a, const BitVector &b) {
+    return a.compare(b) == 0 ? BitVector::mk_true() : BitVector::mk_false();
+  });
+}
+
+Node RewriteRule<RewriteRuleKind::BV_COMP_BV1_CONST>::_apply(Rewriter &rewriter,
+                                                             const Node &node) {
+  if (node[0].type().bv_size() != 1) {
+    return node;
+  }
+  for (size_t i = 0; i < 2; ++i) {
+    const Node &c = node[i];
+    if (c.is_value()) {
+      const Node &x = node[1 - i];
+      return rewriter.invert_node_if(!bv(c).is_one(), x);
+    }
+  }
+  return node;
+}
 
 }  // namespace vexa

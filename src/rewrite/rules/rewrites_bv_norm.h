@@ -18,6 +18,8 @@ VEXA_DECLARE_RULE(NORM_BV_EXTRACT_ADD_MUL_REV2);
 VEXA_DECLARE_RULE(NORM_BV_EXTRACT_ADD_MUL_REV3);
 VEXA_DECLARE_RULE(NORM_BV_MUL_POW2_REV);
 VEXA_DECLARE_RULE(NORM_FACT_BV_MUL_SHL);
+/** (bvor (bvshl y s) b) in core form becomes (bvadd (bvshl y s) b) when b
+ * is the mask ~(ones << s) of the bits below s, or a bvand with it. */
 VEXA_DECLARE_RULE(NORM_BV_NOT_OR_SHL);
 VEXA_DECLARE_RULE(NORM_BV_SHL_NEG);
 VEXA_DECLARE_RULE(NORM_FACT_BV_SHL_MUL);

@@ -1,11 +1,40 @@
 #include "rewrite/rules/rewrites_comm.h"
 
+#include "node/kind_info.h"
+#include "node/node_manager.h"
 #include "rewrite/rewriter.h"
 
 namespace vexa {
 
-// Not written yet: each of these leaves its node unchanged, which the
-// schedules read as "not applied".
-VEXA_RULE_UNCHANGED(NORMALIZE_COMM)
+using node::Kind;
+
+Node RewriteRule<RewriteRuleKind::NORMALIZE_COMM>::_apply(Rewriter &rewriter,
+                                                          const Node &node) {
+  // Reordered through the node manager: the caller goes on rewriting the
+  // result, so rewriting it here would only do the work twice.
+  NodeManager &nm = rewriter.nm();
+  Kind kind = node.kind();
+  if (node::s_info[kind].commutative) {
+    if (node.num_children() == 2 && node[0].id() > node[1].id()) {
+      return nm.mk_node(kind, {node[1], node[0]});
+    }
+    return node;
+  }
+  switch (kind) {
+    case Kind::FP_ADD:
+    case Kind::FP_MUL:
+      if (node[1].id() > node[2].id()) {
+        return nm.mk_node(kind, {node[0], node[2], node[1]});
+      }
+      return node;
+    case Kind::FP_FMA:
+      if (node[1].id() > node[2].id()) {
+        return nm.mk_node(kind, {node[0], node[2], node[1], node[3]});
+      }
+      return node;
+    default:
+      return node;
+  }
+}
 
 }  // namespace vexa

@@ -4,8 +4,15 @@
 
 namespace vexa {
 
-// Not written yet: each of these leaves its node unchanged, which the
-// schedules read as "not applied".
-VEXA_RULE_UNCHANGED(EXISTS_ELIM)
+using node::Kind;
+
+Node RewriteRule<RewriteRuleKind::EXISTS_ELIM>::_apply(Rewriter &rewriter,
+                                                       const Node &node) {
+  // A NOT node, not invert_node: the rewriter folds a double negation
+  // itself where its level allows.
+  Node body = rewriter.mk_node(Kind::NOT, {node[1]});
+  Node forall = rewriter.mk_node(Kind::FORALL, {node[0], body});
+  return rewriter.mk_node(Kind::NOT, {forall});
+}
 
 }  // namespace vexa

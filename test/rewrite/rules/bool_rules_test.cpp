@@ -323,7 +323,13 @@ TEST_F(BoolRules, Results) {
       {RK::NOT_EVAL, neg(tt), ff},
   };
   for (const Case &c : cases) {
-    EXPECT_EQ(apply(c.rule, c.input, c.level), c.expected)
+    // Rule results are built through the rewriter, which orders the
+    // operands of commutative kinds: compare in that normal form (a case
+    // where the rule must not apply compares with its input as it is).
+    Node expected = c.expected == c.input
+                        ? c.expected
+                        : d_env.rewriter(c.level).rewrite(c.expected);
+    EXPECT_EQ(apply(c.rule, c.input, c.level), expected)
         << c.rule << " on " << c.input;
   }
 }
@@ -348,9 +354,9 @@ TEST_F(BoolRules, NegatedEqualityOverTwoValues) {
   // an equality with ~#b1 either way.
   Node r = apply(RK::NOT_EQUAL_BV1_BOOL, neg(mk(Kind::EQUAL, {one, b})));
   ASSERT_EQ(r.kind(), Kind::EQUAL);
-  EXPECT_EQ(r[1], b);
+  EXPECT_TRUE(r[0] == b || r[1] == b) << r;
   EXPECT_EQ(apply(RK::NOT_EQUAL_BV1_BOOL, neg(mk(Kind::EQUAL, {x, ff}))),
-            mk(Kind::EQUAL, {x, tt}));
+            d_env.rewriter(1).rewrite(mk(Kind::EQUAL, {x, tt})));
   Node wide =
       neg(mk(Kind::EQUAL,
              {d_ctx.bv(1, 2), d_env.nm().mk_const(d_env.nm().mk_bv_type(2))}));

@@ -207,7 +207,9 @@ TEST_F(IteRules, NestedIfThenElse) {
        ite(mk(Kind::AND, {neg(c), d}), x, t)},
   };
   for (const Case &k : cases) {
-    EXPECT_EQ(apply(k.rule, k.input), k.expected)
+    // Compared in the rewriter's normal form, which orders the operands of
+    // commutative kinds.
+    EXPECT_EQ(apply(k.rule, k.input), d_env.rewriter(2).rewrite(k.expected))
         << k.rule << " on " << k.input;
   }
   // No repeated term: none of the six nested rules applies.
@@ -260,7 +262,8 @@ TEST_F(IteRules, LiftingOnlyFromLevelTwo) {
   Node add = ite(c, mk(Kind::BV_ADD, {x, y}), mk(Kind::BV_ADD, {x, e}));
   EXPECT_EQ(apply(RK::ITE_BV_OP, add), mk(Kind::BV_ADD, {x, ite(c, y, e)}));
   Node mul = ite(c, mk(Kind::BV_MUL, {y, x}), mk(Kind::BV_MUL, {x, e}));
-  EXPECT_EQ(apply(RK::ITE_BV_OP, mul), mk(Kind::BV_MUL, {ite(c, y, e), x}));
+  EXPECT_EQ(apply(RK::ITE_BV_OP, mul),
+            d_env.rewriter(2).rewrite(mk(Kind::BV_MUL, {ite(c, y, e), x})));
   Node udiv = ite(c, mk(Kind::BV_UDIV, {y, x}), mk(Kind::BV_UDIV, {e, x}));
   EXPECT_EQ(apply(RK::ITE_BV_OP, udiv), mk(Kind::BV_UDIV, {ite(c, y, e), x}));
   // Division is not commutative: the crossed shape stays.

@@ -1,0 +1,381 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bv/bitvector.h"
+#include "fp/floating_point.h"
+#include "fp/rounding_mode.h"
+#include "node/kind_info.h"
+#include "rewrite/rewrite_soundness.h"
+#include "type/cardinality.h"
+
+namespace vexa::test {
+
+namespace {
+
+using node::Kind;
+using RK = RewriteRuleKind;
+
+Node distinct(ShapeContext &c, const std::vector<Node> &children) {
+  return c.raw(Kind::DISTINCT, children);
+}
+
+const RuleRow s_rows[] = {
+    {RK::DISTINCT_CARD,
+     [](ShapeContext &c) {
+       Node w = c.nm.mk_const(c.nm.mk_bv_type(c.width), "w");
+       Node v = c.nm.mk_const(c.nm.mk_bv_type(c.width), "v");
+       return std::vector<Node>{
+           distinct(c, {c.x, c.y}),         distinct(c, {c.x, c.y, c.z}),
+           distinct(c, {c.x, c.y, c.z, w}), distinct(c, {c.x, c.y, c.z, w, v}),
+           distinct(c, {c.p, c.q, c.r}),    distinct(c, {c.p, c.inv(c.p)})};
+     }},
+    {RK::DISTINCT_ELIM,
+     [](ShapeContext &c) {
+       Node w = c.nm.mk_const(c.nm.mk_bv_type(c.width), "w");
+       return std::vector<Node>{
+           distinct(c, {c.x, c.y}),
+           distinct(c, {c.x, c.y, c.z}),
+           distinct(c, {c.x, c.y, c.z, w}),
+           distinct(c, {c.x, c.operand(Kind::BV_ADD, {c.x, c.bv(1)}), c.y}),
+           distinct(c, {c.x, c.x}),
+           distinct(c, {c.p, c.q}),
+           distinct(c, {c.p, c.q, c.r})};
+     }},
+    {RK::DISTINCT_EVAL,
+     [](ShapeContext &c) {
+       return std::vector<Node>{distinct(c, {c.bv(1), c.bv(2), c.bv(1)}),
+                                distinct(c, {c.bv(1), c.bv(2), c.bv(3)}),
+                                distinct(c, {c.bv(0), c.ones()}),
+                                distinct(c, {c.bv(1), c.x, c.bv(2)}),
+                                distinct(c, {c.t(), c.f()}),
+                                distinct(c, {c.t(), c.t()})};
+     }},
+    {RK::NORMALIZE_COMM,
+     [](ShapeContext &c) {
+       std::vector<Node> res;
+       // y and z come after x: (k y x) is out of order, (k x y) is not.
+       for (Kind k : {Kind::BV_ADD, Kind::BV_AND, Kind::BV_MUL, Kind::BV_XOR,
+                      Kind::BV_OR, Kind::BV_NAND, Kind::BV_NOR, Kind::BV_XNOR,
+                      Kind::BV_COMP, Kind::BV_UADDO, Kind::BV_SADDO,
+                      Kind::BV_UMULO, Kind::EQUAL, Kind::BV_SUB, Kind::BV_ULT,
+                      Kind::BV_UDIV, Kind::BV_SHL}) {
+         res.push_back(c.raw(k, {c.y, c.x}));
+         res.push_back(c.raw(k, {c.x, c.z}));
+         res.push_back(c.raw(k, {c.z, c.operand(Kind::BV_NOT, {c.x})}));
+       }
+       for (Kind k :
+            {Kind::AND, Kind::OR, Kind::XOR, Kind::EQUAL, Kind::IMPLIES}) {
+         res.push_back(c.raw(k, {c.q, c.p}));
+         res.push_back(c.raw(k, {c.p, c.r}));
+       }
+       return res;
+     }},
+};
+
+class DistinctCommRuleSoundness : public ::testing::TestWithParam<RuleRow> {};
+
+TEST_P(DistinctCommRuleSoundness, EquivalentAtEveryLevel) {
+  check_rule_row(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules,
+                         DistinctCommRuleSoundness,
+                         ::testing::ValuesIn(s_rows),
+                         [](const ::testing::TestParamInfo<RuleRow> &info) {
+                           return rule_name(info.param.kind);
+                         });
+
+class DistinctQuantArrayCommRules : public ::testing::Test {
+ protected:
+  NodeManager &nm() { return d_env.nm(); }
+  Node apply(RewriteRuleKind kind, const Node &n, uint8_t level = 1) {
+    return rule_function(kind)(d_env.rewriter(level), n);
+  }
+  Node mk(Kind k, const std::vector<Node> &children) {
+    return nm().mk_node(k, children);
+  }
+  std::vector<Node> consts(const Type &t, size_t n) {
+    std::vector<Node> res;
+    for (size_t i = 0; i < n; ++i) {
+      res.push_back(nm().mk_const(t));
+    }
+    return res;
+  }
+  Node bv(uint64_t v, uint64_t w) {
+    return nm().mk_value(BitVector::from_ui(w, v));
+  }
+
+  RewriteTestEnv d_env;
+  Node tt = nm().mk_value(true), ff = nm().mk_value(false);
+};
+
+/* --- Distinct ------------------------------------------------------------ */
+
+TEST_F(DistinctQuantArrayCommRules, CardinalityOfFiniteSorts) {
+  struct Case {
+    Type type;
+    size_t num_values;
+  } cases[] = {
+      {nm().mk_bool_type(), 2},    {nm().mk_bv_type(1), 2},
+      {nm().mk_bv_type(2), 4},     {nm().mk_rm_type(), 5},
+      {nm().mk_fp_type(2, 2), 15}, {nm().mk_fp_type(3, 5), 227},
+  };
+  for (const Case &k : cases) {
+    for (size_t n : {k.num_values, k.num_values + 1}) {
+      Node d = mk(Kind::DISTINCT, consts(k.type, n));
+      Node expected = n > k.num_values ? ff : d;
+      EXPECT_EQ(apply(RK::DISTINCT_CARD, d), expected)
+          << n << " terms of " << k.type;
+    }
+  }
+  // The floating-point counts are those of the value class: every pattern,
+  // all NaN patterns one value, the two zeros two.
+  for (auto [e, s] : {std::pair<uint64_t, uint64_t>{2, 2}, {3, 5}}) {
+    std::vector<FloatingPoint> seen;
+    for (uint64_t bits = 0; bits < (uint64_t{1} << (e + s)); ++bits) {
+      FloatingPoint f(e, s, BitVector::from_ui(e + s, bits));
+      bool found = false;
+      for (const FloatingPoint &g : seen) {
+        found = found || g == f;
+      }
+      if (!found) {
+        seen.push_back(f);
+      }
+    }
+    EXPECT_EQ(type::compute_cardinality(nm().mk_fp_type(e, s)),
+              util::Integer(static_cast<uint64_t>(seen.size())));
+  }
+}
+
+TEST_F(DistinctQuantArrayCommRules, CardinalityLeavesOtherSortsAlone) {
+  Type bv2 = nm().mk_bv_type(2);
+  Type boolean = nm().mk_bool_type();
+  // 16 arrays and 16 functions from 2-bit vectors to Booleans: 9 of them
+  // can be distinct.
+  for (const Type &t :
+       {nm().mk_array_type(bv2, boolean), nm().mk_fun_type({bv2, boolean}),
+        nm().mk_uninterpreted_type("U")}) {
+    for (size_t n : {3, 9, 17}) {
+      Node d = mk(Kind::DISTINCT, consts(t, n));
+      for (uint8_t level = 1; level <= 3; ++level) {
+        EXPECT_EQ(apply(RK::DISTINCT_CARD, d, level), d) << t;
+        EXPECT_NE(d_env.rewriter(level).rewrite(d), ff) << t;
+      }
+    }
+  }
+}
+
+TEST_F(DistinctQuantArrayCommRules, EliminationShapes) {
+  Type bv4 = nm().mk_bv_type(4);
+  Node a = nm().mk_const(bv4, "a"), b = nm().mk_const(bv4, "b"),
+       c = nm().mk_const(bv4, "c");
+  auto ne = [&](const Node &x, const Node &y) {
+    return mk(Kind::NOT, {mk(Kind::EQUAL, {x, y})});
+  };
+  Rewriter &rw0 = d_env.rewriter(0);
+  EXPECT_EQ(apply(RK::DISTINCT_ELIM, mk(Kind::DISTINCT, {a, b}), 0), ne(a, b));
+  EXPECT_EQ(apply(RK::DISTINCT_ELIM, mk(Kind::DISTINCT, {a, b, c}), 0),
+            mk(Kind::AND, {mk(Kind::AND, {ne(a, b), ne(a, c)}), ne(b, c)}));
+  // At level 0 the card rule does not run: three Booleans become the
+  // conjunction of their disequalities.
+  Type boolean = nm().mk_bool_type();
+  std::vector<Node> ps = consts(boolean, 3);
+  Node d3 = mk(Kind::DISTINCT, ps);
+  EXPECT_EQ(rw0.rewrite(d3),
+            mk(Kind::AND, {mk(Kind::AND, {ne(ps[0], ps[1]), ne(ps[0], ps[2])}),
+                           ne(ps[1], ps[2])}));
+  EXPECT_EQ(d_env.rewriter(1).rewrite(d3), ff);
+  // Four 2-bit terms: six disequalities; no distinct survives any level.
+  Node d4 = mk(Kind::DISTINCT, consts(nm().mk_bv_type(2), 4));
+  Node r4 = rw0.rewrite(d4);
+  size_t num_ne = 0;
+  for (Node t = r4; t.kind() == Kind::AND; t = t[0]) {
+    ++num_ne;
+    if (t[0].kind() != Kind::AND) {
+      ++num_ne;
+    }
+  }
+  EXPECT_EQ(num_ne, 6u);
+  for (uint8_t level = 0; level <= 3; ++level) {
+    EXPECT_TRUE(only_core_operators(d_env.rewriter(level).rewrite(d4), level));
+  }
+}
+
+TEST_F(DistinctQuantArrayCommRules, EliminationWithoutPairs) {
+  Node a = nm().mk_const(nm().mk_bv_type(4));
+  Node one = mk(Kind::DISTINCT, {a});
+  for (uint8_t level = 0; level <= 3; ++level) {
+    EXPECT_EQ(apply(RK::DISTINCT_ELIM, one, level), tt);
+    EXPECT_EQ(d_env.rewriter(level).rewrite(one), tt);
+  }
+}
+
+TEST_F(DistinctQuantArrayCommRules, EvaluationOverValues) {
+  Node d1 = mk(Kind::DISTINCT, {bv(1, 2), bv(2, 2), bv(1, 2)});
+  Node d2 = mk(Kind::DISTINCT, {bv(1, 2), bv(2, 2), bv(3, 2)});
+  EXPECT_EQ(apply(RK::DISTINCT_EVAL, d1), ff);
+  EXPECT_EQ(apply(RK::DISTINCT_EVAL, d2), tt);
+  Node nan = nm().mk_value(FloatingPoint::fpnan(5, 11));
+  Node nan2 = nm().mk_value(
+      FloatingPoint(5, 11, BitVector::mk_ones(16)));  // another NaN pattern
+  Node pz = nm().mk_value(FloatingPoint::fpzero(5, 11, false));
+  Node nz = nm().mk_value(FloatingPoint::fpzero(5, 11, true));
+  EXPECT_EQ(apply(RK::DISTINCT_EVAL, mk(Kind::DISTINCT, {nan, nan2})), ff);
+  EXPECT_EQ(apply(RK::DISTINCT_EVAL, mk(Kind::DISTINCT, {pz, nz})), tt);
+  EXPECT_EQ(apply(RK::DISTINCT_EVAL, mk(Kind::DISTINCT, {pz, nan, nz})), tt);
+  Node rne = nm().mk_value(RoundingMode::RNE);
+  Node rtz = nm().mk_value(RoundingMode::RTZ);
+  EXPECT_EQ(apply(RK::DISTINCT_EVAL, mk(Kind::DISTINCT, {rne, rtz, rne})), ff);
+  EXPECT_EQ(apply(RK::DISTINCT_EVAL, mk(Kind::DISTINCT, {rne, rtz})), tt);
+  Type u = nm().mk_uninterpreted_type("U");
+  Node u1 = nm().mk_value(u, "u1"), u2 = nm().mk_value(u, "u2");
+  EXPECT_EQ(apply(RK::DISTINCT_EVAL, mk(Kind::DISTINCT, {u1, u2})), tt);
+  EXPECT_EQ(apply(RK::DISTINCT_EVAL, mk(Kind::DISTINCT, {u1, u2, u1})), ff);
+  Node open = mk(Kind::DISTINCT, {bv(1, 2), nm().mk_const(nm().mk_bv_type(2))});
+  EXPECT_EQ(apply(RK::DISTINCT_EVAL, open), open);
+  // Reached by evaluation, which counts it.
+  EXPECT_EQ(d_env.env().rewriter().eval(d1), ff);
+}
+
+/* --- Quantifiers --------------------------------------------------------- */
+
+TEST_F(DistinctQuantArrayCommRules, ExistsBecomesNegatedForall) {
+  Type bv4 = nm().mk_bv_type(4);
+  Node v = nm().mk_var(bv4, "v");
+  Node x = nm().mk_const(bv4, "x");
+  Node body = mk(Kind::BV_ULT, {v, x});
+  Node ex = mk(Kind::EXISTS, {v, body});
+  Node expected = mk(Kind::NOT, {mk(Kind::FORALL, {v, mk(Kind::NOT, {body})})});
+  for (uint8_t level = 0; level <= 3; ++level) {
+    EXPECT_EQ(apply(RK::EXISTS_ELIM, ex, level), expected);
+    EXPECT_EQ(d_env.rewriter(level).rewrite(ex), expected);
+  }
+  // The inner double negation is the NOT rules' business: kept at level 0,
+  // folded from level 1.
+  Node neg_body = mk(Kind::NOT, {body});
+  Node ex_neg = mk(Kind::EXISTS, {v, neg_body});
+  EXPECT_EQ(d_env.rewriter(0).rewrite(ex_neg),
+            mk(Kind::NOT, {mk(Kind::FORALL, {v, mk(Kind::NOT, {neg_body})})}));
+  EXPECT_EQ(d_env.rewriter(1).rewrite(ex_neg),
+            mk(Kind::NOT, {mk(Kind::FORALL, {v, body})}));
+  // Nested binders: each exists goes.
+  Node w = nm().mk_var(bv4, "w");
+  Node nested =
+      mk(Kind::EXISTS, {v, mk(Kind::EXISTS, {w, mk(Kind::EQUAL, {v, w})})});
+  Node r = d_env.rewriter(2).rewrite(nested);
+  std::vector<Node> visit{r};
+  while (!visit.empty()) {
+    Node t = visit.back();
+    visit.pop_back();
+    EXPECT_NE(t.kind(), Kind::EXISTS) << r;
+    for (const Node &ch : t) {
+      visit.push_back(ch);
+    }
+  }
+}
+
+/* --- Arrays -------------------------------------------------------------- */
+
+TEST_F(DistinctQuantArrayCommRules, SelectOverStores) {
+  Type bv4 = nm().mk_bv_type(4);
+  Type arr = nm().mk_array_type(bv4, bv4);
+  Node a = nm().mk_const(arr, "a");
+  Node j = nm().mk_const(bv4, "j"), i = nm().mk_const(bv4, "i");
+  Node u = nm().mk_const(bv4, "u"), w = nm().mk_const(bv4, "w");
+  Node one = bv(1, 4), two = bv(2, 4), three = bv(3, 4);
+  auto store = [&](const Node &s, const Node &k, const Node &e) {
+    return nm().mk_node(Kind::STORE, {s, k, e});
+  };
+  auto select = [&](const Node &s, const Node &k) {
+    return nm().mk_node(Kind::SELECT, {s, k});
+  };
+  Node s12 = store(store(a, one, u), two, w);
+  Node sj2 = store(store(a, j, u), two, w);
+  struct Case {
+    Node input;
+    Node expected;
+  } cases[] = {
+      {select(s12, one), u},
+      {select(s12, two), w},
+      {select(s12, three), select(a, three)},
+      {select(sj2, one), select(store(a, j, u), one)},
+      {select(store(a, one, u), i), select(store(a, one, u), i)},
+      {select(a, one), select(a, one)},
+      // The latest store to an index wins.
+      {select(store(store(a, one, u), one, w), one), w},
+  };
+  for (const Case &k : cases) {
+    for (uint8_t level = 1; level <= 3; ++level) {
+      EXPECT_EQ(apply(RK::ARRAY_PROP_SELECT, k.input, level), k.expected)
+          << k.input;
+      EXPECT_EQ(d_env.rewriter(level).rewrite(k.input), k.expected);
+    }
+    EXPECT_EQ(d_env.rewriter(0).rewrite(k.input), k.input);
+  }
+}
+
+/* --- Commutative operands ------------------------------------------------ */
+
+TEST_F(DistinctQuantArrayCommRules, OperandOrder) {
+  Type bv4 = nm().mk_bv_type(4);
+  Node x = nm().mk_const(bv4, "x"), y = nm().mk_const(bv4, "y");
+  ASSERT_LT(x.id(), y.id());
+  for (Kind k :
+       {Kind::BV_ADD, Kind::BV_AND, Kind::BV_MUL, Kind::BV_XOR, Kind::BV_OR,
+        Kind::BV_NAND, Kind::BV_NOR, Kind::BV_XNOR, Kind::BV_COMP,
+        Kind::BV_SADDO, Kind::BV_UADDO, Kind::BV_UMULO, Kind::EQUAL}) {
+    ASSERT_TRUE(node::s_info[k].commutative);
+    EXPECT_EQ(apply(RK::NORMALIZE_COMM, mk(k, {y, x})), mk(k, {x, y}));
+    EXPECT_EQ(apply(RK::NORMALIZE_COMM, mk(k, {x, y})), mk(k, {x, y}));
+  }
+  for (Kind k : {Kind::BV_SUB, Kind::BV_ULT, Kind::BV_SHL, Kind::BV_CONCAT,
+                 Kind::BV_SMULO}) {
+    EXPECT_EQ(apply(RK::NORMALIZE_COMM, mk(k, {y, x})), mk(k, {y, x}));
+  }
+  Type f16 = nm().mk_fp_type(5, 11);
+  Node rm = nm().mk_const(nm().mk_rm_type(), "rm");
+  Node a = nm().mk_const(f16, "a"), b = nm().mk_const(f16, "b"),
+       c = nm().mk_const(f16, "c");
+  EXPECT_EQ(apply(RK::NORMALIZE_COMM, mk(Kind::FP_ADD, {rm, b, a})),
+            mk(Kind::FP_ADD, {rm, a, b}));
+  EXPECT_EQ(apply(RK::NORMALIZE_COMM, mk(Kind::FP_MUL, {rm, b, a})),
+            mk(Kind::FP_MUL, {rm, a, b}));
+  EXPECT_EQ(apply(RK::NORMALIZE_COMM, mk(Kind::FP_FMA, {rm, b, a, c})),
+            mk(Kind::FP_FMA, {rm, a, b, c}));
+  EXPECT_EQ(apply(RK::NORMALIZE_COMM, mk(Kind::FP_FMA, {rm, c, b, a})),
+            mk(Kind::FP_FMA, {rm, b, c, a}));
+  Node sub = mk(Kind::FP_SUB, {rm, b, a});
+  EXPECT_EQ(apply(RK::NORMALIZE_COMM, sub), sub);
+  // The reordered node is not rewritten by the rule itself.
+  Node vals = mk(Kind::BV_ADD, {bv(2, 4), bv(1, 4)});
+  Node r = apply(RK::NORMALIZE_COMM, vals);
+  if (bv(2, 4).id() > bv(1, 4).id()) {
+    EXPECT_EQ(r, mk(Kind::BV_ADD, {bv(1, 4), bv(2, 4)}));
+  }
+  // Level 0 reorders nothing; level 1 does, and counts it.
+  Node n = mk(Kind::BV_ADD, {y, x});
+  EXPECT_EQ(d_env.rewriter(0).rewrite(n), n);
+  EXPECT_EQ(d_env.rewriter(1).rewrite(n), mk(Kind::BV_ADD, {x, y}));
+  Node fn = mk(Kind::FP_ADD, {rm, b, a});
+  EXPECT_EQ(d_env.rewriter(0).rewrite(fn), fn);
+  EXPECT_EQ(d_env.rewriter(2).rewrite(fn), mk(Kind::FP_ADD, {rm, a, b}));
+}
+
+TEST_F(DistinctQuantArrayCommRules, ApplicationsAreCounted) {
+  Env &env = d_env.env();
+  Type bv4 = nm().mk_bv_type(4);
+  Node x = nm().mk_const(bv4), y = nm().mk_const(bv4);
+  Rewriter &rw = env.rewriter();
+  rw.rewrite(mk(Kind::DISTINCT, {x, y, nm().mk_const(bv4)}));
+  rw.rewrite(mk(Kind::BV_MUL, {y, x}));
+  auto stats = env.statistics().get();
+  EXPECT_EQ(stats["rewriter::rewrite::DISTINCT_ELIM"], "1");
+  EXPECT_EQ(stats["rewriter::rewrite::NORMALIZE_COMM"], "1");
+  EXPECT_EQ(stats.count("rewriter::rewrite::DISTINCT_CARD"), 0u);
+}
+
+}  // namespace
+
+}  // namespace vexa::test
