@@ -35,6 +35,13 @@ uint64_t max_exp_size() {
   return mp_bits_per_limb == 64 ? 62 : 30;
 }
 
+// Values of a format are MPFR numbers of the significand's precision, and
+// GMP aborts the process when it cannot allocate; keep a format's values
+// within a size that can be allocated.
+uint64_t max_sig_size() {
+  return (uint64_t{1} << 31) - 1;
+}
+
 bool is_valid_value_base(uint8_t base) {
   return base == 2 || base == 10 || base == 16;
 }
@@ -96,6 +103,9 @@ Sort TermManager::mk_fp_sort(uint64_t exp_size, uint64_t sig_size) {
   ORVANE_CHECK(exp_size <= max_exp_size(),
                "expected floating-point exponent size <= "
                    << max_exp_size() << ", got '" << exp_size << "'");
+  ORVANE_CHECK(sig_size <= max_sig_size(),
+               "expected floating-point significand size <= "
+                   << max_sig_size() << ", got '" << sig_size << "'");
   return Sort(d_nm->mk_fp_type(exp_size, sig_size), d_nm);
 }
 
@@ -784,6 +794,10 @@ class MkTermChecks {
     ORVANE_CHECK_SIG(d_sig, d_indices[0] <= max_exp(),
                      "expected floating-point exponent size <= "
                          << max_exp() << ", got '" << d_indices[0] << "'");
+    ORVANE_CHECK_SIG(d_sig, d_indices[1] <= max_sig_size(),
+                     "expected floating-point significand size <= "
+                         << max_sig_size() << ", got '" << d_indices[1]
+                         << "'");
     return true;
   }
 

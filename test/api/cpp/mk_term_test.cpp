@@ -658,7 +658,12 @@ TEST_F(MkTermTest, BadCalls) {
        msg("expected floating-point exponent size <= 62, got '63'")},
       {"from bv wraps",
        mk(Kind::FP_TO_FP_FROM_BV, {t.u32}, {62, UINT64_MAX - 29}),
-       msg("size of bit-vector does not match given floating-point format")},
+       msg("expected floating-point significand size <= 2147483647, got "
+           "'18446744073709551586'")},
+      {"from fp sig max",
+       mk(Kind::FP_TO_FP_FROM_FP, {t.rm, t.f}, {2, UINT64_MAX}),
+       msg("expected floating-point significand size <= 2147483647, got "
+           "'18446744073709551615'")},
       {"from bv fp", mk(Kind::FP_TO_FP_FROM_BV, {t.f}, {8, 24}),
        msg("term with unexpected sort at index 0")},
       {"from fp indices first",

@@ -87,6 +87,11 @@ TEST_F(TermManagerTest, BadSortCalls) {
        check_msg(fp_sig,
                  "expected floating-point exponent size <= 62, got "
                  "'18446744073709551615'")},
+      // A significand MPFR could not allocate is refused, not an abort.
+      {"fp sig max", [&] { d_tm.mk_fp_sort(2, UINT64_MAX); },
+       check_msg(fp_sig,
+                 "expected floating-point significand size <= 2147483647, "
+                 "got '18446744073709551615'")},
       {"array null index", [&] { d_tm.mk_array_sort(Sort(), Sort()); },
        check_msg(arr_sig, "expected non-null sort")},
       {"array null element", [&] { d_tm.mk_array_sort(arr, Sort()); },
