@@ -35,7 +35,12 @@ Preprocessor::Preprocessor(SolvingContext &context)
                     ? std::make_unique<AssertionTracker>(&d_backtrack_mgr)
                     : nullptr),
       d_pass_rewrite(d_env, &d_backtrack_mgr),
+      d_pass_contradicting_ands(d_env, &d_backtrack_mgr),
+      d_pass_elim_lambda(d_env, &d_backtrack_mgr),
+      d_pass_embedded_constraints(d_env, &d_backtrack_mgr),
+      d_pass_variable_substitution(d_env, &d_backtrack_mgr),
       d_pass_flatten_and(d_env, &d_backtrack_mgr),
+      d_pass_skeleton_preproc(d_env, &d_backtrack_mgr),
       d_stats(d_env.statistics()) {}
 
 Preprocessor::~Preprocessor() {}
@@ -76,7 +81,12 @@ orvane::Result Preprocessor::preprocess() {
   }
   d_env.rewriter().clear_cache();
   d_pass_rewrite.clear_cache();
+  d_pass_contradicting_ands.clear_cache();
+  d_pass_elim_lambda.clear_cache();
+  d_pass_embedded_constraints.clear_cache();
+  d_pass_variable_substitution.clear_cache();
   d_pass_flatten_and.clear_cache();
+  d_pass_skeleton_preproc.clear_cache();
   return is_inconsistent() ? orvane::Result::UNSAT : orvane::Result::UNKNOWN;
 }
 
@@ -93,6 +103,8 @@ void Preprocessor::apply(AssertionVector &assertions) {
     return;
   }
   const option::Options &options = d_env.options();
+  // The skeleton is simplified only for a window at the first assertion.
+  bool skeleton_done = !assertions.initial_assertions();
   // Two passes that undo each other's changes modify the window in every
   // iteration without getting anywhere: only an assertion that the window
   // never held before counts as progress.
@@ -122,6 +134,39 @@ void Preprocessor::apply(AssertionVector &assertions) {
         return;
       }
     }
+    if (options.pp_variable_subst()) {
+      // Each application may append equalities that the next one uses;
+      // bounded like the iterations themselves.
+      for (uint64_t i = 0; i < s_max_iterations; ++i) {
+        assertions.reset_modified();
+        apply_pass(d_pass_variable_substitution, assertions);
+        if (!assertions.modified() || is_inconsistent()) {
+          break;
+        }
+      }
+      if (is_inconsistent()) {
+        return;
+      }
+    }
+    if (options.pp_skeleton_preproc()) {
+      if (!skeleton_done) {
+        apply_pass(d_pass_skeleton_preproc, assertions);
+        if (is_inconsistent()) {
+          return;
+        }
+      }
+      skeleton_done = true;
+    }
+    if (options.pp_embedded()) {
+      apply_pass(d_pass_embedded_constraints, assertions);
+      if (is_inconsistent()) {
+        return;
+      }
+    }
+    if (options.pp_contr_ands()) {
+      apply_pass(d_pass_contradicting_ands, assertions);
+    }
+    apply_pass(d_pass_elim_lambda, assertions);
     for (PreprocessingPass *pass : d_extra_passes) {
       apply_pass(*pass, assertions);
       if (is_inconsistent()) {
@@ -147,17 +192,18 @@ void Preprocessor::apply(AssertionVector &assertions) {
 Node Preprocessor::process(const Node &term) {
   util::Timer timer(d_stats.time_process);
   Node res = d_pass_rewrite.process(term);
+  res = d_pass_variable_substitution.process(res);
+  res = d_pass_elim_lambda.process(res);
+  res = d_pass_embedded_constraints.process(res);
   return d_pass_rewrite.process(res);
 }
 
 void Preprocessor::exclude(const std::unordered_set<Node> &variables) {
-  // Nothing is substituted without the variable-substitution pass.
-  (void)variables;
+  d_pass_variable_substitution.exclude(variables);
 }
 
 const std::unordered_map<Node, Node> &Preprocessor::substitutions() const {
-  static const std::unordered_map<Node, Node> s_empty;
-  return s_empty;
+  return d_pass_variable_substitution.substitutions();
 }
 
 std::vector<Node> Preprocessor::preprocessed_assertions(
@@ -170,12 +216,34 @@ std::vector<Node> Preprocessor::post_process_unsat_core(
     const std::unordered_set<Node> &original_assertions) const {
   std::vector<Node> originals;
   d_tracker->find_original(core, original_assertions, originals);
-  // No substitution is ever found, so no justification has to be added.
+  // A substituted constant in an original needs the assertions that
+  // justified its substitution, transitively.
+  const std::unordered_map<Node, Node> &substs = substitutions();
   std::vector<Node> res;
   std::unordered_set<Node> added;
-  for (const Node &n : originals) {
-    if (added.insert(n).second) {
-      res.push_back(n);
+  std::unordered_set<Node> visited;
+  std::vector<Node> visit;
+  for (size_t i = 0; i < originals.size(); ++i) {
+    Node original = originals[i];
+    visit.push_back(original);
+    if (added.insert(original).second) {
+      res.push_back(original);
+    }
+    while (!visit.empty()) {
+      Node cur = visit.back();
+      visit.pop_back();
+      if (!visited.insert(cur).second) {
+        continue;
+      }
+      if (substs.find(cur) != substs.end()) {
+        std::vector<Node> justification;
+        d_tracker->find_original(
+            {d_pass_variable_substitution.substitution_assertion(cur)},
+            original_assertions, justification);
+        originals.insert(originals.end(), justification.begin(),
+                         justification.end());
+      }
+      visit.insert(visit.end(), cur.begin(), cur.end());
     }
   }
   return res;

@@ -13,8 +13,13 @@
 #include "node/node.h"
 #include "orvane/result.h"
 #include "preprocess/assertion_tracker.h"
+#include "preprocess/pass/pass_contradicting_ands.h"
+#include "preprocess/pass/pass_elim_lambda.h"
+#include "preprocess/pass/pass_embedded_constraints.h"
 #include "preprocess/pass/pass_flatten_and.h"
 #include "preprocess/pass/pass_rewrite.h"
+#include "preprocess/pass/pass_skeleton_preproc.h"
+#include "preprocess/pass/pass_variable_substitution.h"
 #include "util/statistics.h"
 
 namespace vexa {
@@ -41,9 +46,6 @@ class PreprocessingPass;
  * time; each level runs the passes, iteration after iteration, until an
  * iteration brings no assertion that the level has not held before, the
  * assertions become inconsistent, or the terminator asks to stop.
- *
- * Of the passes, rewriting and flattening of conjunctions are available;
- * the schedule skips the others.
  */
 class Preprocessor {
  public:
@@ -108,7 +110,12 @@ class Preprocessor {
   std::unique_ptr<AssertionTracker> d_tracker;
 
   pass::PassRewrite d_pass_rewrite;
+  pass::PassContradictingAnds d_pass_contradicting_ands;
+  pass::PassElimLambda d_pass_elim_lambda;
+  pass::PassEmbeddedConstraints d_pass_embedded_constraints;
+  pass::PassVariableSubstitution d_pass_variable_substitution;
   pass::PassFlattenAnd d_pass_flatten_and;
+  pass::PassSkeletonPreproc d_pass_skeleton_preproc;
   /** Passes run after the schedule in every iteration; for tests of the
    * fixed point only. */
   std::vector<PreprocessingPass *> d_extra_passes;

@@ -110,6 +110,8 @@ class PreprocessorTest : public ::testing::Test {
 /* --- Flattening ----------------------------------------------------------- */
 
 TEST_F(PreprocessorTest, flatten_and) {
+  // Substitution would turn the Boolean conjuncts into true.
+  d_options.pp_variable_subst.set(false, true);
   Node x = b("x"), y = b("y"), z = b("z");
   Node tru = d_nm.mk_value(true);
   struct Case {

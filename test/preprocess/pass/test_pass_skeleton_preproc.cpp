@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "pass_fixture.h"
+#include "preprocess/pass/pass_skeleton_preproc.h"
+
+namespace vexa::test {
+
+class TestPassSkeletonPreproc : public PassFixture {
+ protected:
+  TestPassSkeletonPreproc() { d_options.pp_skeleton_preproc.set(true, true); }
+
+  uint64_t sp_stat(SolvingContext &ctx, const std::string &name) {
+    return stat(ctx, "preprocess::skeleton_preproc::" + name);
+  }
+  /** The assertions after the first `n`. */
+  static std::vector<Node> appended(SolvingContext &ctx, size_t n) {
+    std::vector<Node> all = assertions(ctx);
+    return std::vector<Node>(all.begin() + std::min(n, all.size()), all.end());
+  }
+  static bool contains(const std::vector<Node> &v, const Node &n) {
+    return std::find(v.begin(), v.end(), n) != v.end();
+  }
+
+  Node p = bool_cst("p"), q = bool_cst("q");
+  Node x = cst(8, "x"), y = cst(8, "y");
+};
+
+TEST_F(TestPassSkeletonPreproc, asserts_fixed_literals) {
+  Node ult = mk(Kind::BV_ULT, {x, y});
+  Node exy = eq(x, y);
+  Node b1 = cst(1, "b1"), c1 = cst(1, "c1");
+  Node one = bv(1, 1);
+  struct Case {
+    std::vector<Node> asserted;
+    std::vector<Node> expected;
+  };
+  std::vector<Case> cases = {
+      // Only the conjunction is a root; its leaves are new.
+      {{mk(Kind::AND, {p, q})}, {p, q}},
+      // An atom fixed by propagation.
+      {{p, mk(Kind::OR, {mk(Kind::NOT, {p}), ult})}, {ult}},
+      // A literal fixed false appends the negated term.
+      {{p, mk(Kind::NOT, {mk(Kind::AND, {p, exy})})}, {mk(Kind::NOT, {exy})}},
+      // 1-bit terms become equalities with one.
+      {{eq(mk(Kind::BV_AND, {b1, c1}), one)}, {eq(b1, one), eq(c1, one)}},
+  };
+  for (const Case &c : cases) {
+    auto ctx = mk_context();
+    for (const Node &a : c.asserted) {
+      ctx->assert_formula(a);
+    }
+    ASSERT_EQ(ctx->preprocess(), Result::UNKNOWN);
+    std::vector<Node> got = appended(*ctx, c.asserted.size());
+    for (const Node &e : c.expected) {
+      Node r = ctx->rewriter().rewrite(e);
+      EXPECT_TRUE(contains(got, e) || contains(got, r)) << e;
+    }
+    // Roots are never appended again.
+    for (const Node &a : c.asserted) {
+      EXPECT_FALSE(contains(got, ctx->rewriter().rewrite(a))) << a;
+    }
+    EXPECT_EQ(sp_stat(*ctx, "new_assertions"), got.size());
+    EXPECT_EQ(sp_stat(*ctx, "resets"), 1u);
+    EXPECT_GT(sp_stat(*ctx, "cnf::clauses"), 0u);
+    EXPECT_EQ(ctx->solve(), Result::SAT);
+  }
+}
+
+TEST_F(TestPassSkeletonPreproc, unsat_skeleton_makes_assertions_false) {
+  auto ctx = mk_context();
+  ctx->assert_formula(mk(Kind::OR, {p, mk(Kind::BV_ULT, {x, y})}));
+  ctx->assert_formula(mk(Kind::NOT, {p}));
+  ctx->assert_formula(mk(Kind::OR, {mk(Kind::BV_ULE, {y, x}), q}));
+  ctx->assert_formula(mk(Kind::NOT, {q}));
+  EXPECT_EQ(ctx->preprocess(), Result::UNSAT);
+  EXPECT_EQ(ctx->solve(), Result::UNSAT);
+
+  // No single assertion shows it; only the simplification's answer does.
+  auto ctx2 = mk_context();
+  ctx2->assert_formula(mk(Kind::OR, {p, q}));
+  ctx2->assert_formula(mk(Kind::NOT, {p}));
+  ctx2->assert_formula(mk(Kind::NOT, {q}));
+  EXPECT_EQ(ctx2->preprocess(), Result::UNSAT);
+  EXPECT_EQ(sp_stat(*ctx2, "new_assertions"), 0u);
+}
+
+TEST_F(TestPassSkeletonPreproc, runs_once) {
+  auto ctx = mk_context();
+  ctx->assert_formula(mk(Kind::AND, {p, q}));
+  ASSERT_EQ(ctx->solve(), Result::SAT);
+  uint64_t added = sp_stat(*ctx, "new_assertions");
+  ctx->push();
+  ctx->assert_formula(mk(Kind::AND, {mk(Kind::BV_ULT, {x, y}), p}));
+  ASSERT_EQ(ctx->solve(), Result::SAT);
+  ctx->pop();
+  ctx->assert_formula(mk(Kind::AND, {eq(x, y), q}));
+  ASSERT_EQ(ctx->solve(), Result::SAT);
+  EXPECT_EQ(sp_stat(*ctx, "new_assertions"), added);
+  EXPECT_EQ(sp_stat(*ctx, "resets"), 1u);
+  EXPECT_EQ(bv_value(*ctx, x), bv_value(*ctx, y));
+}
+
+TEST_F(TestPassSkeletonPreproc, values_only_leave_pass_ready) {
+  auto ctx = mk_context();
+  ctx->assert_formula(tru());
+  ASSERT_EQ(ctx->solve(), Result::SAT);
+  EXPECT_EQ(sp_stat(*ctx, "resets"), 0u);
+  // Later windows never start at the first assertion.
+  ctx->assert_formula(mk(Kind::AND, {p, q}));
+  ASSERT_EQ(ctx->solve(), Result::SAT);
+  EXPECT_EQ(sp_stat(*ctx, "resets"), 0u);
+}
+
+TEST_F(TestPassSkeletonPreproc, nothing_changes_with_cores) {
+  option::Options options(d_options);
+  options.produce_unsat_cores.set(true, true);
+  auto ctx = mk_context(options);
+  Node a = mk(Kind::OR, {p, mk(Kind::BV_ULT, {x, y})});
+  Node b = mk(Kind::NOT, {p});
+  Node c = mk(Kind::BV_ULE, {y, x});
+  Node d = mk(Kind::AND, {q, eq(x, bv(8, 3))});
+  for (const Node &n : {d, a, b, c}) {
+    ctx->assert_formula(n);
+  }
+  ASSERT_EQ(ctx->preprocess(), Result::UNKNOWN);
+  EXPECT_EQ(assertions(*ctx).size(), 4u);
+  EXPECT_EQ(sp_stat(*ctx, "resets"), 0u);
+  ASSERT_EQ(ctx->solve(), Result::UNSAT);
+  std::vector<Node> core = ctx->get_unsat_core();
+  for (const Node &n : core) {
+    EXPECT_TRUE(n == a || n == b || n == c) << n;
+  }
+  EXPECT_EQ(reference(core), Result::UNSAT);
+}
+
+TEST_F(TestPassSkeletonPreproc, random_equisatisfiable) {
+  run_equisat(
+      [](option::Options &o) { o.pp_skeleton_preproc.set(true, true); }, 60,
+      [this](RandomBvFormula &gen, std::vector<Node> &assertions) {
+        // Boolean structure that fixes some literals.
+        Node b = gen.consts()[gen.pick(3)];
+        assertions.push_back(b);
+        assertions.push_back(mk(Kind::OR, {mk(Kind::NOT, {b}), assertions[0]}));
+      },
+      "preprocess::skeleton_preproc::cnf::clauses");
+}
+
+}  // namespace vexa::test
