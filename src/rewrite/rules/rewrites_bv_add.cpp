@@ -4,6 +4,7 @@
 #include "node/node_manager.h"
 #include "rewrite/rewrite_utils.h"
 #include "rewrite/rewriter.h"
+#include "rewrite/rules/rule_helpers.h"
 
 namespace vexa {
 
@@ -16,25 +17,11 @@ VEXA_RULE_UNCHANGED(BV_ADD_SHL)
 
 namespace {
 
-uint64_t width(const Node &n) {
-  return n.type().bv_size();
-}
-
-const BitVector &bv(const Node &n) {
-  return n.value<BitVector>();
-}
-
-bool is_zero(const Node &n) {
-  return n.is_value() && bv(n).is_zero();
-}
-
-Node zero(Rewriter &rw, uint64_t w) {
-  return rw.nm().mk_value(BitVector::mk_zero(w));
-}
-
-Node mk2(Rewriter &rw, Kind k, const Node &a, const Node &b) {
-  return rw.mk_node(k, {a, b});
-}
+using rewrite::rules::bv;
+using rewrite::rules::is_zero;
+using rewrite::rules::mk2;
+using rewrite::rules::width;
+using rewrite::rules::zero;
 
 /** A BV_NOT over a node of kind `k`. */
 bool is_not_of(const Node &n, Kind k) {

@@ -3,6 +3,7 @@
 #include "bv/bitvector.h"
 #include "node/node_manager.h"
 #include "rewrite/rewriter.h"
+#include "rewrite/rules/rule_helpers.h"
 
 namespace vexa {
 
@@ -10,17 +11,9 @@ using node::Kind;
 
 namespace {
 
-uint64_t width(const Node &n) {
-  return n.type().bv_size();
-}
-
-Node value(Rewriter &rw, const BitVector &bv) {
-  return rw.nm().mk_value(bv);
-}
-
-Node mk2(Rewriter &rw, Kind k, const Node &a, const Node &b) {
-  return rw.mk_node(k, {a, b});
-}
+using rewrite::rules::mk2;
+using rewrite::rules::value;
+using rewrite::rules::width;
 
 /** (not (= a b)), the equality built first. */
 Node mk_diseq(Rewriter &rw, const Node &a, const Node &b) {

@@ -6,6 +6,7 @@
 #include "bv/bitvector.h"
 #include "node/node_manager.h"
 #include "rewrite/rewriter.h"
+#include "rewrite/rules/rule_helpers.h"
 
 namespace vexa {
 
@@ -13,20 +14,12 @@ using node::Kind;
 
 namespace {
 
-uint64_t width(const Node &n) {
-  return n.type().bv_size();
-}
-
-Node extract(Rewriter &rw, const Node &x, uint64_t upper, uint64_t lower) {
-  return rw.mk_node(Kind::BV_EXTRACT, {x}, {upper, lower});
-}
+using rewrite::rules::extract;
+using rewrite::rules::width;
+using rewrite::rules::zero;
 
 Node concat(Rewriter &rw, const Node &high, const Node &low) {
   return rw.mk_node(Kind::BV_CONCAT, {high, low});
-}
-
-Node zero(Rewriter &rw, uint64_t w) {
-  return rw.nm().mk_value(BitVector::mk_zero(w));
 }
 
 /** The operand of a bvnot, with `neg` set, or `t` itself. */

@@ -3,6 +3,7 @@
 #include "bv/bitvector.h"
 #include "node/node_manager.h"
 #include "rewrite/rewriter.h"
+#include "rewrite/rules/rule_helpers.h"
 
 namespace vexa {
 
@@ -10,21 +11,13 @@ using node::Kind;
 
 namespace {
 
-Node value(Rewriter &rw, const BitVector &bv) {
-  return rw.nm().mk_value(bv);
-}
-
-Node extract(Rewriter &rw, const Node &x, uint64_t upper, uint64_t lower) {
-  return rw.mk_node(Kind::BV_EXTRACT, {x}, {upper, lower});
-}
+using rewrite::rules::extract;
+using rewrite::rules::mk2;
+using rewrite::rules::value;
 
 /** The sign bit of x, of width w. */
 Node sign_bit(Rewriter &rw, const Node &x, uint64_t w) {
   return extract(rw, x, w - 1, w - 1);
-}
-
-Node mk2(Rewriter &rw, Kind k, const Node &a, const Node &b) {
-  return rw.mk_node(k, {a, b});
 }
 
 }  // namespace

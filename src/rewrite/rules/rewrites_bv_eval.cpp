@@ -3,6 +3,7 @@
 #include "bv/bitvector.h"
 #include "node/node_manager.h"
 #include "rewrite/rewriter.h"
+#include "rewrite/rules/rule_helpers.h"
 
 namespace vexa {
 
@@ -10,9 +11,7 @@ using node::Kind;
 
 namespace {
 
-const BitVector &bv(const Node &n) {
-  return n.value<BitVector>();
-}
+using rewrite::rules::bv;
 
 /** Folds a two-operand operator with a bit-vector result; child 0 is tested
  * first. */
