@@ -348,52 +348,47 @@ Node RewriteRule<RewriteRuleKind::BV_SMOD_ELIM>::_apply(Rewriter &rewriter,
 
 /* --- Overflow predicates ------------------------------------------------- */
 
-Node RewriteRule<RewriteRuleKind::BV_SADDO_ELIM>::_apply(Rewriter &rewriter,
-                                                         const Node &node) {
+namespace {
+
+/**
+ * Signed overflow of `op` (addition or subtraction): a and the effective b
+ * (b for an addition, -b for a subtraction) have the same sign and the
+ * result's sign differs from it.
+ */
+Node signed_add_sub_overflow(Rewriter &rewriter, const Node &node, Kind op) {
   const Node &a = node[0];
   const Node &b = node[1];
   uint64_t w = a.type().bv_size();
   Node sa = sign_bit(rewriter, a, w);
   Node sb = sign_bit(rewriter, b, w);
-  Node s = mk2(rewriter, Kind::BV_ADD, a, b);
-  Node ss = sign_bit(rewriter, s, w);
+  Node r = mk2(rewriter, op, a, b);
+  Node sr = sign_bit(rewriter, r, w);
   Node one = value(rewriter, BitVector::mk_one(1));
   Node zero = value(rewriter, BitVector::mk_zero(1));
+  bool add = op == Kind::BV_ADD;
   Node an = mk2(rewriter, Kind::EQUAL, sa, one);
-  Node bn = mk2(rewriter, Kind::EQUAL, sb, one);
-  Node nn = mk2(rewriter, Kind::AND, an, bn);
+  Node b1 = mk2(rewriter, Kind::EQUAL, sb, add ? one : zero);
+  Node first = mk2(rewriter, Kind::AND, an, b1);
   Node ap = mk2(rewriter, Kind::EQUAL, sa, zero);
-  Node bp = mk2(rewriter, Kind::EQUAL, sb, zero);
-  Node pp = mk2(rewriter, Kind::AND, ap, bp);
-  Node sn = mk2(rewriter, Kind::EQUAL, ss, one);
-  Node sp = mk2(rewriter, Kind::EQUAL, ss, zero);
-  Node o1 = mk2(rewriter, Kind::AND, nn, sp);
-  Node o2 = mk2(rewriter, Kind::AND, pp, sn);
+  Node b2 = mk2(rewriter, Kind::EQUAL, sb, add ? zero : one);
+  Node second = mk2(rewriter, Kind::AND, ap, b2);
+  Node rn = mk2(rewriter, Kind::EQUAL, sr, one);
+  Node rp = mk2(rewriter, Kind::EQUAL, sr, zero);
+  Node o1 = mk2(rewriter, Kind::AND, first, rp);
+  Node o2 = mk2(rewriter, Kind::AND, second, rn);
   return mk2(rewriter, Kind::OR, o1, o2);
+}
+
+}  // namespace
+
+Node RewriteRule<RewriteRuleKind::BV_SADDO_ELIM>::_apply(Rewriter &rewriter,
+                                                         const Node &node) {
+  return signed_add_sub_overflow(rewriter, node, Kind::BV_ADD);
 }
 
 Node RewriteRule<RewriteRuleKind::BV_SSUBO_ELIM>::_apply(Rewriter &rewriter,
                                                          const Node &node) {
-  const Node &a = node[0];
-  const Node &b = node[1];
-  uint64_t w = a.type().bv_size();
-  Node sa = sign_bit(rewriter, a, w);
-  Node sb = sign_bit(rewriter, b, w);
-  Node d = mk2(rewriter, Kind::BV_SUB, a, b);
-  Node sd = sign_bit(rewriter, d, w);
-  Node one = value(rewriter, BitVector::mk_one(1));
-  Node zero = value(rewriter, BitVector::mk_zero(1));
-  Node an = mk2(rewriter, Kind::EQUAL, sa, one);
-  Node bp = mk2(rewriter, Kind::EQUAL, sb, zero);
-  Node np = mk2(rewriter, Kind::AND, an, bp);
-  Node ap = mk2(rewriter, Kind::EQUAL, sa, zero);
-  Node bn = mk2(rewriter, Kind::EQUAL, sb, one);
-  Node pn = mk2(rewriter, Kind::AND, ap, bn);
-  Node dn = mk2(rewriter, Kind::EQUAL, sd, one);
-  Node dp = mk2(rewriter, Kind::EQUAL, sd, zero);
-  Node o1 = mk2(rewriter, Kind::AND, np, dp);
-  Node o2 = mk2(rewriter, Kind::AND, pn, dn);
-  return mk2(rewriter, Kind::OR, o1, o2);
+  return signed_add_sub_overflow(rewriter, node, Kind::BV_SUB);
 }
 
 Node RewriteRule<RewriteRuleKind::BV_UADDO_ELIM>::_apply(Rewriter &rewriter,

@@ -21,6 +21,34 @@ const Node *inner_ite(const Node &branch, bool &negated) {
   return ite.kind() == Kind::ITE ? &ite : nullptr;
 }
 
+/**
+ * The four rules over an ite nested in branch `branch` (1 or 2) of `node`
+ * whose child `match` (1 or 2) equals the other outer branch, up to the
+ * branch's negation: the outer condition (negated for the else branch) and
+ * the inner one (negated when the match is its then branch) are joined, and
+ * the inner ite's other child is kept.
+ */
+Node merge_nested_ite(Rewriter &rewriter,
+                      const Node &node,
+                      size_t branch,
+                      size_t match) {
+  const Node &other = node[3 - branch];
+  bool neg;
+  const Node *inner = inner_ite(node[branch], neg);
+  if (inner == nullptr) {
+    return node;
+  }
+  const Node &m = (*inner)[match];
+  if (neg ? !is_inverted_of(m, other) : m != other) {
+    return node;
+  }
+  Node c = branch == 2 ? rewriter.invert_node(node[0]) : node[0];
+  Node d = match == 1 ? rewriter.invert_node((*inner)[0]) : (*inner)[0];
+  Node cond = rewriter.mk_node(Kind::AND, {c, d});
+  Node kept = rewriter.invert_node_if(neg, (*inner)[3 - match]);
+  return rewriter.mk_node(Kind::ITE, {cond, kept, other});
+}
+
 }  // namespace
 
 Node RewriteRule<RewriteRuleKind::ITE_EVAL>::_apply(Rewriter &,
@@ -50,41 +78,12 @@ Node RewriteRule<RewriteRuleKind::ITE_THEN_ITE1>::_apply(Rewriter &rewriter,
 
 Node RewriteRule<RewriteRuleKind::ITE_THEN_ITE2>::_apply(Rewriter &rewriter,
                                                          const Node &node) {
-  const Node &c = node[0];
-  const Node &e = node[2];
-  bool neg;
-  const Node *inner = inner_ite(node[1], neg);
-  if (inner == nullptr) {
-    return node;
-  }
-  const Node &d = (*inner)[0];
-  const Node &x = (*inner)[1];
-  if (neg ? !is_inverted_of(x, e) : x != e) {
-    return node;
-  }
-  Node nd = rewriter.invert_node(d);
-  Node cond = rewriter.mk_node(Kind::AND, {c, nd});
-  Node y = rewriter.invert_node_if(neg, (*inner)[2]);
-  return rewriter.mk_node(Kind::ITE, {cond, y, e});
+  return merge_nested_ite(rewriter, node, 1, 1);
 }
 
 Node RewriteRule<RewriteRuleKind::ITE_THEN_ITE3>::_apply(Rewriter &rewriter,
                                                          const Node &node) {
-  const Node &c = node[0];
-  const Node &e = node[2];
-  bool neg;
-  const Node *inner = inner_ite(node[1], neg);
-  if (inner == nullptr) {
-    return node;
-  }
-  const Node &d = (*inner)[0];
-  const Node &y = (*inner)[2];
-  if (neg ? !is_inverted_of(y, e) : y != e) {
-    return node;
-  }
-  Node cond = rewriter.mk_node(Kind::AND, {c, d});
-  Node x = rewriter.invert_node_if(neg, (*inner)[1]);
-  return rewriter.mk_node(Kind::ITE, {cond, x, e});
+  return merge_nested_ite(rewriter, node, 1, 2);
 }
 
 Node RewriteRule<RewriteRuleKind::ITE_ELSE_ITE1>::_apply(Rewriter &rewriter,
@@ -101,43 +100,12 @@ Node RewriteRule<RewriteRuleKind::ITE_ELSE_ITE1>::_apply(Rewriter &rewriter,
 
 Node RewriteRule<RewriteRuleKind::ITE_ELSE_ITE2>::_apply(Rewriter &rewriter,
                                                          const Node &node) {
-  const Node &c = node[0];
-  const Node &t = node[1];
-  bool neg;
-  const Node *inner = inner_ite(node[2], neg);
-  if (inner == nullptr) {
-    return node;
-  }
-  const Node &d = (*inner)[0];
-  const Node &x = (*inner)[1];
-  if (neg ? !is_inverted_of(x, t) : x != t) {
-    return node;
-  }
-  Node nc = rewriter.invert_node(c);
-  Node nd = rewriter.invert_node(d);
-  Node cond = rewriter.mk_node(Kind::AND, {nc, nd});
-  Node y = rewriter.invert_node_if(neg, (*inner)[2]);
-  return rewriter.mk_node(Kind::ITE, {cond, y, t});
+  return merge_nested_ite(rewriter, node, 2, 1);
 }
 
 Node RewriteRule<RewriteRuleKind::ITE_ELSE_ITE3>::_apply(Rewriter &rewriter,
                                                          const Node &node) {
-  const Node &c = node[0];
-  const Node &t = node[1];
-  bool neg;
-  const Node *inner = inner_ite(node[2], neg);
-  if (inner == nullptr) {
-    return node;
-  }
-  const Node &d = (*inner)[0];
-  const Node &y = (*inner)[2];
-  if (neg ? !is_inverted_of(y, t) : y != t) {
-    return node;
-  }
-  Node nc = rewriter.invert_node(c);
-  Node cond = rewriter.mk_node(Kind::AND, {nc, d});
-  Node x = rewriter.invert_node_if(neg, (*inner)[1]);
-  return rewriter.mk_node(Kind::ITE, {cond, x, t});
+  return merge_nested_ite(rewriter, node, 2, 2);
 }
 
 Node RewriteRule<RewriteRuleKind::ITE_BOOL>::_apply(Rewriter &rewriter,
