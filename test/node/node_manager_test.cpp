@@ -11,6 +11,7 @@
 #include "bv/bitvector.h"
 #include "fp/floating_point.h"
 #include "fp/rounding_mode.h"
+#include "util/heap_in_use.h"
 
 namespace vexa {
 
@@ -217,7 +218,12 @@ TEST_F(NodeManagerTest, DestructionWithLiveDeepTerms) {
   // Deliberately never released: handles must not outlive their manager.
   new (storage) Node(std::move(t));
   new (storage + sizeof(Node)) Node(std::move(lambda));
+  size_t with_terms = test::heap_in_use();
+  EXPECT_EQ(nm->size(), 200004u);
   nm.reset();
+  // All 200,004 terms (tens of megabytes) are given back, not just the
+  // manager's tables.
+  EXPECT_LE(test::heap_in_use() + 200000 * sizeof(void *), with_terms);
 }
 
 /** Number of distinct terms reachable from `roots`, walked in the test. */

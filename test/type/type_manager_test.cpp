@@ -8,6 +8,7 @@
 
 #include "type/cardinality.h"
 #include "type/type.h"
+#include "util/heap_in_use.h"
 #include "util/integer.h"
 
 namespace vexa::type {
@@ -172,7 +173,10 @@ TEST_F(TypeManagerTest, ManagerDestroysLiveNestedSorts) {
   }
   new (storage) Type(t);  // deliberately never released
   t = Type();
+  EXPECT_EQ(tm->size(), 1001u);
+  size_t with_sorts = test::heap_in_use();
   tm.reset();
+  EXPECT_LE(test::heap_in_use() + 1000 * sizeof(void *), with_sorts);
 }
 
 TEST_F(TypeManagerTest, Str) {
