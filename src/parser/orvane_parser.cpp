@@ -3,11 +3,6 @@
 #include "parser/parser.h"
 #include "parser/smt2/parser.h"
 
-#if __has_include("parser/btor2/parser.h")
-#include "parser/btor2/parser.h"
-#define ORVANE_HAVE_BTOR2 1
-#endif
-
 // For entry points without a result.
 #define ORVANE_PARSER_CHECK(sig, cond, ...)    \
   do {                                         \
@@ -43,16 +38,8 @@ std::unique_ptr<vexa::parser::Parser> make_parser(const char *sig,
     res = std::make_unique<vexa::parser::smt2::Parser>(tm, sat_factory, options,
                                                        out);
   } else {
-#ifdef ORVANE_HAVE_BTOR2
-    if (sat_factory != nullptr) {
-      res = std::make_unique<vexa::parser::btor2::Parser>(tm, sat_factory,
-                                                          options, out);
-    } else {
-      res = std::make_unique<vexa::parser::btor2::Parser>(tm, options, out);
-    }
-#else
+    // The BTOR2 reader is not built yet.
     ORVANE_CHECK_SIG(sig, false, "BTOR2 input is not supported yet");
-#endif
   }
   ORVANE_CHECK_SIG(sig, res->error_msg().empty(), res->error_msg());
   return res;
