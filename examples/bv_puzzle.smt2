@@ -1,5 +1,7 @@
-; Two 8-bit numbers whose sum is 100, the first smaller than the second,
-; the first ending in 0101 in binary, and whose product stays below 100.
+; Two 8-bit numbers x < y (unsigned), x ending in 0101 in binary, whose sum
+; is 100 and whose product is below 100. Both wrap modulo 256: the answer
+; 117 + 239 = 356 is 100, and 117 * 239 = 27963 is 59.
+; With y below 16, or with x above 240, there is no solution.
 (set-logic QF_BV)
 (set-option :produce-models true)
 (declare-const x (_ BitVec 8))
