@@ -78,12 +78,33 @@ Node PassElimLambda::reduce(const Node &node) const {
   NodeManager &nm = d_env.nm();
   std::unordered_map<Node, Node> bindings;
   Node body = node[0];
-  for (size_t j = 1, n = node.num_children(); j < n; ++j) {
-    bindings.emplace(body[0], d_cache.at(node[j]));
+  size_t j = 1, n = node.num_children();
+  // A lambda whose body is a function consumes fewer arguments than the
+  // application has: the rest go to the reduced body.
+  for (; j < n && body.kind() == node::Kind::LAMBDA; ++j) {
+    // The innermost binder of a variable wins.
+    bindings[body[0]] = d_cache.at(node[j]);
     body = body[1];
   }
+  Node res = substitute_bound(body, bindings);
+  if (j == n) {
+    return res;
+  }
+  std::vector<Node> children{res};
+  for (; j < n; ++j) {
+    children.push_back(d_cache.at(node[j]));
+  }
+  return nm.mk_node(node::Kind::APPLY, children);
+}
+
+Node PassElimLambda::substitute_bound(
+    const Node &term, const std::unordered_map<Node, Node> &bindings) const {
+  NodeManager &nm = d_env.nm();
+  auto rebinds = [&bindings](const Node &n) {
+    return n.kind() == node::Kind::LAMBDA && bindings.count(n[0]) != 0;
+  };
   std::unordered_map<Node, Node> visited;
-  std::vector<Node> visit{body};
+  std::vector<Node> visit{term};
   while (!visit.empty()) {
     Node cur = visit.back();
     auto [it, inserted] = visited.emplace(cur, Node());
@@ -93,7 +114,7 @@ Node PassElimLambda::reduce(const Node &node) const {
           !cit->second.is_null()) {
         // Already reduced; the walk of its reduction applies our bindings.
         visit.push_back(cit->second);
-      } else {
+      } else if (!rebinds(cur)) {
         visit.insert(visit.end(), cur.begin(), cur.end());
       }
       continue;
@@ -106,6 +127,13 @@ Node PassElimLambda::reduce(const Node &node) const {
         res = visited.at(cit->second);
       } else if (auto bit = bindings.find(cur); bit != bindings.end()) {
         res = bit->second;
+      } else if (rebinds(cur)) {
+        // The variable is bound anew: the outer binding does not reach the
+        // body. Rare enough that recursing over such binders is fine.
+        std::unordered_map<Node, Node> inner(bindings);
+        inner.erase(cur[0]);
+        res = nm.mk_node(node::Kind::LAMBDA,
+                         {cur[0], substitute_bound(cur[1], inner)});
       } else if (cur.num_children() == 0) {
         res = cur;
       } else {
@@ -115,7 +143,7 @@ Node PassElimLambda::reduce(const Node &node) const {
     }
     visit.pop_back();
   }
-  return visited.at(body);
+  return visited.at(term);
 }
 
 }  // namespace vexa::preprocess::pass

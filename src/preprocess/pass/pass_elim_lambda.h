@@ -26,6 +26,10 @@ class PassElimLambda : public PreprocessingPass {
   /** The reduction of an application of a lambda whose subterms all have
    * their images in the reduction cache. */
   Node reduce(const Node &node) const;
+  /** `term` with the bound variables replaced by their values and every
+   * application of a lambda by its reduction. */
+  Node substitute_bound(const Node &term,
+                        const std::unordered_map<Node, Node> &bindings) const;
 
   /** Lambda-free image of every term `process` visited. */
   std::unordered_map<Node, Node> d_cache;

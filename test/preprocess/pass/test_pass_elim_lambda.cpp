@@ -16,6 +16,11 @@ class TestPassElimLambda : public PassFixture {
   Node var(uint64_t width, const std::string &name) {
     return d_nm.mk_var(d_nm.mk_bv_type(width), name);
   }
+  /** A function constant from 8-bit to 8-bit. */
+  Node fun(const std::string &name) {
+    Type bv8 = d_nm.mk_bv_type(8);
+    return d_nm.mk_const(d_nm.mk_fun_type({bv8, bv8}), name);
+  }
   Node lambda(const Node &v, const Node &body) {
     return mk(Kind::LAMBDA, {v, body});
   }
@@ -42,8 +47,33 @@ TEST_F(TestPassElimLambda, reduces_applications) {
     Node expected;
     uint64_t num_elim;
   };
+  // The innermost binder of a variable bound twice wins.
+  Node twice = mk(Kind::APPLY, {lambda(x, lambda(x, x)), bv(8, 1), bv(8, 2)});
+  Node twice_mid =
+      mk(Kind::APPLY,
+         {lambda(x, lambda(y, lambda(x, mk(Kind::BV_SUB, {x, y})))), a, b, c});
+  // Lambdas whose body is a function take fewer arguments than applied:
+  // the rest go to the reduced body.
+  Node f = fun("f"), g = fun("g");
+  Node to_fun = mk(Kind::APPLY, {lambda(x, f), a, b});
+  Node to_fun2 = mk(Kind::APPLY, {lambda(x, lambda(y, g)), a, b, c});
+  Node choose = mk(Kind::ITE, {eq(x, a), f, g});
+  Node to_ite = mk(Kind::APPLY, {lambda(x, choose), b, c});
+  // A lambda left unapplied in the body that binds x again keeps its x.
+  Node inc = lambda(x, mk(Kind::BV_ADD, {x, bv(8, 1)}));
+  Node to_shadow =
+      mk(Kind::APPLY, {lambda(x, mk(Kind::ITE, {eq(x, a), inc, g})), b, c});
   std::vector<Case> cases = {
       {app2, mk(Kind::BV_SUB, {a, b}), 1},
+      {twice, bv(8, 2), 1},
+      {twice_mid, mk(Kind::BV_SUB, {c, b}), 1},
+      {to_fun, mk(Kind::APPLY, {f, b}), 1},
+      {to_fun2, mk(Kind::APPLY, {g, c}), 1},
+      {to_ite, mk(Kind::APPLY, {mk(Kind::ITE, {eq(b, a), f, g}), c}), 1},
+      {to_shadow, mk(Kind::APPLY, {mk(Kind::ITE, {eq(b, a), inc, g}), c}), 1},
+      // The remaining argument is reduced as well.
+      {mk(Kind::APPLY, {lambda(x, f), a, app2}),
+       mk(Kind::APPLY, {f, mk(Kind::BV_SUB, {a, b})}), 2},
       {app_nested, mk(Kind::BV_MUL, {mk(Kind::BV_ADD, {c, bv(8, 1)}), c}), 2},
       {app_arg, mk(Kind::BV_SUB, {mk(Kind::BV_SUB, {a, b}), c}), 2},
   };
@@ -55,6 +85,32 @@ TEST_F(TestPassElimLambda, reduces_applications) {
     Node expected = ctx->rewriter().rewrite(eq(cs.expected, a));
     EXPECT_EQ(assertions(*ctx), std::vector<Node>{expected}) << cs.term;
     EXPECT_EQ(num_elim(*ctx), cs.num_elim) << cs.term;
+  }
+}
+
+TEST_F(TestPassElimLambda, innermost_binder_decides_the_answer) {
+  Node x = var(8, "x"), y = var(8, "y");
+  // (λx. λy. λx. x - y) a b c is c - b.
+  Node app =
+      mk(Kind::APPLY,
+         {lambda(x, lambda(y, lambda(x, mk(Kind::BV_SUB, {x, y})))), a, b, c});
+  struct Case {
+    Node assertion;
+    Result expected;
+  };
+  std::vector<Case> cases = {
+      {eq(mk(Kind::APPLY, {lambda(x, lambda(x, x)), bv(8, 1), bv(8, 2)}),
+          bv(8, 2)),
+       Result::SAT},
+      {eq(mk(Kind::APPLY, {lambda(x, lambda(x, x)), bv(8, 1), bv(8, 2)}),
+          bv(8, 1)),
+       Result::UNSAT},
+      {mk(Kind::NOT, {eq(app, mk(Kind::BV_SUB, {c, b}))}), Result::UNSAT},
+  };
+  for (const Case &cs : cases) {
+    auto ctx = mk_context();
+    ctx->assert_formula(cs.assertion);
+    EXPECT_EQ(ctx->solve(), cs.expected) << cs.assertion;
   }
 }
 
