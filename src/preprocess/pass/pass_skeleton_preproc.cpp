@@ -16,6 +16,13 @@
 
 namespace vexa::preprocess::pass {
 
+namespace {
+
+/** CaDiCaL's answer for an unsatisfiable formula. */
+constexpr int s_cadical_unsat = 20;
+
+}  // namespace
+
 PassSkeletonPreproc::Statistics::Statistics(util::Statistics &stats,
                                             const std::string &prefix)
     : time_sat(stats.new_stat<util::TimerStatistic>(prefix + "time_sat")),
@@ -39,8 +46,15 @@ void PassSkeletonPreproc::apply(AssertionVector &assertions) {
   util::Timer timer(d_stats.time_apply);
   const option::Options &options = d_env.options();
   // The tracker cannot follow the derived literals.
-  if (options.produce_unsat_cores() || options.produce_interpolants() ||
-      d_done) {
+  if (options.produce_unsat_cores() || options.produce_interpolants()) {
+    return;
+  }
+  if (d_reset.reset()) {
+    // A pop removed assertions of the last run: a window at the first
+    // assertion again holds assertions that no run has seen.
+    d_done = false;
+  }
+  if (d_done) {
     return;
   }
   std::vector<Node> new_assertions;
@@ -88,7 +102,7 @@ void PassSkeletonPreproc::apply(AssertionVector &assertions) {
 
     {
       util::Timer timer_sat(d_sp_stats.time_sat);
-      simplify_result = d_sat_solver->solver().simplify(3);
+      simplify_result = d_sat_solver->solver().simplify(s_simplify_rounds);
       d_fixed_listener->collect();
     }
 
@@ -113,7 +127,7 @@ void PassSkeletonPreproc::apply(AssertionVector &assertions) {
   }
 
   NodeManager &nm = d_env.nm();
-  if (simplify_result == 20) {
+  if (simplify_result == s_cadical_unsat) {
     // The skeleton alone is unsatisfiable, and so are the assertions.
     assertions.push_back(nm.mk_value(false), Node());
   } else {

@@ -19,7 +19,8 @@ namespace vexa::preprocess::pass {
 /**
  * Simplifies the Boolean skeleton of the assertions with a SAT solver (every
  * atom over wider operands is one opaque input) and asserts the literals the
- * solver fixes at the root level. Runs once per solving context.
+ * solver fixes at the root level. Runs once, and again after a pop for the
+ * assertions asserted since, each time with a fresh solver.
  */
 class PassSkeletonPreproc : public PreprocessingPass {
  public:
@@ -29,6 +30,9 @@ class PassSkeletonPreproc : public PreprocessingPass {
   void apply(AssertionVector &assertions) override;
 
  private:
+  /** Rounds of CaDiCaL's simplification per run. */
+  static constexpr int s_simplify_rounds = 3;
+
   struct Statistics {
     Statistics(util::Statistics &stats, const std::string &prefix);
     util::TimerStatistic &time_sat;
@@ -45,6 +49,7 @@ class PassSkeletonPreproc : public PreprocessingPass {
   /** The AIG literal of every encoded assertion. */
   backtrack::unordered_set<int64_t> d_roots;
   ResetSkel d_reset;
+  /** Run since the last pop. */
   bool d_done = false;
   Statistics d_sp_stats;
 };

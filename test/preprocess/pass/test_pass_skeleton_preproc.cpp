@@ -102,6 +102,62 @@ TEST_F(TestPassSkeletonPreproc, runs_once) {
   EXPECT_EQ(bv_value(*ctx, x), bv_value(*ctx, y));
 }
 
+TEST_F(TestPassSkeletonPreproc, runs_again_after_pop) {
+  // Scopes pushed, checked and popped one after the other on one context:
+  // each starts at the first assertion again, and only its own assertions
+  // may reach the skeleton's fresh solver.
+  Node ult = mk(Kind::BV_ULT, {x, y});
+  Node not_p = mk(Kind::NOT, {p});
+  Node not_q = mk(Kind::NOT, {q});
+  struct Scope {
+    std::vector<Node> asserted;
+    Result preprocessed;
+    Result solved;
+    std::vector<Node> appended;
+    std::vector<Node> not_appended;
+  };
+  std::vector<std::vector<Scope>> cases = {
+      // The later check is decided by its skeleton alone.
+      {{{p}, Result::UNKNOWN, Result::SAT, {}, {}},
+       {{mk(Kind::OR, {p, q}), not_p, not_q},
+        Result::UNSAT,
+        Result::UNSAT,
+        {},
+        {}}},
+      // p, fixed by the popped scope, must not leak into the next one.
+      {{{mk(Kind::OR, {p, q}), not_q}, Result::UNKNOWN, Result::SAT, {p}, {}},
+       {{not_p, mk(Kind::OR, {p, ult})},
+        Result::UNKNOWN,
+        Result::SAT,
+        {ult},
+        {p}},
+       {{mk(Kind::AND, {q, p})}, Result::UNKNOWN, Result::SAT, {p, q}, {}}},
+  };
+  for (const std::vector<Scope> &scopes : cases) {
+    auto ctx = mk_context();
+    uint64_t num_runs = 0;
+    for (const Scope &scope : scopes) {
+      SCOPED_TRACE(scope.asserted[0]);
+      ctx->push();
+      for (const Node &a : scope.asserted) {
+        ctx->assert_formula(a);
+      }
+      EXPECT_EQ(ctx->preprocess(), scope.preprocessed);
+      EXPECT_EQ(sp_stat(*ctx, "resets"), ++num_runs);
+      std::vector<Node> got = appended(*ctx, scope.asserted.size());
+      for (const Node &n : scope.appended) {
+        EXPECT_TRUE(contains(got, n)) << n;
+      }
+      for (const Node &n : scope.not_appended) {
+        EXPECT_FALSE(contains(got, n)) << n;
+      }
+      EXPECT_EQ(ctx->solve(), scope.solved);
+      EXPECT_EQ(ctx->solve(), reference(scope.asserted));
+      ctx->pop();
+    }
+  }
+}
+
 TEST_F(TestPassSkeletonPreproc, values_only_leave_pass_ready) {
   auto ctx = mk_context();
   ctx->assert_formula(tru());
