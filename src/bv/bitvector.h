@@ -4,6 +4,7 @@
 #include <gmp.h>
 #include <gmpxx.h>
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -27,6 +28,14 @@ class RNG;
  */
 class BitVector {
  public:
+  /**
+   * The largest width a value can have: a GMP integer holds at most INT_MAX
+   * limbs, and the wide operations form products of twice the width before
+   * they reduce them.
+   */
+  static constexpr uint64_t s_max_size =
+      static_cast<uint64_t>(INT_MAX) * GMP_NUMB_BITS / 2;
+
   /** Narrow reduction: `val` modulo 2^size for 1 <= size <= 64. */
   static uint64_t uint64_fdiv_r_2exp(uint64_t size, uint64_t val);
 

@@ -27,7 +27,7 @@ using vexa::Type;
 
 namespace {
 
-constexpr uint64_t s_max_width = std::numeric_limits<uint64_t>::max();
+constexpr uint64_t s_max_width = BitVector::s_max_size;
 
 /** The largest exponent width that the floating-point values support; it
  * depends on the width of GMP's limbs. */
@@ -94,6 +94,9 @@ Sort TermManager::mk_rm_sort() {
 
 Sort TermManager::mk_bv_sort(uint64_t size) {
   ORVANE_CHECK(size > 0, "argument 'size' must be > 0");
+  ORVANE_CHECK(size <= s_max_width,
+               "expected bit-vector size <= " << s_max_width << ", got '"
+                                               << size << "'");
   return Sort(d_nm->mk_bv_type(size), d_nm);
 }
 
@@ -1115,6 +1118,9 @@ bool MkTermChecks::check_to_bv() {
   // A bit-vector sort has at least one bit.
   ORVANE_CHECK_SIG(d_sig, d_indices[0] > 0,
                    "argument 'indices[0]' must be > 0");
+  ORVANE_CHECK_SIG(d_sig, d_indices[0] <= s_max_width,
+                   "expected bit-vector size <= " << s_max_width << ", got '"
+                                                   << d_indices[0] << "'");
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "api/cpp/orvane_exception_stream.h"
+#include "bv/bitvector.h"
 #include "orvane/enums.h"
 #include "orvane/exception.h"
 #include "orvane/option.h"
@@ -663,6 +664,15 @@ bool Parser::parse_num_levels(uint64_t &res) {
   if (res > max) {
     return error("number of levels '" + std::to_string(res) +
                  "' exceeds maximum of " + std::to_string(max));
+  }
+  return true;
+}
+
+bool Parser::check_bv_size(uint64_t size) {
+  if (size > BitVector::s_max_size) {
+    return error("bit-vector size '" + std::to_string(size) +
+                 "' exceeds maximum bit-vector size of " +
+                 std::to_string(BitVector::s_max_size));
   }
   return true;
 }
@@ -1970,6 +1980,12 @@ bool Parser::parse_open_term_indexed() {
       return error("expected index > " + std::to_string(min - 1) + ", got '" +
                    std::to_string(idx) + "'");
     }
+    // The index is the width of the result.
+    bool is_width = id == Token::BV_VALUE || id == Token::FP_TO_SBV ||
+                    id == Token::FP_TO_UBV;
+    if (is_width && !check_bv_size(idx)) {
+      return false;
+    }
     ParsedItem &us = d_work.back();
     us.d_idxs.push_back(idx);
     us.d_idxs_coo.push_back(d_lexer->coo());
@@ -2142,13 +2158,23 @@ bool Parser::pop_args(size_t k, std::vector<orvane::Term> &args) {
         }
       }
       break;
-    case Rule::W:
+    case Rule::W: {
+      uint64_t width = 0;
       for (size_t i = 0; i < n; ++i) {
         if (!is_bv(i)) {
           return false;
         }
+        uint64_t w = sort(i).bv_size();
+        if (w > BitVector::s_max_size - width) {
+          return error("resulting bit-vector size exceeds maximum bit-vector "
+                       "size of " +
+                           std::to_string(BitVector::s_max_size) + as_arg,
+                       at(i));
+        }
+        width += w;
       }
       break;
+    }
     case Rule::F:
       for (size_t i = 0; i < n; ++i) {
         if (!is_fp(i) || (i > 0 && !same_sort(i))) {
@@ -2286,7 +2312,7 @@ bool Parser::pop_args(size_t k, std::vector<orvane::Term> &args) {
   } else if (head.d_token == Token::BV_REPEAT ||
              head.d_token == Token::BV_SIGN_EXTEND ||
              head.d_token == Token::BV_ZERO_EXTEND) {
-    constexpr uint64_t max = std::numeric_limits<uint64_t>::max();
+    constexpr uint64_t max = BitVector::s_max_size;
     uint64_t i = head.d_idxs[0];
     uint64_t w = sort(0).bv_size();
     bool fits =
@@ -2537,6 +2563,9 @@ bool Parser::parse_sort_bv_fp(orvane::Sort &res) {
     }
     if (size == 0) {
       return error("invalid bit-vector size '0'");
+    }
+    if (!check_bv_size(size)) {
+      return false;
     }
     if (!parse_rpar()) {
       return false;

@@ -139,6 +139,9 @@ class Parser : public vexa::parser::Parser {
   bool parse_uint64(uint64_t &res);
   /** A push or pop count, which the solver takes as 32 bits. */
   bool parse_num_levels(uint64_t &res);
+  /** Refuses a bit-vector width that no value can have, at the current
+   * token. */
+  bool check_bv_size(uint64_t size);
   bool parse_bool(bool &res);
   void print_success();
 

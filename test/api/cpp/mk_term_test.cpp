@@ -414,13 +414,13 @@ TEST_F(MkTermTest, AcceptedEdges) {
   Terms &t = d_t;
   EXPECT_EQ(d_tm.mk_term(Kind::BV_EXTRACT, {t.x}, {7, 0}).sort(), t.bv8);
   EXPECT_EQ(d_tm.mk_term(Kind::BV_EXTRACT, {t.x}, {3, 3}).sort(), t.bv1);
-  EXPECT_EQ(d_tm.mk_term(Kind::BV_ZERO_EXTEND, {t.x}, {UINT64_MAX - 8})
-                .sort()
-                .bv_size(),
-            UINT64_MAX);
+  // Results up to the largest width a value can hold.
+  const uint64_t max_w = 68719476704u;
   EXPECT_EQ(
-      d_tm.mk_term(Kind::BV_REPEAT, {t.x}, {UINT64_MAX / 8}).sort().bv_size(),
-      UINT64_MAX - 7);
+      d_tm.mk_term(Kind::BV_ZERO_EXTEND, {t.x}, {max_w - 8}).sort().bv_size(),
+      max_w);
+  EXPECT_EQ(d_tm.mk_term(Kind::BV_REPEAT, {t.x}, {max_w / 8}).sort().bv_size(),
+            max_w);
   EXPECT_EQ(d_tm.mk_term(Kind::BV_ROLI, {t.x}, {UINT64_MAX}).sort(), t.bv8);
   // A variable of function sort can be bound by a lambda, not by a
   // quantifier; a lambda body may have any sort.
@@ -438,24 +438,26 @@ TEST_F(MkTermTest, AcceptedEdges) {
   EXPECT_EQ(d_tm.mk_term(Kind::FP_TO_FP_FROM_FP, {t.rm, t.f}, {62, 2}).sort(),
             d_tm.mk_fp_sort(62, 2));
   EXPECT_EQ(
-      d_tm.mk_term(Kind::FP_TO_SBV, {t.rm, t.f}, {UINT64_MAX}).sort().bv_size(),
-      UINT64_MAX);
+      d_tm.mk_term(Kind::FP_TO_SBV, {t.rm, t.f}, {max_w}).sort().bv_size(),
+      max_w);
 }
 
 TEST_F(MkTermTest, BadCalls) {
   Terms &t = d_t;
   Term null;
   Term vfun(d_tm.nm().mk_var(t.fun_sort.type(), "vf"), d_tm.nm_ptr());
-  Term big = d_tm.mk_const(d_tm.mk_bv_sort(uint64_t(1) << 63));
+  // Twice the width of big exceeds the largest width.
+  const uint64_t big_w = 68719476704u / 2 + 4;
+  Term big = d_tm.mk_const(d_tm.mk_bv_sort(big_w));
   Term w32 = d_tm.mk_const(d_tm.mk_bv_sort(uint64_t(1) << 32));
   Term e63 = d_tm.mk_const(d_tm.mk_bv_sort(63));
   Term bv65 = d_tm.mk_const(d_tm.mk_bv_sort(65));
-  Term bvmax = d_tm.mk_const(d_tm.mk_bv_sort(UINT64_MAX));
+  Term bvmax = d_tm.mk_const(d_tm.mk_bv_sort(68719476704u));
   auto mk = [&](Kind k, std::vector<Term> args,
                 std::vector<uint64_t> idx = {}) {
     return [=] { d_tm.mk_term(k, args, idx); };
   };
-  const std::string max = "18446744073709551615";
+  const std::string max = "68719476704";
   expect_bad_calls({
       // Kinds that are no operators.
       {"constant", mk(Kind::CONSTANT, {t.x}),
@@ -617,10 +619,15 @@ TEST_F(MkTermTest, BadCalls) {
            "exceeds maximum bit-vector size of " +
            max)},
       {"sign_extend wraps",
-       mk(Kind::BV_SIGN_EXTEND, {big}, {uint64_t(1) << 63}),
-       msg("extending term of bit-vector size 9223372036854775808 with "
-           "9223372036854775808 bits exceeds maximum bit-vector size of " +
-           max)},
+       mk(Kind::BV_SIGN_EXTEND, {big}, {UINT64_MAX - big_w + 1}),
+       msg("extending term of bit-vector size " + std::to_string(big_w) +
+           " with " + std::to_string(UINT64_MAX - big_w + 1) +
+           " bits exceeds maximum bit-vector size of " + max)},
+      {"to_sbv too wide", mk(Kind::FP_TO_SBV, {t.rm, t.f}, {68719476705u}),
+       msg("expected bit-vector size <= " + max + ", got '68719476705'")},
+      {"to_ubv uint64 max", mk(Kind::FP_TO_UBV, {t.rm, t.f}, {UINT64_MAX}),
+       msg("expected bit-vector size <= " + max +
+           ", got '18446744073709551615'")},
       {"roli bool", mk(Kind::BV_ROLI, {t.a}, {1}),
        msg("term with unexpected sort at index 0")},
       // Floating-point.

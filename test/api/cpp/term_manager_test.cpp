@@ -48,8 +48,9 @@ TEST_F(TermManagerTest, SortsAreSharedExceptUninterpreted) {
             d_tm.mk_fun_sort({d_bv8}, d_bool));
   EXPECT_NE(d_tm.mk_uninterpreted_sort("U"), d_tm.mk_uninterpreted_sort("U"));
   EXPECT_NE(d_bv8, d_obv8);
-  // No upper bound on widths; the exponent limit is exact.
-  EXPECT_EQ(d_tm.mk_bv_sort(UINT64_MAX).bv_size(), UINT64_MAX);
+  // Widths up to the largest a value can hold (INT_MAX limbs of 64 bits,
+  // halved for products); the exponent limit is exact.
+  EXPECT_EQ(d_tm.mk_bv_sort(68719476704u).bv_size(), 68719476704u);
   EXPECT_EQ(d_tm.mk_fp_sort(62, 2).fp_exp_size(), 62u);
   EXPECT_EQ(d_tm.mk_fp_sort(2, 1000).fp_sig_size(), 1000u);
   // Any sort but an array as index, any sort as element.
@@ -74,6 +75,14 @@ TEST_F(TermManagerTest, BadSortCalls) {
       {"bv 0", [&] { d_tm.mk_bv_sort(0); },
        check_msg("orvane::Sort orvane::TermManager::mk_bv_sort(uint64_t)",
                  "argument 'size' must be > 0")},
+      {"bv max + 1", [&] { d_tm.mk_bv_sort(68719476705u); },
+       check_msg("orvane::Sort orvane::TermManager::mk_bv_sort(uint64_t)",
+                 "expected bit-vector size <= 68719476704, got "
+                 "'68719476705'")},
+      {"bv uint64 max", [&] { d_tm.mk_bv_sort(UINT64_MAX); },
+       check_msg("orvane::Sort orvane::TermManager::mk_bv_sort(uint64_t)",
+                 "expected bit-vector size <= 68719476704, got "
+                 "'18446744073709551615'")},
       {"fp exp 1", [&] { d_tm.mk_fp_sort(1, 24); },
        check_msg(fp_sig, "argument 'exp_size' must be > 1")},
       {"fp exp 1 sig 1", [&] { d_tm.mk_fp_sort(1, 1); },

@@ -175,11 +175,29 @@ TEST_F(Smt2TermParserTest, operator_errors) {
       {"((_ zero_extend 18446744073709551615) a)",
        "<string>:1:17: index '18446744073709551615' as argument to "
        "'zero_extend' too large, resulting bit-vector size exceeds maximum "
-       "bit-vector size of 18446744073709551615"},
+       "bit-vector size of 68719476704"},
+      {"((_ zero_extend 68719476697) a)",
+       "<string>:1:17: index '68719476697' as argument to "
+       "'zero_extend' too large, resulting bit-vector size exceeds maximum "
+       "bit-vector size of 68719476704"},
       {"((_ repeat 2305843009213693952) a)",
        "<string>:1:12: index '2305843009213693952' as argument to 'repeat' too "
        "large, resulting bit-vector size exceeds maximum bit-vector size of "
-       "18446744073709551615"},
+       "68719476704"},
+      {"((_ repeat 8589934589) a)",
+       "<string>:1:12: index '8589934589' as argument to 'repeat' too "
+       "large, resulting bit-vector size exceeds maximum bit-vector size of "
+       "68719476704"},
+      // Widths given as indices.
+      {"(_ bv1 68719476705)",
+       "<string>:1:8: bit-vector size '68719476705' exceeds maximum "
+       "bit-vector size of 68719476704"},
+      {"((_ fp.to_sbv 18446744073709551615) RNE fa)",
+       "<string>:1:15: bit-vector size '18446744073709551615' exceeds maximum "
+       "bit-vector size of 68719476704"},
+      {"((_ fp.to_ubv 68719476705) RNE fa)",
+       "<string>:1:15: bit-vector size '68719476705' exceeds maximum "
+       "bit-vector size of 68719476704"},
       {"(_ extract 3 0)", "<string>:1:1: missing '(' before '(_'"},
       {"(_ bx10 4)", "<string>:1:4: invalid indexed term 'bx10'"},
       {"(_ bv1a 4)", "<string>:1:4: invalid bit-vector value 'bv1a'"},
@@ -429,9 +447,18 @@ TEST_F(Smt2TermParserTest, sorts) {
   s = d_parser->parse_sort("(Array (_ BitVec 2) (Array Bool Float32))");
   EXPECT_EQ(s.array_index().bv_size(), 2u);
   EXPECT_TRUE(s.array_element().array_element().is_fp());
+  // The widest sort a value can have.
+  EXPECT_EQ(d_parser->parse_sort("(_ BitVec 68719476704)").bv_size(),
+            68719476704u);
 
   const ErrorCase cases[] = {
       {"(_ BitVec 0)", "<string>:1:11: invalid bit-vector size '0'"},
+      {"(_ BitVec 18446744073709551615)",
+       "<string>:1:11: bit-vector size '18446744073709551615' exceeds maximum "
+       "bit-vector size of 68719476704"},
+      {"(_ BitVec 68719476705)",
+       "<string>:1:11: bit-vector size '68719476705' exceeds maximum "
+       "bit-vector size of 68719476704"},
       {"(_ FloatingPoint 1 24)",
        "<string>:1:18: invalid exponent size '1', must be > 1"},
       {"(_ FloatingPoint 8 1)",
@@ -452,6 +479,21 @@ TEST_F(Smt2TermParserTest, sorts) {
   for (const ErrorCase &c : cases) {
     EXPECT_EQ(sort_error(c.input), c.error) << c.input;
   }
+}
+
+TEST_F(Smt2TermParserTest, widths_up_to_the_maximum) {
+  d_parser->parse("(declare-const big (_ BitVec 34359738356))", false, false);
+  EXPECT_EQ(term("((_ repeat 8589934588) a)").sort().bv_size(), 68719476704u);
+  EXPECT_EQ(term("((_ sign_extend 34359738348) big)").sort().bv_size(),
+            68719476704u);
+  EXPECT_EQ(term("(concat big a)").sort().bv_size(), 34359738364u);
+  EXPECT_EQ(term_error("(concat big a big)"),
+            "<string>:1:15: resulting bit-vector size exceeds maximum "
+            "bit-vector size of 68719476704 as argument to 'concat'");
+  EXPECT_EQ(term_error("((_ zero_extend 34359738349) big)"),
+            "<string>:1:17: index '34359738349' as argument to 'zero_extend' "
+            "too large, resulting bit-vector size exceeds maximum bit-vector "
+            "size of 68719476704");
 }
 
 TEST(Smt2TermParserLogicTest, theories_follow_the_logic) {
