@@ -67,6 +67,8 @@ class Orvane {
    * checks. Fails when the SAT solvers cannot be terminated. */
   void configure_terminator(Terminator *terminator);
 
+  /** Opens `nlevels` assertion levels; the levels of one call cost no more
+   * than one. */
   void push(uint32_t nlevels = 1);
   void pop(uint32_t nlevels = 1);
   void assert_formula(const Term &term);
@@ -142,6 +144,14 @@ class Orvane {
   bool d_unsat_core_cached = false;
   /** The level of the last check's assumptions is open. */
   bool d_pending_pop = false;
+  /**
+   * For each level of the solving context that a push opened, the number of
+   * the caller's levels it stands for. Nothing can be asserted between the
+   * levels of one push, so they share one context level.
+   */
+  std::vector<uint64_t> d_push_levels;
+  /** The sum of `d_push_levels`. */
+  uint64_t d_num_levels = 0;
 };
 
 }  // namespace orvane

@@ -104,24 +104,38 @@ void Orvane::configure_terminator(Terminator *terminator) {
 void Orvane::push(uint32_t nlevels) {
   rethrow([&]() {
     change_state();
-    for (uint32_t i = 0; i < nlevels; ++i) {
+    if (nlevels > 0) {
       d_ctx->push();
+      d_push_levels.push_back(nlevels);
+      d_num_levels += nlevels;
     }
   });
 }
 
 void Orvane::pop(uint32_t nlevels) {
-  uint64_t pushed =
-      d_ctx->backtrack_mgr()->num_levels() - (d_pending_pop ? 1 : 0);
-  ORVANE_CHECK_VOID(nlevels <= pushed,
+  ORVANE_CHECK_VOID(nlevels <= d_num_levels,
                     "number of context levels to pop ("
                         << nlevels
                         << ") greater than number of pushed context levels ("
-                        << pushed << ")");
+                        << d_num_levels << ")");
   rethrow([&]() {
     change_state();
-    for (uint32_t i = 0; i < nlevels; ++i) {
+    uint64_t n = nlevels;
+    while (n > 0) {
+      uint64_t &top = d_push_levels.back();
+      // Whatever was asserted since that push is in its innermost level,
+      // which goes in any case; the levels left of it start empty again.
       d_ctx->pop();
+      if (top <= n) {
+        n -= top;
+        d_num_levels -= top;
+        d_push_levels.pop_back();
+      } else {
+        top -= n;
+        d_num_levels -= n;
+        n = 0;
+        d_ctx->push();
+      }
     }
   });
 }

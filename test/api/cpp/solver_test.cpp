@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -295,6 +297,73 @@ TEST_F(SolverTest, PopAfterAssumptionsClosesTheCallersLevel) {
   EXPECT_TRUE(s.get_assertions().empty());
   ASSERT_EQ(s.check_sat({eq(d_x, bv8(5))}), Result::SAT);
   EXPECT_EQ(value_of(s, d_x), 5u);
+}
+
+TEST_F(SolverTest, PushOfAllCountsCostsOneLevel) {
+  Orvane s(d_tm, d_models);
+  s.assert_formula(mk(Kind::BV_UGT, {d_x, bv8(5)}));
+  s.push(UINT32_MAX);
+  s.push(UINT32_MAX);
+  s.assert_formula(eq(d_x, bv8(3)));
+  EXPECT_EQ(s.check_sat(), Result::UNSAT);
+  s.pop(0);
+  s.pop(1);
+  ASSERT_EQ(s.check_sat(), Result::SAT);
+  EXPECT_GT(value_of(s, d_x), 5u);
+  s.pop(UINT32_MAX);
+  s.pop(UINT32_MAX - 1);
+  EXPECT_EQ(detail_of([&]() { s.pop(1); }),
+            "number of context levels to pop (1) greater than number of "
+            "pushed context levels (0)");
+  EXPECT_EQ(s.get_assertions().size(), 1u);
+}
+
+TEST_F(SolverTest, PushesAndPopsOfManyLevelsFollowOneLevelPerCount) {
+  // Random pushes, asserts of x <= c and pops against a list of (level, c).
+  std::mt19937 rng(7);
+  Orvane s(d_tm, d_models);
+  std::vector<std::pair<uint64_t, uint64_t>> ref;
+  uint64_t level = 0;
+  for (int step = 0; step < 300; ++step) {
+    switch (rng() % 3) {
+      case 0: {
+        uint32_t n = rng() % 4;
+        s.push(n);
+        level += n;
+        break;
+      }
+      case 1: {
+        uint64_t c = 255 - step % 200;
+        s.assert_formula(mk(Kind::BV_ULE, {d_x, bv8(c)}));
+        ref.emplace_back(level, c);
+        break;
+      }
+      default: {
+        uint32_t n = level == 0 ? 0 : rng() % (level + 1);
+        s.pop(n);
+        level -= n;
+        while (!ref.empty() && ref.back().first > level) {
+          ref.pop_back();
+        }
+      }
+    }
+    ASSERT_EQ(s.get_assertions().size(), ref.size()) << "step " << step;
+    if (step % 10 == 0) {
+      // The bound in force is the least c of the open levels.
+      uint64_t m = 255;
+      for (const auto &e : ref) {
+        m = std::min(m, e.second);
+      }
+      ASSERT_EQ(s.check_sat({eq(d_x, bv8(m))}), Result::SAT) << step;
+      if (m < 255) {
+        ASSERT_EQ(s.check_sat({eq(d_x, bv8(m + 1))}), Result::UNSAT) << step;
+      }
+    }
+  }
+  EXPECT_EQ(detail_of([&]() { s.pop(level + 1); }),
+            "number of context levels to pop (" + std::to_string(level + 1) +
+                ") greater than number of pushed context levels (" +
+                std::to_string(level) + ")");
 }
 
 TEST_F(SolverTest, ScopesTable) {
