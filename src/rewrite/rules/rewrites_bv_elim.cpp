@@ -88,10 +88,19 @@ Node RewriteRule<RewriteRuleKind::BV_REDXOR_ELIM>::_apply(Rewriter &rewriter,
 
 Node RewriteRule<RewriteRuleKind::BV_REPEAT_ELIM>::_apply(Rewriter &rewriter,
                                                           const Node &node) {
+  // By doubling: shared subterms keep this at O(log n) nodes, where one
+  // concat per copy would build n - 1 of them.
   const Node &x = node[0];
-  Node res = x;
-  for (uint64_t i = 1, n = node.index(0); i < n; ++i) {
-    res = mk2(rewriter, Kind::BV_CONCAT, res, x);
+  uint64_t n = node.index(0);
+  Node pow = x;  // x repeated 2^k times
+  Node res;      // the copies of the bits of n below k
+  for (; n != 0; n >>= 1) {
+    if (n & 1) {
+      res = res.is_null() ? pow : mk2(rewriter, Kind::BV_CONCAT, pow, res);
+    }
+    if (n > 1) {
+      pow = mk2(rewriter, Kind::BV_CONCAT, pow, pow);
+    }
   }
   return res;
 }

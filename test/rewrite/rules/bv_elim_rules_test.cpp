@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 #include "bv/bitvector.h"
 #include "rewrite/rewrite_soundness.h"
 
@@ -221,6 +225,58 @@ TEST_F(BvElimResults, XorReductionChainsFromBitZero) {
     e = mk(Kind::BV_XOR, {e, extract(x4, i, i)});
   }
   EXPECT_EQ(r, e);
+}
+
+TEST_F(BvElimResults, RepeatSharesItsCopies) {
+  Node x2 = nm().mk_const(nm().mk_bv_type(2), "x2");
+  // The bits of the result, read through the concats: every leaf must be
+  // x2 and the copies must add up to n.
+  auto count_copies = [&](const Node &root) {
+    std::unordered_map<Node, uint64_t> copies;
+    std::vector<Node> visit{root};
+    while (!visit.empty()) {
+      Node cur = visit.back();
+      if (copies.count(cur)) {
+        visit.pop_back();
+        continue;
+      }
+      if (cur == x2) {
+        copies[cur] = 1;
+        visit.pop_back();
+        continue;
+      }
+      EXPECT_EQ(cur.kind(), Kind::BV_CONCAT) << cur;
+      if (cur.kind() != Kind::BV_CONCAT) {
+        return std::pair<uint64_t, size_t>{0, 0};
+      }
+      auto l = copies.find(cur[0]), r = copies.find(cur[1]);
+      if (l != copies.end() && r != copies.end()) {
+        copies[cur] = l->second + r->second;
+        visit.pop_back();
+      } else {
+        visit.push_back(cur[0]);
+        visit.push_back(cur[1]);
+      }
+    }
+    return std::pair<uint64_t, size_t>{copies[root], copies.size()};
+  };
+  auto log2 = [](uint64_t n) {
+    uint64_t k = 0;
+    for (; n > 1; n >>= 1) {
+      ++k;
+    }
+    return k;
+  };
+  for (uint64_t n : {uint64_t{1}, uint64_t{2}, uint64_t{5}, uint64_t{8},
+                     uint64_t{13}, uint64_t{64}, uint64_t{1000003},
+                     uint64_t{4294967295} / 2}) {
+    Node r = l0(mk(Kind::BV_REPEAT, {x2}, {n}));
+    EXPECT_EQ(r.type().bv_size(), 2 * n);
+    auto [copies, nodes] = count_copies(r);
+    EXPECT_EQ(copies, n);
+    // One doubling per bit of n and one concat per further set bit.
+    EXPECT_LE(nodes, 2 * log2(n) + 2) << n;
+  }
 }
 
 }  // namespace
