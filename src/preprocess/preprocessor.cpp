@@ -49,10 +49,37 @@ bool Preprocessor::is_inconsistent() const {
   return d_assertions.is_inconsistent();
 }
 
-void Preprocessor::sync_scope(uint64_t level) {
-  while (d_backtrack_mgr.num_levels() < level) {
+namespace {
+
+/** Levels opened between two questions to the terminator; asking reads the
+ * process's memory usage. */
+constexpr uint64_t s_levels_per_terminate_check = 256;
+
+}  // namespace
+
+bool Preprocessor::sync_scope(uint64_t level) {
+  for (uint64_t i = 1; d_backtrack_mgr.num_levels() < level; ++i) {
+    if (i % s_levels_per_terminate_check == 0 && terminate()) {
+      return false;
+    }
     d_backtrack_mgr.push();
   }
+  return true;
+}
+
+bool Preprocessor::terminate() {
+  if (!d_env.terminate()) {
+    return false;
+  }
+  if (d_logger.is_msg_enabled(1)) {
+    uint64_t limit = d_env.options().memory_limit();
+    bool memory = limit != 0 && util::current_memory_usage() >= (limit << 20);
+    d_logger.msg(1).stream()
+        << "preprocessing stopped: "
+        << (memory ? "memory limit reached" : "terminated (time limit or user)")
+        << ", " << d_assertions.size() << " assertions left unprocessed";
+  }
+  return true;
 }
 
 orvane::Result Preprocessor::preprocess() {
@@ -68,14 +95,24 @@ orvane::Result Preprocessor::preprocess() {
     d_num_stats_lines = 0;
     print_statistics("--");
   }
-  while (!d_assertions.empty() && !is_inconsistent()) {
-    sync_scope(d_assertions.level(d_assertions.begin()));
+  // The first window always gets its first iteration; after it, the limits
+  // are asked before every window, and what is left waits for the next call.
+  bool stopped = false;
+  for (bool first = true; !d_assertions.empty() && !is_inconsistent();
+       first = false) {
+    if ((!first && terminate()) ||
+        !sync_scope(d_assertions.level(d_assertions.begin()))) {
+      stopped = true;
+      break;
+    }
     AssertionVector window(d_assertions, d_tracker.get());
     uint64_t begin = d_assertions.begin();
     apply(window);
     d_assertions.set_index(begin + window.size());
   }
-  sync_scope(d_context_mgr->num_levels());
+  if (!stopped) {
+    sync_scope(d_context_mgr->num_levels());
+  }
   if (d_logger.is_msg_enabled(1)) {
     print_statistics("**");
   }
@@ -140,7 +177,7 @@ void Preprocessor::apply(AssertionVector &assertions) {
       for (uint64_t i = 0; i < s_max_iterations; ++i) {
         assertions.reset_modified();
         apply_pass(d_pass_variable_substitution, assertions);
-        if (!assertions.modified() || is_inconsistent()) {
+        if (!assertions.modified() || is_inconsistent() || d_env.terminate()) {
           break;
         }
       }

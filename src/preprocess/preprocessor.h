@@ -45,7 +45,8 @@ class PreprocessingPass;
  * assertions that no earlier call has seen are taken, one scope level at a
  * time; each level runs the passes, iteration after iteration, until an
  * iteration brings no assertion that the level has not held before, the
- * assertions become inconsistent, or the terminator asks to stop.
+ * assertions become inconsistent, or the terminator asks to stop. A stop
+ * between levels leaves the later levels to the next call.
  */
 class Preprocessor {
  public:
@@ -92,8 +93,13 @@ class Preprocessor {
   void apply(AssertionVector &assertions);
   /** Applies one pass and prints its statistics line. */
   void apply_pass(PreprocessingPass &pass, AssertionVector &assertions);
-  /** Pushes the own manager up to `level` levels; never pops. */
-  void sync_scope(uint64_t level);
+  /**
+   * Pushes the own manager up to `level` levels; never pops. False when the
+   * terminator stopped it first: the manager stays lower, as it may.
+   */
+  bool sync_scope(uint64_t level);
+  /** Asks the terminator; when it says stop, logs why at verbosity 1. */
+  bool terminate();
 
   void print_statistics_header() const;
   void print_statistics(const std::string &label);

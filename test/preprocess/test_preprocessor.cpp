@@ -62,6 +62,17 @@ class StopTerminator : public orvane::Terminator {
   bool terminate() override { return true; }
 };
 
+/** Asks to stop from its `n`-th question on. */
+class LateTerminator : public orvane::Terminator {
+ public:
+  explicit LateTerminator(uint64_t n) : d_n(n) {}
+  bool terminate() override { return ++d_asked >= d_n; }
+
+ private:
+  uint64_t d_n;
+  uint64_t d_asked = 0;
+};
+
 }  // namespace
 
 class PreprocessorTest : public ::testing::Test {
@@ -87,6 +98,10 @@ class PreprocessorTest : public ::testing::Test {
 
   static void add_pass(Preprocessor &pp, PreprocessingPass &pass) {
     pp.d_extra_passes.push_back(&pass);
+  }
+  /** The view whose cursor marks what the preprocessor has processed. */
+  static backtrack::AssertionView &view(Preprocessor &pp) {
+    return pp.d_assertions;
   }
   static uint64_t num_levels(Preprocessor &pp) {
     return pp.d_backtrack_mgr.num_levels();
@@ -358,6 +373,50 @@ TEST_F(PreprocessorTest, terminator_ends_iterations) {
   ctx->assert_formula(b("y"));
   ctx->preprocess();
   EXPECT_EQ(stat(*ctx, "preprocessor::num_iterations"), 2u);
+}
+
+// Many pending levels, each defining its constant by the one below: a stop
+// while catching up leaves the later levels to the next call, which may
+// come after pops, and the answers stay right.
+TEST_F(PreprocessorTest, terminator_stops_catching_up_levels) {
+  d_options.produce_models.set(true, true);
+  const uint64_t num_levels_pushed = 600;
+  for (uint64_t popped : {uint64_t{0}, uint64_t{400}}) {
+    SCOPED_TRACE(popped);
+    auto ctx = mk_context();
+    Type bv16 = d_nm.mk_bv_type(16);
+    Node one = d_nm.mk_value(BitVector::from_ui(16, 1));
+    std::vector<Node> xs{d_nm.mk_const(bv16, "x0")};
+    for (uint64_t i = 1; i <= num_levels_pushed; ++i) {
+      ctx->push();
+      xs.push_back(d_nm.mk_const(bv16, "x" + std::to_string(i)));
+      ctx->assert_formula(d_nm.mk_node(
+          Kind::EQUAL, {xs[i], mk(Kind::BV_ADD, {xs[i - 1], one})}));
+    }
+    LateTerminator stop(10);
+    ctx->configure_terminator(&stop);
+    EXPECT_EQ(ctx->preprocess(), orvane::Result::UNKNOWN);
+    EXPECT_GT(view(ctx->preprocessor()).begin(), 0u);
+    EXPECT_LT(view(ctx->preprocessor()).begin(), num_levels_pushed);
+    EXPECT_LT(num_levels(ctx->preprocessor()), num_levels_pushed);
+
+    ctx->configure_terminator(nullptr);
+    for (uint64_t i = 0; i < popped; ++i) {
+      ctx->pop();
+    }
+    uint64_t top = num_levels_pushed - popped;
+    EXPECT_EQ(ctx->preprocess(), orvane::Result::UNKNOWN);
+    EXPECT_TRUE(view(ctx->preprocessor()).empty());
+    EXPECT_EQ(num_levels(ctx->preprocessor()), top);
+    ctx->assert_formula(d_nm.mk_node(
+        Kind::EQUAL, {xs[0], d_nm.mk_value(BitVector::from_ui(16, 7))}));
+    ASSERT_EQ(ctx->solve(), orvane::Result::SAT);
+    EXPECT_EQ(ctx->get_value(xs[top]).value<BitVector>().to_uint64(), 7 + top);
+    ctx->push();
+    ctx->assert_formula(d_nm.mk_node(
+        Kind::EQUAL, {xs[top], d_nm.mk_value(BitVector::from_ui(16, 0))}));
+    EXPECT_EQ(ctx->solve(), orvane::Result::UNSAT);
+  }
 }
 
 TEST_F(PreprocessorTest, process_and_rewrite_pass) {

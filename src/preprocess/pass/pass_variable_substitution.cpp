@@ -39,19 +39,33 @@ Kind get_subst_inv_ineq_kind(Kind kind) {
 /* --- Cache ---------------------------------------------------------------- */
 
 PassVariableSubstitution::Cache::Cache(backtrack::BacktrackManager *mgr)
-    : Backtrackable(mgr), d_substitutions(1), d_cache(1) {
+    : Backtrackable(mgr) {
   catch_up();
 }
 
 void PassVariableSubstitution::Cache::push() {
-  // Copies of the top maps: a pop restores the enclosing level exactly.
-  d_substitutions.push_back(d_substitutions.back());
-  d_cache.push_back(d_cache.back());
+  d_control.push_back(d_added.size());
 }
 
 void PassVariableSubstitution::Cache::pop() {
-  d_substitutions.pop_back();
-  d_cache.pop_back();
+  uint64_t size = d_control.back();
+  d_control.pop_back();
+  if (d_added.size() == size) {
+    // The results were computed over the same substitutions: still valid.
+    return;
+  }
+  while (d_added.size() > size) {
+    d_substitutions.erase(d_added.back());
+    d_added.pop_back();
+  }
+  d_cache.clear();
+}
+
+void PassVariableSubstitution::Cache::add_substitution(const Node &var,
+                                                       const Node &term) {
+  if (d_substitutions.emplace(var, term).second) {
+    d_added.push_back(var);
+  }
 }
 
 /* --- Pass ----------------------------------------------------------------- */
@@ -101,7 +115,7 @@ void PassVariableSubstitution::apply(AssertionVector &assertions) {
   if (d_logger.is_log_enabled(1)) {
     d_logger.log(1).stream() << "Apply variable substitution";
   }
-  std::unordered_map<Node, Node> &substs = d_cache.substitutions();
+  const std::unordered_map<Node, Node> &substs = d_cache.substitutions();
   size_t num_substs_before = substs.size();
   uint64_t start = assertions.start_index();
 
@@ -167,7 +181,7 @@ void PassVariableSubstitution::apply(AssertionVector &assertions) {
   }
 
   for (const auto &[var, term] : cands) {
-    substs.emplace(var, term);
+    d_cache.add_substitution(var, term);
   }
   d_vs_stats.num_substs = substs.size();
   for (const auto &[var, term] : cands) {

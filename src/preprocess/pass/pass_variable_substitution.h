@@ -35,24 +35,29 @@ class PassVariableSubstitution : public PreprocessingPass {
   /** Candidates in the order of their defining assertions. */
   using Candidates = std::vector<std::pair<Node, Node>>;
 
-  /** The substitution map and the memoised substitution results; each
-   * scope level works on a copy of its enclosing level's maps. */
+  /**
+   * The substitution map and the memoised substitution results, scoped.
+   * A push only records how many substitutions there are, so that opening
+   * many levels at once costs no copies; a pop erases the substitutions
+   * added since and, if there were any, the results, which may use them.
+   */
   class Cache : public backtrack::Backtrackable {
    public:
     explicit Cache(backtrack::BacktrackManager *mgr);
     void push() override;
     void pop() override;
-    std::unordered_map<Node, Node> &substitutions() {
-      return d_substitutions.back();
-    }
     const std::unordered_map<Node, Node> &substitutions() const {
-      return d_substitutions.back();
+      return d_substitutions;
     }
-    std::unordered_map<Node, Node> &cache() { return d_cache.back(); }
+    /** Adds var -> term unless `var` has a substitution already. */
+    void add_substitution(const Node &var, const Node &term);
+    std::unordered_map<Node, Node> &cache() { return d_cache; }
 
    private:
-    std::vector<std::unordered_map<Node, Node>> d_substitutions;
-    std::vector<std::unordered_map<Node, Node>> d_cache;
+    std::unordered_map<Node, Node> d_substitutions;
+    /** The keys of `d_substitutions` in the order they were added. */
+    std::vector<Node> d_added;
+    std::unordered_map<Node, Node> d_cache;
   };
 
   PassVariableSubstitution(Env &env, backtrack::BacktrackManager *mgr);
