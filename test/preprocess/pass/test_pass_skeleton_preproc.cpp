@@ -158,6 +158,49 @@ TEST_F(TestPassSkeletonPreproc, runs_again_after_pop) {
   }
 }
 
+TEST_F(TestPassSkeletonPreproc, random_scopes_equisatisfiable) {
+  // Scopes of random assertions one after the other on one context, with
+  // the pass and without: the same answers, and models of each scope.
+  uint64_t runs = 0;
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    RandomBvFormula gen(d_nm, seed);
+    option::Options off(d_options);
+    off.pp_skeleton_preproc.set(false, true);
+    auto ctx_on = mk_context();
+    auto ctx_off = mk_context(off);
+    gen.exclude_uneliminated(ctx_on->rewriter());
+    SCOPED_TRACE(seed);
+    for (uint32_t scope = 0; scope < 3; ++scope) {
+      std::vector<Node> originals;
+      for (uint32_t i = 0, n = 1 + gen.pick(3); i < n; ++i) {
+        originals.push_back(gen.formula(3));
+      }
+      Node b = gen.consts()[gen.pick(3)];
+      originals.push_back(mk(Kind::OR, {b, originals[0]}));
+      if (gen.pick(2) == 0) {
+        originals.push_back(mk(Kind::NOT, {b}));
+      }
+      ctx_on->push();
+      ctx_off->push();
+      for (const Node &a : originals) {
+        ctx_on->assert_formula(a);
+        ctx_off->assert_formula(a);
+      }
+      Result res = ctx_off->solve();
+      ASSERT_NE(res, Result::UNKNOWN);
+      ASSERT_EQ(ctx_on->solve(), res);
+      if (res == Result::SAT) {
+        check_model(*ctx_on, gen, originals);
+      }
+      ctx_on->pop();
+      ctx_off->pop();
+    }
+    runs += sp_stat(*ctx_on, "resets");
+  }
+  // Every scope but those decided before the pass runs gets its own run.
+  EXPECT_GT(runs, 20u);
+}
+
 TEST_F(TestPassSkeletonPreproc, values_only_leave_pass_ready) {
   auto ctx = mk_context();
   ctx->assert_formula(tru());
