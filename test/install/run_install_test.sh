@@ -4,12 +4,17 @@
 # pkg-config, and runs both. Fails when an installed CMake or pkg-config
 # file names the build or source tree.
 #
-#   run_install_test.sh CMAKE BUILD_DIR SOURCE_DIR CXX
+#   run_install_test.sh CMAKE BUILD_DIR SOURCE_DIR CXX [CXXFLAGS]
+#
+# CXXFLAGS go to both consumer builds: a sanitizer build of the library
+# needs its runtime in the program too.
 set -euo pipefail
-cmake_bin=${1:?usage: run_install_test.sh CMAKE BUILD_DIR SOURCE_DIR CXX}
-build_dir=$(cd "${2:?}" && pwd -P)
-source_dir=$(cd "${3:?}" && pwd -P)
-cxx=${4:?}
+usage="usage: run_install_test.sh CMAKE BUILD_DIR SOURCE_DIR CXX [CXXFLAGS]"
+cmake_bin=${1:?$usage}
+build_dir=$(cd "${2:?$usage}" && pwd -P)
+source_dir=$(cd "${3:?$usage}" && pwd -P)
+cxx=${4:?$usage}
+read -r -a extra_flags <<<"${5:-}"
 consumer=$(cd "$(dirname "$0")/consumer" && pwd -P)
 
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/orvane-install.XXXXXX")
@@ -39,7 +44,8 @@ fi
 
 # Once through the CMake package.
 "$cmake_bin" -S "$consumer" -B "$prefix/cmake-build" \
-  -DCMAKE_PREFIX_PATH="$prefix/usr" -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
+  -DCMAKE_PREFIX_PATH="$prefix/usr" -DCMAKE_CXX_COMPILER="$cxx" \
+  -DCMAKE_CXX_FLAGS="${extra_flags[*]}" >/dev/null
 "$cmake_bin" --build "$prefix/cmake-build" >/dev/null
 echo "find_package(Orvane):"
 "$prefix/cmake-build/consumer" || fail "consumer built with find_package"
@@ -51,7 +57,7 @@ export PKG_CONFIG_PATH="$(dirname "$pc")"
 read -r -a cflags <<<"$(pkg-config --cflags orvane)"
 read -r -a libs <<<"$(pkg-config --libs orvane)"
 libdir=$(pkg-config --variable=libdir orvane)
-"$cxx" -std=c++17 "${cflags[@]}" "$consumer/main.cpp" -o "$prefix/pc-consumer" \
+"$cxx" -std=c++17 "${extra_flags[@]}" "${cflags[@]}" "$consumer/main.cpp" -o "$prefix/pc-consumer" \
   "${libs[@]}" -Wl,-rpath,"$libdir"
 echo "pkg-config orvane:"
 "$prefix/pc-consumer" || fail "consumer built with pkg-config"
