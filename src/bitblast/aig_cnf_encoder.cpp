@@ -6,6 +6,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "orvane/terminator.h"
+#include "util/terminated.h"
+
 namespace vexa::bitblast {
 
 AigCnfEncoder::AigCnfEncoder(SatInterface &sat_solver, int64_t max_var)
@@ -123,6 +126,10 @@ void AigCnfEncoder::_encode(const AigNode &aig) {
         visit.push_back({&cur->right(), false});
       }
     } else {
+      if (d_terminator != nullptr && ++d_num_steps % (1 << 12) == 0 &&
+          d_terminator->terminate()) {
+        throw Terminated("terminated while encoding the AIG into clauses");
+      }
       visit.pop_back();
       set_encoded(*cur);
       add_clauses(*cur);

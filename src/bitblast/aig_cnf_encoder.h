@@ -8,6 +8,10 @@
 #include "bitblast/aig_node.h"
 #include "bitblast/sat_interface.h"
 
+namespace orvane {
+class Terminator;
+}
+
 namespace vexa::bitblast {
 
 /**
@@ -42,6 +46,15 @@ class AigCnfEncoder {
    */
   int32_t value(const AigNode &aig);
 
+  /**
+   * Asked every few thousand encoded nodes; when it answers true, encoding
+   * throws vexa::Terminated. The nodes encoded so far stay encoded, so a
+   * later call goes on from there. Not owned; null never stops.
+   */
+  void set_terminator(orvane::Terminator *terminator) {
+    d_terminator = terminator;
+  }
+
   bool is_encoded(const AigNode &aig) const;
   void set_encoded(const AigNode &aig);
   /** Makes room for the flag of `aig`'s node. */
@@ -61,6 +74,8 @@ class AigCnfEncoder {
   std::vector<bool> d_encoded;
   SatInterface &d_sat_solver;
   int64_t d_max_var;
+  orvane::Terminator *d_terminator = nullptr;
+  uint64_t d_num_steps = 0;
   Statistics d_statistics;
 };
 

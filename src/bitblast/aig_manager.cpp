@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include "orvane/terminator.h"
+#include "util/terminated.h"
+
 namespace vexa::bitblast {
 
 AigManager::AigManager() {
@@ -24,7 +27,15 @@ AigManager::~AigManager() {
   d_store.clear();
 }
 
+void AigManager::poll() {
+  if (d_terminator != nullptr && ++d_num_created % s_poll_interval == 0 &&
+      d_terminator->terminate()) {
+    throw Terminated("terminated while building the AIG");
+  }
+}
+
 AigNodeData *AigManager::new_data() {
+  poll();
   auto data = std::make_unique<AigNodeData>(this);
   AigNodeData *res = data.get();
   reserve_slot();
@@ -46,6 +57,13 @@ void AigManager::init_id(std::unique_ptr<AigNodeData> data) {
   }
   // The caller reserved the slot, so this does not throw.
   d_store.push_back(std::move(data));
+}
+
+void AigManager::reclaim_trailing_ids() {
+  while (!d_store.empty() && !d_store.back()) {
+    d_store.pop_back();
+  }
+  d_next_id = d_store.size() + 1;
 }
 
 AigNodeData *AigManager::lookup(int64_t lit) const {
@@ -189,6 +207,7 @@ AigNode AigManager::find_or_create_and(const AigNode &left,
     ++d_statistics.num_shared;
     return AigNode(found, false);
   }
+  poll();
   auto data = std::make_unique<AigNodeData>(this, left, right);
   AigNodeData *res = data.get();
   reserve_slot();

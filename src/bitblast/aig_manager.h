@@ -9,6 +9,10 @@
 #include "bitblast/aig_node.h"
 #include "bitblast/aig_node_unique_table.h"
 
+namespace orvane {
+class Terminator;
+}
+
 namespace vexa::bitblast {
 
 /**
@@ -52,6 +56,24 @@ class AigManager {
   Statistics &statistics() { return d_statistics; }
   const Statistics &statistics() const { return d_statistics; }
 
+  /**
+   * Asked every few thousand new records; when it answers true, the request
+   * that would create the next record throws vexa::Terminated and the
+   * manager stays as it was. Not owned; null (the default) never stops.
+   */
+  void set_terminator(orvane::Terminator *terminator) {
+    d_terminator = terminator;
+  }
+
+  /**
+   * Takes back the ids of the freed records at the end of the id range, so
+   * that the next record gets the id after the last live one. For work that
+   * was thrown away (a stopped bit-blast): ids are CNF variables, and a gap
+   * of millions of dead ids would make every later SAT call that large.
+   * Callers must not keep ids of freed records (none can be encoded).
+   */
+  void reclaim_trailing_ids();
+
   /** Frees the record and every descendant whose last reference goes. */
   void garbage_collect(AigNodeData *data);
 
@@ -61,6 +83,10 @@ class AigManager {
   void init_id(std::unique_ptr<AigNodeData> data);
   AigNode find_or_create_and(const AigNode &left, const AigNode &right);
   AigNodeData *lookup(int64_t lit) const;
+  /** Polls the terminator once per `s_poll_interval` new records. */
+  void poll();
+
+  static constexpr uint64_t s_poll_interval = 1 << 12;
 
   uint64_t d_next_id = 1;
   std::vector<std::unique_ptr<AigNodeData>> d_store;
@@ -68,6 +94,8 @@ class AigManager {
   AigNode d_true;
   AigNode d_false;
   bool d_in_gc = false;
+  orvane::Terminator *d_terminator = nullptr;
+  uint64_t d_num_created = 0;
   Statistics d_statistics;
 };
 

@@ -12,6 +12,7 @@ void ResourceTerminator::set_terminator(orvane::Terminator *terminator) {
 
 void ResourceTerminator::set_time_limit(uint64_t ms) {
   d_time_limit = 0;
+  d_stop_reason = nullptr;
   if (ms == 0) {
     return;
   }
@@ -34,16 +35,23 @@ void ResourceTerminator::set_memory_limit(uint64_t mb) {
 void ResourceTerminator::disarm() {
   d_time_limit = 0;
   d_memory_limit = 0;
+  d_stop_reason = nullptr;
 }
 
 bool ResourceTerminator::terminate() {
   if (d_time_limit != 0 && Clock::now() >= d_deadline) {
+    d_stop_reason = "time limit reached";
     return true;
   }
   if (d_memory_limit != 0 && util::current_memory_usage() >= d_memory_limit) {
+    d_stop_reason = "memory limit reached";
     return true;
   }
-  return d_terminator != nullptr && d_terminator->terminate();
+  if (d_terminator != nullptr && d_terminator->terminate()) {
+    d_stop_reason = "terminated by the user's terminator";
+    return true;
+  }
+  return false;
 }
 
 }  // namespace vexa

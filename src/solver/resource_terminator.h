@@ -35,6 +35,13 @@ class ResourceTerminator : public orvane::Terminator {
 
   bool terminate() override;
 
+  /**
+   * Why the last true answer since arming was given ("time limit reached",
+   * "memory limit reached" or "terminated by the user's terminator"); null
+   * if none was given.
+   */
+  const char *stop_reason() const { return d_stop_reason; }
+
  private:
   using Clock = std::chrono::steady_clock;
 
@@ -44,6 +51,7 @@ class ResourceTerminator : public orvane::Terminator {
   /** Bytes; 0 is no limit. */
   uint64_t d_memory_limit = 0;
   orvane::Terminator *d_terminator = nullptr;
+  const char *d_stop_reason = nullptr;
 };
 
 }  // namespace vexa

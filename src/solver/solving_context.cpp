@@ -1,6 +1,9 @@
 #include "solver/solving_context.h"
 
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <iostream>
 #include <unordered_map>
 
@@ -15,6 +18,7 @@
 #include "solver/fp/symfpu_nm.h"
 #include "util/logger.h"
 #include "util/memory_usage.h"
+#include "util/terminated.h"
 #include "util/unsupported.h"
 
 namespace vexa {
@@ -165,6 +169,7 @@ orvane::Result SolvingContext::solve() {
 
   d_sat_state = _preprocess();
   d_pp_sat_state = d_sat_state;
+  bool stopped = false;
   if (d_sat_state == orvane::Result::UNKNOWN) {
     try {
       d_sat_state = d_solver_engine.solve();
@@ -180,11 +185,47 @@ orvane::Result SolvingContext::solve() {
         d_logger.warn().stream() << e.what();
       }
       d_sat_state = orvane::Result::UNKNOWN;
+    } catch (const Terminated &e) {
+      // Only the step that was stopped is undone; the solver stays usable.
+      stopped = true;
+      log_termination(e.what());
+#if defined(__GLIBC__)
+      // The stopped step freed what it built, but the allocator keeps the
+      // pages; under a memory limit the next check would stop at once.
+      malloc_trim(0);
+#endif
+      d_sat_state = orvane::Result::UNKNOWN;
+    }
+  }
+  if (d_sat_state == orvane::Result::UNKNOWN && !stopped) {
+    // A stop inside the engine or the SAT solver shows only as unknown.
+    ResourceTerminator *rt = d_resource_terminator.get();
+    if (rt != nullptr && rt->stop_reason() != nullptr) {
+      log_termination(nullptr);
     }
   }
   check();
   d_stats.max_memory = util::maximum_memory_usage();
   return d_sat_state;
+}
+
+void SolvingContext::log_termination(const char *what) {
+  ResourceTerminator *rt = d_resource_terminator.get();
+  const char *reason = rt != nullptr && rt->stop_reason() != nullptr
+                           ? rt->stop_reason()
+                           : "terminated by the user's terminator";
+  auto write = [&](std::ostream &out) {
+    out << "check stopped, answer unknown: " << reason;
+    if (what != nullptr) {
+      out << " (" << what << ")";
+    }
+  };
+  if (d_logger.is_msg_enabled(1)) {
+    write(d_logger.msg(1).stream());
+  }
+  if (d_logger.is_log_enabled(1)) {
+    write(d_logger.log(1).stream());
+  }
 }
 
 orvane::Result SolvingContext::preprocess() {

@@ -166,6 +166,9 @@ class SolvingContext {
   orvane::Result _preprocess();
   /** The self-checks of the last answer. */
   void check();
+  /** Logs why a check answers unknown after a stop; `what` names the step
+   * that was stopped, if known. */
+  void log_termination(const char *what);
 
   Env d_env;
   util::Logger &d_logger;

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "bv/bitvector.h"
+#include "orvane/terminator.h"
 #include "solver/bv/bv_solver.h"
+#include "util/terminated.h"
 
 namespace vexa::bv {
 
@@ -26,6 +28,28 @@ bool is_bool_or_bit(const Type &type) {
 
 }  // namespace
 
+void AigBitblaster::set_terminator(orvane::Terminator *terminator) {
+  d_terminator = terminator;
+  d_bitblaster.amgr().set_terminator(terminator);
+}
+
+void AigBitblaster::poll(const Node &term) {
+  if (d_terminator == nullptr) {
+    return;
+  }
+  // Weighed by width: a single wide term may allocate as much as many
+  // narrow ones, without creating a gate (concat, extract, values).
+  const Type &type = term.type();
+  d_work += type.is_bv() ? type.bv_size() : 1;
+  if (d_work < (1 << 12)) {
+    return;
+  }
+  d_work = 0;
+  if (d_terminator->terminate()) {
+    throw Terminated("terminated while bit-blasting");
+  }
+}
+
 const AigBitblaster::Bits &AigBitblaster::bits(const Node &term) const {
   auto it = d_bitblaster_cache.find(term);
   if (it == d_bitblaster_cache.end())
@@ -39,14 +63,19 @@ const AigBitblaster::Bits &AigBitblaster::cached(const Node &term) const {
 
 void AigBitblaster::bitblast(const Node &term) {
   std::vector<Node> visit{term};
+  // The terms this call enters, forgotten again if it fails.
+  std::vector<Node> entered;
   try {
     while (!visit.empty()) {
       // A copy: pushing children may move the stack's storage.
       Node cur = visit.back();
       auto [it, inserted] = d_bitblaster_cache.try_emplace(cur);
-      if (!inserted) {
+      if (inserted) {
+        entered.push_back(cur);
+      } else {
         if (it->second.empty()) {
           // Reached again after its children: compute it now.
+          poll(cur);
           it->second = translate(cur);
         }
         visit.pop_back();
@@ -72,13 +101,14 @@ void AigBitblaster::bitblast(const Node &term) {
       visit.insert(visit.end(), cur.begin(), cur.end());
     }
   } catch (...) {
-    // Terms entered but not computed are exactly those still on the stack;
-    // forget them, so that a later call never reads their empty bits.
-    for (const Node &n : visit) {
-      auto it = d_bitblaster_cache.find(n);
-      if (it != d_bitblaster_cache.end() && it->second.empty())
-        d_bitblaster_cache.erase(it);
+    // Forget every term this call entered: those not yet computed must
+    // never be read with their empty bits, and the finished ones of a
+    // stopped call would only hold on to memory (a stop by a limit must
+    // give it back).
+    for (const Node &n : entered) {
+      d_bitblaster_cache.erase(n);
     }
+    d_bitblaster.amgr().reclaim_trailing_ids();
     throw;
   }
 }

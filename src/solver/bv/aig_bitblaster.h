@@ -10,6 +10,10 @@
 #include "bitblast/aig_node.h"
 #include "node/node.h"
 
+namespace orvane {
+class Terminator;
+}
+
 namespace vexa::bv {
 
 /**
@@ -39,6 +43,14 @@ class AigBitblaster {
   /** Computes and caches the bits of `term` and of the cone it needs. */
   virtual void bitblast(const Node &term);
 
+  /**
+   * Asked before translating terms, about once per few thousand bits, and
+   * by the AIG manager as it grows; when it answers true, `bitblast`
+   * throws vexa::Terminated and leaves the cache as it was before the
+   * call. Not owned; null (the default) never stops.
+   */
+  void set_terminator(orvane::Terminator *terminator);
+
   /** The cached bits of `term`; empty if it was never bit-blasted. */
   const Bits &bits(const Node &term) const;
 
@@ -59,6 +71,8 @@ class AigBitblaster {
   /** `size` fresh inputs, one for a Boolean term. */
   Bits fresh_bits(const Node &term);
   const Bits &cached(const Node &term) const;
+  /** Counts the bits `term` is about to get and polls the terminator. */
+  void poll(const Node &term);
 
   // Destroyed in reverse order: the cache drops its literals before the
   // manager that holds their nodes goes.
@@ -66,6 +80,9 @@ class AigBitblaster {
   bitblast::AigBitblaster d_bitblaster;
   std::unordered_map<Node, Bits> d_bitblaster_cache;
   const bool d_skeleton_mode;
+  orvane::Terminator *d_terminator = nullptr;
+  /** Bits translated since the last poll. */
+  uint64_t d_work = 0;
 };
 
 }  // namespace vexa::bv

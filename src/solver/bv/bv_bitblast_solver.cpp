@@ -121,6 +121,8 @@ BvBitblastSolver::BvBitblastSolver(Env &env, SolverState &state)
       d_outputs(state.backtrack_mgr()),
       d_interpolation(env.options().produce_interpolants()),
       d_stats(env.statistics()) {
+  // Bit-blasting and encoding grow with the input: let a limit stop them.
+  d_bitblaster.set_terminator(&d_terminator);
   init_sat_solver();
   catch_up();
 }
@@ -152,6 +154,7 @@ void BvBitblastSolver::init_sat_solver() {
   d_sat_solver = std::move(solver);
   d_cnf_encoder =
       std::make_unique<bitblast::AigCnfEncoder>(*d_bitblast_sat_solver);
+  d_cnf_encoder->set_terminator(&d_terminator);
 }
 
 void BvBitblastSolver::register_assertion(const Node &assertion,
