@@ -52,7 +52,14 @@ struct OptionInfo {
 
   /** A copy of the values, T being the alternative that matches `kind`. */
   template <class T>
-  T value() const;
+  T value() const {
+    // Only the specializations below exist; any other T would compile and
+    // then fail to link.
+    static_assert(sizeof(T) == 0,
+                  "OptionInfo::value<T>: T must be Bool, Numeric, Mode or "
+                  "String");
+    return T();
+  }
 
   Option opt;
   Kind kind;

@@ -97,7 +97,15 @@ class Term {
    * significand of a floating-point value in `base`).
    */
   template <class T>
-  T value(uint8_t base = 2) const;
+  T value(uint8_t base = 2) const {
+    // Only the specializations below exist; any other T would compile and
+    // then fail to link.
+    static_assert(sizeof(T) == 0,
+                  "Term::value<T>: T must be bool, RoundingMode, std::string "
+                  "or std::tuple<std::string, std::string, std::string>");
+    (void)base;
+    return T();
+  }
 
   /** For the library itself: the internal term (the null term for the null
    * handle). */

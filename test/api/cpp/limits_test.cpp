@@ -18,7 +18,8 @@ namespace {
  */
 class LimitsTest : public ::testing::Test {
  protected:
-  Term mk(Kind k, const std::vector<Term> &args,
+  Term mk(Kind k,
+          const std::vector<Term> &args,
           const std::vector<uint64_t> &indices = {}) {
     return d_tm.mk_term(k, args, indices);
   }
