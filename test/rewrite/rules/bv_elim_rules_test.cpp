@@ -267,9 +267,9 @@ TEST_F(BvElimResults, RepeatSharesItsCopies) {
     }
     return k;
   };
-  for (uint64_t n : {uint64_t{1}, uint64_t{2}, uint64_t{5}, uint64_t{8},
-                     uint64_t{13}, uint64_t{64}, uint64_t{1000003},
-                     uint64_t{4294967295} / 2}) {
+  for (uint64_t n :
+       {uint64_t{1}, uint64_t{2}, uint64_t{5}, uint64_t{8}, uint64_t{13},
+        uint64_t{64}, uint64_t{1000003}, uint64_t{4294967295} / 2}) {
     Node r = l0(mk(Kind::BV_REPEAT, {x2}, {n}));
     EXPECT_EQ(r.type().bv_size(), 2 * n);
     auto [copies, nodes] = count_copies(r);
