@@ -2166,10 +2166,11 @@ bool Parser::pop_args(size_t k, std::vector<orvane::Term> &args) {
         }
         uint64_t w = sort(i).bv_size();
         if (w > BitVector::s_max_size - width) {
-          return error("resulting bit-vector size exceeds maximum bit-vector "
-                       "size of " +
-                           std::to_string(BitVector::s_max_size) + as_arg,
-                       at(i));
+          return error(
+              "resulting bit-vector size exceeds maximum bit-vector "
+              "size of " +
+                  std::to_string(BitVector::s_max_size) + as_arg,
+              at(i));
         }
         width += w;
       }
@@ -2362,8 +2363,17 @@ bool Parser::close_term_bv(size_t k) {
     return false;
   }
   ParsedItem &head = d_work[k];
-  Term res =
-      d_tm.mk_term(op_table().at(head.d_token).d_kind, args, head.d_idxs);
+  Kind kind = op_table().at(head.d_token).d_kind;
+  Term res;
+  if (kind == Kind::BV_SUB && args.size() > 2) {
+    // SMT-LIB makes bvsub left-associative; its term takes two arguments.
+    res = args[0];
+    for (size_t i = 1; i < args.size(); ++i) {
+      res = d_tm.mk_term(kind, {res, args[i]});
+    }
+  } else {
+    res = d_tm.mk_term(kind, args, head.d_idxs);
+  }
   head.d_token = Token::TERM;
   head.d_item = res;
   return true;

@@ -90,6 +90,10 @@ TEST_F(Smt2TermParserTest, literals_and_symbols) {
 TEST_F(Smt2TermParserTest, operators) {
   orvane::Term t = term("(bvadd a b a)");
   EXPECT_EQ(t.kind(), Kind::BV_ADD);
+  // bvsub is left-associative: its chain is built of two-argument terms.
+  t = term("(bvsub a b a b)");
+  EXPECT_EQ(t, term("(bvsub (bvsub (bvsub a b) a) b)"));
+  EXPECT_EQ(t.num_children(), 2u);
   t = term("(concat a c)");
   EXPECT_EQ(t.kind(), Kind::BV_CONCAT);
   EXPECT_EQ(t.sort().bv_size(), 12u);
@@ -143,6 +147,16 @@ TEST_F(Smt2TermParserTest, operator_errors) {
       {"(bvadd a)",
        "<string>:1:2: expected at least 2 arguments to 'bvadd', "
        "got 1"},
+      // Operators that SMT-LIB does not make n-ary.
+      {"(bvudiv a b a)",
+       "<string>:1:2: expected 2 arguments to 'bvudiv', got 3"},
+      {"(bvxnor a b a b)",
+       "<string>:1:2: expected 2 arguments to 'bvxnor', got 4"},
+      {"(bvcomp a b a)",
+       "<string>:1:2: expected 2 arguments to 'bvcomp', got 3"},
+      {"(bvult a b a)", "<string>:1:2: expected 2 arguments to 'bvult', got 3"},
+      {"(fp.min fa fb fa)",
+       "<string>:1:2: expected 2 arguments to 'fp.min', got 3"},
       {"(bvadd a c)",
        "<string>:1:10: expected terms of same sort at indices 0 "
        "and 1 as argument to 'bvadd'"},
