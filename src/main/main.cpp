@@ -4,9 +4,16 @@
 #include <orvane/options.h>
 #include <orvane/parser.h>
 #include <orvane/term_manager.h>
+#include <orvane/terminator.h>
+#include <orvane/version.h>
 
+#include <signal.h>
+
+#include <csignal>
 #include <exception>
 #include <iostream>
+#include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,49 +37,165 @@ bool has_suffix(const std::string &s, const std::string &suffix) {
          s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+/** The signal that asked the program to stop, 0 while none did. */
+volatile std::sig_atomic_t s_signal = 0;
+
+extern "C" void on_signal(int sig) {
+  s_signal = sig;
+}
+
+/** Stops a running check, and the parse after it, once a signal came. */
+class SignalTerminator : public orvane::Terminator {
+ public:
+  bool terminate() override { return s_signal != 0; }
+};
+
+void install_signal_handlers() {
+  struct sigaction sa = {};
+  sa.sa_handler = on_signal;
+  sigemptyset(&sa.sa_mask);
+  // A second signal ends the program at once, should a check not stop.
+  sa.sa_flags = SA_RESTART | SA_RESETHAND;
+  // Also when started in the background, where SIGINT comes ignored.
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
+
+/** The detail of an argument check's message, without its C++ frame. */
+std::string without_frame(const std::string &msg) {
+  const std::string frame = "invalid call to '";
+  size_t end = msg.find("', ");
+  if (msg.compare(0, frame.size(), frame) == 0 && end != std::string::npos) {
+    return msg.substr(end + 3);
+  }
+  return msg;
+}
+
+/** Options that are accepted but change nothing: what they configure is not
+ * built yet. */
+const std::set<std::string> &options_without_effect() {
+  static const std::set<std::string> names = {
+      "seed",
+      "nthreads",
+      "prop-nprops",
+      "prop-nupdates",
+      "prop-path-sel",
+      "prop-prob-pick-inv-value",
+      "prop-prob-pick-rand-input",
+      "prop-const-bits",
+      "prop-ineq-bounds",
+      "prop-opt-lt-concat-sext",
+      "prop-sext",
+      "abstraction",
+      "abstraction-bv-size",
+      "abstraction-eager-refine",
+      "abstraction-value-limit",
+      "abstraction-value-only",
+      "abstraction-assert",
+      "abstraction-assert-refs",
+      "abstraction-initial-lemmas",
+      "abstraction-inc-bitblast",
+      "abstraction-bvadd",
+      "abstraction-bvmul",
+      "abstraction-bvudiv",
+      "abstraction-bvurem",
+      "abstraction-ite",
+      "interpolants-algo",
+      "interpolants-lift",
+      "interpolants-subst",
+      "interpolants-simp",
+      "interpolants-stats",
+      "interpolants-print-stats",
+      "pp-elim-extracts",
+      "pp-elim-bvudiv",
+      "pp-normalize",
+      "dbg-rw-node-thresh",
+      "dbg-pp-node-thresh",
+  };
+  return names;
+}
+
+/** Options that are refused when a check runs: interpolants are not built. */
+bool is_refused(const std::string &name) {
+  return name == "produce-interpolants" || name == "check-interpolant";
+}
+
+/** Modes that the solver refuses: local search and SAT solvers not built. */
+bool is_refused_mode(const std::string &name, const std::string &mode) {
+  if (name == "bv-solver") {
+    return mode != "bitblast";
+  }
+  if (name == "sat-solver") {
+    return mode != "cadical";
+  }
+  return false;
+}
+
 void print_help(const orvane::Options &options) {
   std::ostringstream out;
   out << "usage: orvane [options] [file]\n\n"
-      << "Reads an SMT-LIB v2 (.smt2) or BTOR2 (.btor2, .btor) problem from "
-         "the file,\nor SMT-LIB v2 from standard input without a file, and "
-         "prints the answers.\n\n"
+      << "Reads an SMT-LIB v2 problem from the file, or from standard input "
+         "without a\nfile or with the file '-', and prints the answers. "
+         "Bit-vector and Boolean\nproblems are solved; checks that involve "
+         "floating-point, array, function or\nquantifier terms answer "
+         "unknown (not supported yet). SIGINT and SIGTERM stop\na running "
+         "check, which answers unknown, and end the program with 130 or "
+         "143.\n\n"
       << "  -h, --help\n      print this message and exit\n"
-      << "  --lang <smt2|btor2>\n"
-      << "      the input language (default: from the file extension, else "
-         "smt2)\n";
+      << "  --version\n      print the version and exit\n"
+      << "  --lang <smt2>\n"
+      << "      the input language (default: smt2; btor2 is not supported "
+         "yet)\n";
+  std::vector<std::string> without_effect;
   for (int i = 0; i < static_cast<int>(orvane::Option::NUM_OPTIONS); ++i) {
     orvane::OptionInfo info(options, static_cast<orvane::Option>(i));
+    if (options_without_effect().count(info.lng) > 0) {
+      without_effect.push_back(info.lng);
+      continue;
+    }
     out << "  ";
     if (info.shrt != nullptr) {
       out << "-" << info.shrt << ", ";
     }
     out << "--" << info.lng;
+    std::string refused = is_refused(info.lng)
+                              ? " (not supported yet: interpolants are refused)"
+                              : "";
     switch (info.kind) {
       case orvane::OptionInfo::Kind::BOOL: {
         auto v = info.value<orvane::OptionInfo::Bool>();
         out << ", --no-" << info.lng << "\n      " << info.description
-            << " [default: " << (v.dflt ? "true" : "false") << "]\n";
+            << refused << " [default: " << (v.dflt ? "true" : "false") << "]\n";
         break;
       }
       case orvane::OptionInfo::Kind::NUMERIC: {
         auto v = info.value<orvane::OptionInfo::Numeric>();
-        out << " <n>\n      " << info.description << " [default: " << v.dflt
-            << ", range " << v.min << " to " << v.max << "]\n";
+        out << " <n>\n      " << info.description << refused
+            << " [default: " << v.dflt << ", range " << v.min << " to " << v.max
+            << "]\n";
         break;
       }
       case orvane::OptionInfo::Kind::MODE: {
         auto v = info.value<orvane::OptionInfo::Mode>();
-        out << " <mode>\n      " << info.description << " [default: " << v.dflt
-            << ", modes:";
+        out << " <mode>\n      " << info.description << refused
+            << " [default: " << v.dflt << ", modes:";
+        std::string not_built;
         for (const std::string &m : v.modes) {
-          out << " " << m;
+          if (is_refused_mode(info.lng, m)) {
+            not_built += (not_built.empty() ? "" : ", ") + m;
+          } else {
+            out << " " << m;
+          }
+        }
+        if (!not_built.empty()) {
+          out << "; not supported yet: " << not_built;
         }
         out << "]\n";
         break;
       }
       case orvane::OptionInfo::Kind::STRING: {
         auto v = info.value<orvane::OptionInfo::String>();
-        out << " <text>\n      " << info.description;
+        out << " <text>\n      " << info.description << refused;
         if (!v.dflt.empty()) {
           out << " [default: " << v.dflt << "]";
         }
@@ -81,6 +204,16 @@ void print_help(const orvane::Options &options) {
       }
     }
   }
+  out << "\nAccepted, but without effect (not supported yet):\n";
+  std::string line = " ";
+  for (const std::string &name : without_effect) {
+    if (line.size() + name.size() + 3 > 78) {
+      out << line << "\n";
+      line = " ";
+    }
+    line += " --" + name;
+  }
+  out << line << "\n";
   std::cout << out.str();
 }
 
@@ -114,6 +247,10 @@ int main(int argc, char *argv[]) {
         print_help(options);
         return 0;
       }
+      if (arg == "--version") {
+        std::cout << orvane::version() << std::endl;
+        return 0;
+      }
       if (arg == "--lang" || arg.compare(0, 7, "--lang=") == 0) {
         if (arg == "--lang") {
           if (i + 1 == args.size()) {
@@ -136,8 +273,15 @@ int main(int argc, char *argv[]) {
         // file.
         std::vector<std::string> opt_args = {arg};
         orvane::Option opt;
-        if (find_option(options, arg, opt) && !options.is_bool(opt) &&
-            arg.find('=') == std::string::npos && i + 1 < args.size()) {
+        if (!find_option(options, arg, opt)) {
+          print_error("invalid option '" + arg + "'");
+          return 1;
+        }
+        if (!options.is_bool(opt) && arg.find('=') == std::string::npos) {
+          if (i + 1 == args.size()) {
+            print_error("missing value for option '" + arg + "'");
+            return 1;
+          }
           opt_args.push_back(args[++i]);
         }
         options.set(opt_args);
@@ -151,7 +295,7 @@ int main(int argc, char *argv[]) {
       file = arg;
     }
   } catch (const std::exception &e) {
-    print_error(e.what());
+    print_error(without_frame(e.what()));
     return 1;
   }
 
@@ -159,13 +303,31 @@ int main(int argc, char *argv[]) {
     lang = has_suffix(file, ".btor2") || has_suffix(file, ".btor") ? "btor2"
                                                                    : "smt2";
   }
+  SignalTerminator terminator;
+  install_signal_handlers();
+  int res = 0;
   try {
     orvane::TermManager tm;
-    orvane::parser::Parser parser(tm, options, lang, &std::cout);
-    parser.parse(file.empty() ? "<stdin>" : file);
+    std::unique_ptr<orvane::parser::Parser> parser;
+    try {
+      parser = std::make_unique<orvane::parser::Parser>(tm, options, lang,
+                                                        &std::cout);
+    } catch (const orvane::parser::Exception &) {
+      throw;
+    } catch (const orvane::Exception &e) {
+      // A language that cannot be read: no C++ frame for the user.
+      print_error(without_frame(e.msg()));
+      return 1;
+    }
+    parser->configure_terminator(&terminator);
+    parser->parse(file.empty() || file == "-" ? "<stdin>" : file);
   } catch (const std::exception &e) {
     print_error(e.what());
-    return 1;
+    res = 1;
   }
-  return 0;
+  std::cout.flush();
+  if (s_signal != 0) {
+    return 128 + s_signal;
+  }
+  return res;
 }

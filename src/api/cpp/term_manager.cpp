@@ -96,7 +96,7 @@ Sort TermManager::mk_bv_sort(uint64_t size) {
   ORVANE_CHECK(size > 0, "argument 'size' must be > 0");
   ORVANE_CHECK(size <= s_max_width,
                "expected bit-vector size <= " << s_max_width << ", got '"
-                                               << size << "'");
+                                              << size << "'");
   return Sort(d_nm->mk_bv_type(size), d_nm);
 }
 
@@ -1120,7 +1120,7 @@ bool MkTermChecks::check_to_bv() {
                    "argument 'indices[0]' must be > 0");
   ORVANE_CHECK_SIG(d_sig, d_indices[0] <= s_max_width,
                    "expected bit-vector size <= " << s_max_width << ", got '"
-                                                   << d_indices[0] << "'");
+                                                  << d_indices[0] << "'");
   return true;
 }
 
