@@ -345,7 +345,7 @@ Options::Options()
           Option::INTERPOLANTS_LIFT,
           true,
           "lift bit-level interpolant as much as possible to the theory level "
-          "(if disabled, generate inerpolant as 1:1 correspondence from "
+          "(if disabled, generate interpolant as 1:1 correspondence from "
           "bit-level AIG interpolant)",
           "interpolants-lift"),
       interpolants_subst(*this,

@@ -644,7 +644,7 @@ const std::vector<Row> &rows() {
        0,
        {},
        "lift bit-level interpolant as much as possible to the theory level "
-       "(if disabled, generate inerpolant as 1:1 correspondence from "
+       "(if disabled, generate interpolant as 1:1 correspondence from "
        "bit-level AIG interpolant)",
        "0",
        "false",
