@@ -64,4 +64,19 @@ bool is_valid_real_str(const std::string &s) {
   return has_digit;
 }
 
+bool read_dec_uint64(const std::string &s, size_t &pos, uint64_t &res) {
+  constexpr uint64_t max = UINT64_MAX;
+  bool fits = true;
+  res = 0;
+  for (; pos < s.size() && is_dec_digit(s[pos]); ++pos) {
+    uint64_t digit = static_cast<uint64_t>(s[pos] - '0');
+    if (!fits || res > (max - digit) / 10) {
+      fits = false;
+    } else {
+      res = res * 10 + digit;
+    }
+  }
+  return fits;
+}
+
 }  // namespace vexa::util

@@ -1,6 +1,7 @@
 #ifndef VEXA_UTIL_NUMBER_STRING_H_INCLUDED
 #define VEXA_UTIL_NUMBER_STRING_H_INCLUDED
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -18,6 +19,14 @@ bool is_valid_bv_str(const std::string &s, uint8_t base);
  * most one '.' anywhere. At least one digit is required.
  */
 bool is_valid_real_str(const std::string &s);
+
+/**
+ * Reads the decimal digits of `s` from `pos` on, up to the first non-digit,
+ * into `res`, and leaves `pos` behind the last digit (unchanged when there
+ * is none, with `res` 0). False when the number exceeds 2^64-1; all its
+ * digits are passed all the same, and `res` is then unspecified.
+ */
+bool read_dec_uint64(const std::string &s, size_t &pos, uint64_t &res);
 
 }  // namespace vexa::util
 

@@ -45,4 +45,40 @@ TEST(NumberStringTest, is_valid_real_str) {
   }
 }
 
+TEST(NumberStringTest, read_dec_uint64) {
+  struct Case {
+    const char *str;
+    size_t pos;
+    bool fits;
+    size_t end;
+    uint64_t value;  // when fits
+  };
+  const Case cases[] = {
+      {"", 0, true, 0, 0},
+      {"abc", 0, true, 0, 0},
+      {"-5", 0, true, 0, 0},
+      {"-5", 1, true, 2, 5},
+      {"0", 0, true, 1, 0},
+      {"007", 0, true, 3, 7},
+      {"12abc", 0, true, 2, 12},
+      {"x42y", 1, true, 3, 42},
+      {" 1", 0, true, 0, 0},
+      {"18446744073709551615", 0, true, 20, UINT64_MAX},
+      {"018446744073709551615", 0, true, 21, UINT64_MAX},
+      {"18446744073709551616", 0, false, 20, 0},
+      {"18446744073709551620", 0, false, 20, 0},
+      {"99999999999999999999999x", 0, false, 23, 0},
+      {"4", 1, true, 1, 0},
+  };
+  for (const Case &c : cases) {
+    size_t pos = c.pos;
+    uint64_t value = 1;
+    EXPECT_EQ(read_dec_uint64(c.str, pos, value), c.fits) << c.str;
+    EXPECT_EQ(pos, c.end) << c.str;
+    if (c.fits) {
+      EXPECT_EQ(value, c.value) << c.str;
+    }
+  }
+}
+
 }  // namespace vexa::util

@@ -10,6 +10,7 @@
 #include "option/exception.h"
 #include "option/options.h"
 #include "orvane/exception.h"
+#include "util/number_string.h"
 
 namespace orvane {
 
@@ -39,47 +40,6 @@ std::string normalize(const std::string &value) {
     }
   }
   return res;
-}
-
-/** Optional '-' and then at least one decimal digit, nothing else. */
-bool is_decimal(const std::string &value) {
-  size_t i = value.empty() || value[0] != '-' ? 0 : 1;
-  if (i == value.size()) {
-    return false;
-  }
-  for (; i < value.size(); ++i) {
-    if (value[i] < '0' || value[i] > '9') {
-      return false;
-    }
-  }
-  return true;
-}
-
-/**
- * The number of the digits of `value` starting at `pos`, up to the first
- * non-digit. False when the number does not fit into 64 bits.
- */
-bool parse_digits(const std::string &value, size_t pos, uint64_t &res) {
-  constexpr uint64_t max = UINT64_MAX;
-  res = 0;
-  for (; pos < value.size() && value[pos] >= '0' && value[pos] <= '9'; ++pos) {
-    uint64_t digit = static_cast<uint64_t>(value[pos] - '0');
-    if (res > (max - digit) / 10) {
-      return false;
-    }
-    res = res * 10 + digit;
-  }
-  return true;
-}
-
-/** Whether the digits of `value` from `pos` on are all zero. */
-bool is_zero_digits(const std::string &value, size_t pos) {
-  for (; pos < value.size() && value[pos] >= '0' && value[pos] <= '9'; ++pos) {
-    if (value[pos] != '0') {
-      return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -281,19 +241,21 @@ void Options::set(const std::string &lng, const std::string &value) {
     return;
   }
   if (d_options->is_numeric(opt)) {
-    ORVANE_CHECK_VOID(is_decimal(value),
+    // Decimal digits, optionally after one '-', nothing else.
+    bool negative = value[0] == '-';
+    size_t start = negative ? 1 : 0;
+    size_t end = start;
+    uint64_t val = 0;
+    bool fits = vexa::util::read_dec_uint64(value, end, val);
+    ORVANE_CHECK_VOID(end > start && end == value.size(),
                       "invalid option value for numeric option");
     uint64_t min = d_options->min(opt);
     uint64_t max = d_options->max(opt);
-    bool negative = value[0] == '-';
-    size_t pos = negative ? 1 : 0;
     // A negative number lies below every minimum; it must not wrap around
     // to a huge unsigned value. Bounds are refused as the registry would.
     ORVANE_CHECK_OPTION_VALUE(
-        !negative || is_zero_digits(value, pos),
+        !negative || (fits && val == 0),
         "invalid option value, expected value >= " << min);
-    uint64_t val = 0;
-    bool fits = parse_digits(value, pos, val);
     ORVANE_CHECK_OPTION_VALUE(
         fits && val <= max, "invalid option value, expected value <= " << max);
     ORVANE_CHECK_OPTION_VALUE(
@@ -385,12 +347,12 @@ void Options::set(const std::vector<std::string> &args) {
           negative = value[pos] == '-';
           ++pos;
         }
-        ORVANE_CHECK_VOID(
-            pos < value.size() && value[pos] >= '0' && value[pos] <= '9',
-            "invalid value '" << value << "' for numeric option '" << opt_part
-                              << "'");
-        bool fits = parse_digits(value, pos, val);
-        bool below = negative && !is_zero_digits(value, pos);
+        size_t start = pos;
+        bool fits = vexa::util::read_dec_uint64(value, pos, val);
+        ORVANE_CHECK_VOID(pos > start, "invalid value '"
+                                           << value << "' for numeric option '"
+                                           << opt_part << "'");
+        bool below = negative && !(fits && val == 0);
         ORVANE_CHECK_VOID(below || (fits && val <= max),
                           "invalid value '" << value << "' for numeric option '"
                                             << opt_part << "', maximum is "
