@@ -2,12 +2,12 @@
 
 namespace vexa::option {
 
-Exception::Exception(const std::string &msg) : msg_(msg) {}
+Exception::Exception(const std::string &msg) : d_msg(msg) {}
 
 Exception::~Exception() = default;
 
 const char *Exception::what() const noexcept {
-  return msg_.c_str();
+  return d_msg.c_str();
 }
 
 }  // namespace vexa::option

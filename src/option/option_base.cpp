@@ -10,10 +10,10 @@ OptionBase::OptionBase(Options &owner,
                        const char *lng,
                        const char *shrt,
                        bool is_expert)
-    : description_(desc),
-      long_name_(lng),
-      short_name_(shrt),
-      is_expert_(is_expert) {
+    : d_description(desc),
+      d_long_name(lng),
+      d_short_name(shrt),
+      d_is_expert(is_expert) {
   owner.register_name(lng, opt);
   if (shrt != nullptr) {
     owner.register_name(shrt, opt);

@@ -31,23 +31,23 @@ class OptionBase {
   virtual bool is_mode() const { return false; }
   virtual bool is_str() const { return false; }
 
-  const char *description() const { return description_; }
-  const char *lng() const { return long_name_; }
+  const char *description() const { return d_description; }
+  const char *lng() const { return d_long_name; }
   /** Null when the option has no short name. */
-  const char *shrt() const { return short_name_; }
-  bool is_expert() const { return is_expert_; }
+  const char *shrt() const { return d_short_name; }
+  bool is_expert() const { return d_is_expert; }
   /** The user flag of the most recent setter. */
-  bool is_set_by_user() const { return is_user_set_; }
+  bool is_set_by_user() const { return d_is_user_set; }
 
  protected:
   OptionBase(const OptionBase &) = default;
   OptionBase &operator=(const OptionBase &) = default;
 
-  const char *description_;
-  const char *long_name_;
-  const char *short_name_;
-  bool is_expert_;
-  bool is_user_set_ = false;
+  const char *d_description;
+  const char *d_long_name;
+  const char *d_short_name;
+  bool d_is_expert;
+  bool d_is_user_set = false;
 };
 
 }  // namespace vexa::option

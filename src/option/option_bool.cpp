@@ -10,7 +10,7 @@ OptionBool::OptionBool(Options &owner,
                        const char *shrt,
                        bool is_expert)
     : OptionBase(owner, opt, desc, lng, shrt, is_expert),
-      value_(value),
-      default_(value) {}
+      d_value(value),
+      d_default(value) {}
 
 }  // namespace vexa::option

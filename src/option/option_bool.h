@@ -20,18 +20,18 @@ class OptionBool : public OptionBase {
   bool is_bool() const override { return true; }
 
   /** The current value. */
-  bool operator()() const { return value_; }
+  bool operator()() const { return d_value; }
 
   void set(bool value, bool user) {
-    is_user_set_ = user;
-    value_ = value;
+    d_is_user_set = user;
+    d_value = value;
   }
-  const bool &get() const { return value_; }
-  const bool &dflt() const { return default_; }
+  const bool &get() const { return d_value; }
+  const bool &dflt() const { return d_default; }
 
  private:
-  bool value_;
-  bool default_;
+  bool d_value;
+  bool d_default;
 };
 
 }  // namespace vexa::option

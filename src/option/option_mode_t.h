@@ -23,40 +23,40 @@ class OptionModeT : public OptionMode {
               const char *shrt = nullptr,
               bool is_expert = false)
       : OptionMode(owner, opt, desc, lng, shrt, is_expert),
-        value_(value),
-        default_(value),
-        mode2str_(modes) {
-    for (const auto &[mode, name] : mode2str_) {
-      str2mode_.emplace(name, mode);
+        d_value(value),
+        d_default(value),
+        d_mode2str(modes) {
+    for (const auto &[mode, name] : d_mode2str) {
+      d_str2mode.emplace(name, mode);
     }
   }
   OptionModeT(const OptionModeT &) = default;
 
   /** The current value. */
-  E operator()() const { return value_; }
+  E operator()() const { return d_value; }
 
   void set(E value, bool user) {
-    is_user_set_ = user;
-    value_ = value;
+    d_is_user_set = user;
+    d_value = value;
   }
-  const E &get() const { return value_; }
-  const E &dflt() const { return default_; }
+  const E &get() const { return d_value; }
+  const E &dflt() const { return d_default; }
 
   void set_str(const std::string &value, bool user) override {
     // Look up first, so that an unknown name leaves flag and value alone.
-    E mode = str2mode_.at(value);
+    E mode = d_str2mode.at(value);
     set(mode, user);
   }
-  const std::string &get_str() const override { return mode2str_.at(value_); }
+  const std::string &get_str() const override { return d_mode2str.at(d_value); }
   const std::string &dflt_str() const override {
-    return mode2str_.at(default_);
+    return d_mode2str.at(d_default);
   }
   bool is_valid(const std::string &value) const override {
-    return str2mode_.find(value) != str2mode_.end();
+    return d_str2mode.find(value) != d_str2mode.end();
   }
   std::vector<std::string> modes() const override {
-    std::vector<std::pair<E, std::string>> entries(mode2str_.begin(),
-                                                   mode2str_.end());
+    std::vector<std::pair<E, std::string>> entries(d_mode2str.begin(),
+                                                   d_mode2str.end());
     std::sort(entries.begin(), entries.end(),
               [](const auto &a, const auto &b) { return a.first < b.first; });
     std::vector<std::string> res;
@@ -67,10 +67,10 @@ class OptionModeT : public OptionMode {
   }
 
  private:
-  E value_;
-  E default_;
-  std::unordered_map<E, std::string> mode2str_;
-  std::unordered_map<std::string, E> str2mode_;
+  E d_value;
+  E d_default;
+  std::unordered_map<E, std::string> d_mode2str;
+  std::unordered_map<std::string, E> d_str2mode;
 };
 
 }  // namespace vexa::option

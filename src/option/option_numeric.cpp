@@ -13,10 +13,10 @@ OptionNumeric::OptionNumeric(Options &owner,
                              bool is_inc,
                              bool is_expert)
     : OptionBase(owner, opt, desc, lng, shrt, is_expert),
-      value_(value),
-      default_(value),
-      min_(min),
-      max_(max),
-      is_inc_(is_inc) {}
+      d_value(value),
+      d_default(value),
+      d_min(min),
+      d_max(max),
+      d_is_inc(is_inc) {}
 
 }  // namespace vexa::option

@@ -27,26 +27,26 @@ class OptionNumeric : public OptionBase {
 
   bool is_numeric() const override { return true; }
   /** True for options that a command line raises by one per occurrence. */
-  bool is_numeric_inc() const override { return is_inc_; }
+  bool is_numeric_inc() const override { return d_is_inc; }
 
   /** The current value. */
-  uint64_t operator()() const { return value_; }
+  uint64_t operator()() const { return d_value; }
 
   void set(uint64_t value, bool user) {
-    is_user_set_ = user;
-    value_ = value;
+    d_is_user_set = user;
+    d_value = value;
   }
-  const uint64_t &get() const { return value_; }
-  const uint64_t &dflt() const { return default_; }
-  const uint64_t &min() const { return min_; }
-  const uint64_t &max() const { return max_; }
+  const uint64_t &get() const { return d_value; }
+  const uint64_t &dflt() const { return d_default; }
+  const uint64_t &min() const { return d_min; }
+  const uint64_t &max() const { return d_max; }
 
  private:
-  uint64_t value_;
-  uint64_t default_;
-  uint64_t min_;
-  uint64_t max_;
-  bool is_inc_;
+  uint64_t d_value;
+  uint64_t d_default;
+  uint64_t d_min;
+  uint64_t d_max;
+  bool d_is_inc;
 };
 
 }  // namespace vexa::option

@@ -22,18 +22,18 @@ class OptionStr : public OptionBase {
   bool is_str() const override { return true; }
 
   /** The current value. */
-  const std::string &operator()() const { return value_; }
+  const std::string &operator()() const { return d_value; }
 
   void set(const std::string &value, bool user) {
-    is_user_set_ = user;
-    value_ = value;
+    d_is_user_set = user;
+    d_value = value;
   }
-  const std::string &get() const { return value_; }
-  const std::string &dflt() const { return default_; }
+  const std::string &get() const { return d_value; }
+  const std::string &dflt() const { return d_default; }
 
  private:
-  std::string value_;
-  std::string default_;
+  std::string d_value;
+  std::string d_default;
 };
 
 }  // namespace vexa::option
