@@ -22,50 +22,43 @@ std::ostream &operator<<(std::ostream &out, BvNumberFormat fmt) {
   return out;
 }
 
-std::ostream &operator<<(std::ostream &out, BvSolver solver) {
-  switch (solver) {
-    case BvSolver::BITBLAST:
-      out << "BITBLAST";
-      break;
-    case BvSolver::PROP:
-      out << "PROP";
-      break;
-    case BvSolver::PREPROP:
-      out << "PREPROP";
-      break;
-  }
-  return out;
-}
+// A mode's enumerator (within `Mode`) and its mode name or printed name.
+#define VEXA_MODE_NAME(enumerator, name) {Mode::enumerator, name},
+#define VEXA_MODE_PRINT(enumerator, name) \
+  case Mode::enumerator:                  \
+    out << #enumerator;                   \
+    break;
 
-std::ostream &operator<<(std::ostream &out, SatSolver solver) {
-  switch (solver) {
-    case SatSolver::CADICAL:
-      out << "CADICAL";
-      break;
-    case SatSolver::CRYPTOMINISAT:
-      out << "CRYPTOMINISAT";
-      break;
-    case SatSolver::GIMSATUL:
-      out << "GIMSATUL";
-      break;
-    case SatSolver::KISSAT:
-      out << "KISSAT";
-      break;
+#define VEXA_MODE_NAMES(E, MODES)                             \
+  template <>                                                 \
+  const std::unordered_map<E, std::string> &mode_names<E>() { \
+    using Mode = E;                                           \
+    static const std::unordered_map<E, std::string> names = { \
+        MODES(VEXA_MODE_NAME)};                               \
+    return names;                                             \
   }
-  return out;
-}
 
-std::ostream &operator<<(std::ostream &out, PropPathSelection mode) {
-  switch (mode) {
-    case PropPathSelection::ESSENTIAL:
-      out << "ESSENTIAL";
-      break;
-    case PropPathSelection::RANDOM:
-      out << "RANDOM";
-      break;
+#define VEXA_MODE_PRINTER(E, MODES)                     \
+  std::ostream &operator<<(std::ostream &out, E mode) { \
+    using Mode = E;                                     \
+    switch (mode) { MODES(VEXA_MODE_PRINT) }            \
+    return out;                                         \
   }
-  return out;
-}
+
+VEXA_MODE_NAMES(BvSolver, VEXA_BV_SOLVER_MODES)
+VEXA_MODE_NAMES(SatSolver, VEXA_SAT_SOLVER_MODES)
+VEXA_MODE_NAMES(PropPathSelection, VEXA_PROP_PATH_SELECTION_MODES)
+VEXA_MODE_NAMES(InterpolantsAlgo, VEXA_INTERPOLANTS_ALGO_MODES)
+
+// Interpolation algorithms have no printer.
+VEXA_MODE_PRINTER(BvSolver, VEXA_BV_SOLVER_MODES)
+VEXA_MODE_PRINTER(SatSolver, VEXA_SAT_SOLVER_MODES)
+VEXA_MODE_PRINTER(PropPathSelection, VEXA_PROP_PATH_SELECTION_MODES)
+
+#undef VEXA_MODE_PRINTER
+#undef VEXA_MODE_NAMES
+#undef VEXA_MODE_PRINT
+#undef VEXA_MODE_NAME
 
 }  // namespace vexa::option
 

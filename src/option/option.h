@@ -4,108 +4,101 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <unordered_map>
+
+#include "orvane/option_table.h"
 
 namespace vexa::option {
 
 /**
- * Option ids. The values are fixed: the public option layer maps its own
- * enumeration onto them one to one. Id 53 is unused and has no option.
+ * Option ids, from the option table. The values are fixed: the public
+ * option layer maps its own enumeration onto them one to one. Id 53 is
+ * unused and has no option. NUM_OPTIONS is one above the largest id.
  */
+constexpr uint32_t num_option_ids() {
+  uint32_t res = 0;
+#define VEXA_OPTION_ID_BOUND(enumerator, id, ...) \
+  if (static_cast<uint32_t>(id) >= res) {         \
+    res = static_cast<uint32_t>(id) + 1;          \
+  }
+  ORVANE_OPTION_TABLE(VEXA_OPTION_ID_BOUND)
+#undef VEXA_OPTION_ID_BOUND
+  return res;
+}
+
+// clang-format off
 enum class Option : uint32_t {
-  LOG_LEVEL = 0,
-  PRODUCE_MODELS = 1,
-  PRODUCE_UNSAT_ASSUMPTIONS = 2,
-  PRODUCE_UNSAT_CORES = 3,
-  PRODUCE_INTERPOLANTS = 4,
-  SEED = 5,
-  VERBOSITY = 6,
-  TIME_LIMIT_PER = 7,
-  MEMORY_LIMIT = 8,
-  NTHREADS = 9,
-  BV_SOLVER = 10,
-  REWRITE_LEVEL = 11,
-  SAT_SOLVER = 12,
-  WRITE_AIGER = 13,
-  WRITE_CNF = 14,
-  PROP_NPROPS = 15,
-  PROP_NUPDATES = 16,
-  PROP_PATH_SEL = 17,
-  PROP_PROB_PICK_INV_VALUE = 18,
-  PROP_PROB_PICK_RAND_INPUT = 19,
-  PROP_CONST_BITS = 20,
-  PROP_INEQ_BOUNDS = 21,
-  PROP_OPT_LT_CONCAT_SEXT = 22,
-  PROP_SEXT = 23,
-  ABSTRACTION = 24,
-  ABSTRACTION_BV_SIZE = 25,
-  ABSTRACTION_EAGER_REFINE = 26,
-  ABSTRACTION_VALUE_LIMIT = 27,
-  ABSTRACTION_VALUE_ONLY = 28,
-  ABSTRACTION_ASSERT = 29,
-  ABSTRACTION_ASSERT_REFS = 30,
-  ABSTRACTION_INITIAL_LEMMAS = 31,
-  ABSTRACTION_INC_BITBLAST = 32,
-  ABSTRACTION_BVADD = 33,
-  ABSTRACTION_BVMUL = 34,
-  ABSTRACTION_BVUDIV = 35,
-  ABSTRACTION_BVUREM = 36,
-  ABSTRACTION_ITE = 37,
-  INTERPOLANTS_ALGO = 38,
-  INTERPOLANTS_LIFT = 39,
-  INTERPOLANTS_SUBST = 40,
-  INTERPOLANTS_SIMP = 41,
-  INTERPOLANTS_STATS = 42,
-  INTERPOLANTS_PRINT_STATS = 43,
-  PREPROCESS = 44,
-  PP_CONTR_ANDS = 45,
-  PP_ELIM_EXTRACTS = 46,
-  PP_ELIM_BVUDIV = 47,
-  PP_EMBEDDED = 48,
-  PP_FLATTEN_AND = 49,
-  PP_NORMALIZE = 50,
-  PP_SKELETON_PREPROC = 51,
-  PP_VARIABLE_SUBST = 52,
-  // 53 is unused.
-  PP_VARIABLE_SUBST_NORM_BV_INEQ = 54,
-  PP_VARIABLE_SUBST_NORM_EQ = 55,
-  PP_VARIABLE_SUBST_NORM_DISEQ = 56,
-  DBG_RW_NODE_THRESH = 57,
-  DBG_PP_NODE_THRESH = 58,
-  CHECK_MODEL = 59,
-  CHECK_UNSAT_CORE = 60,
-  CHECK_INTERPOLANT = 61,
-  NUM_OPTIONS = 62,
+#define VEXA_OPTION_ID(enumerator, id, ...) enumerator = id,
+  ORVANE_OPTION_TABLE(VEXA_OPTION_ID)
+#undef VEXA_OPTION_ID
+  NUM_OPTIONS = num_option_ids(),
 };
+// clang-format on
 
 /** Advances an id by one in place, for walking a range of ids. */
 Option &operator++(Option &opt);
 
-/** Bit-vector engines (option "bv-solver"). */
-enum class BvSolver : uint32_t {
-  BITBLAST,
-  PROP,
-  PREPROP,
-};
+/*
+ * The mode enumerations of the mode options: one line per mode, with its
+ * enumerator (also its printed name) and its mode name, numbered from 0 in
+ * the order of the lines.
+ */
 
-/** SAT back ends (option "sat-solver"); only CADICAL is compiled in. */
-enum class SatSolver : uint32_t {
-  CADICAL,
-  CRYPTOMINISAT,
-  GIMSATUL,
-  KISSAT,
-};
+// clang-format off
+#define VEXA_BV_SOLVER_MODES(X) \
+  X(BITBLAST, "bitblast")       \
+  X(PROP,     "prop")           \
+  X(PREPROP,  "preprop")
+
+// Only CADICAL is compiled in.
+#define VEXA_SAT_SOLVER_MODES(X) \
+  X(CADICAL,       "cadical")    \
+  X(CRYPTOMINISAT, "cms")        \
+  X(GIMSATUL,      "gimsatul")   \
+  X(KISSAT,        "kissat")
+
+#define VEXA_PROP_PATH_SELECTION_MODES(X) \
+  X(ESSENTIAL, "essential")               \
+  X(RANDOM,    "random")
+
+#define VEXA_INTERPOLANTS_ALGO_MODES(X) \
+  X(MCMILLAN, "mcmillan")               \
+  X(PUDLAK,   "pudlak")
+// clang-format on
+
+#define VEXA_MODE_ENUMERATOR(enumerator, name) enumerator,
+
+/** Bit-vector engines (option "bv-solver"). */
+enum class BvSolver : uint32_t { VEXA_BV_SOLVER_MODES(VEXA_MODE_ENUMERATOR) };
+
+/** SAT back ends (option "sat-solver"). */
+enum class SatSolver : uint32_t { VEXA_SAT_SOLVER_MODES(VEXA_MODE_ENUMERATOR) };
 
 /** Path selection of the local-search engine (option "prop-path-sel"). */
 enum class PropPathSelection : uint32_t {
-  ESSENTIAL,
-  RANDOM,
+  VEXA_PROP_PATH_SELECTION_MODES(VEXA_MODE_ENUMERATOR)
 };
 
 /** Interpolation algorithms (option "interpolants-algo"). */
 enum class InterpolantsAlgo : uint32_t {
-  MCMILLAN,
-  PUDLAK,
+  VEXA_INTERPOLANTS_ALGO_MODES(VEXA_MODE_ENUMERATOR)
 };
+
+#undef VEXA_MODE_ENUMERATOR
+
+/** The mode names of a mode enumeration, by value. */
+template <typename E>
+const std::unordered_map<E, std::string> &mode_names();
+template <>
+const std::unordered_map<BvSolver, std::string> &mode_names<BvSolver>();
+template <>
+const std::unordered_map<SatSolver, std::string> &mode_names<SatSolver>();
+template <>
+const std::unordered_map<PropPathSelection, std::string>
+    &mode_names<PropPathSelection>();
+template <>
+const std::unordered_map<InterpolantsAlgo, std::string>
+    &mode_names<InterpolantsAlgo>();
 
 /** Number bases for printing bit-vector values; no option uses it. */
 enum class BvNumberFormat : uint32_t {

@@ -44,8 +44,8 @@ class Options {
   Option option(const std::string &name) const;
   Option option(const char *name) const;
 
-  void set_diagnostic_output_stream(std::ostream &out) { out_ = &out; }
-  std::ostream &diagnostic_output_stream() const { return *out_; }
+  void set_diagnostic_output_stream(std::ostream &out) { d_out = &out; }
+  std::ostream &diagnostic_output_stream() const { return *d_out; }
 
   /** The option object of an id, null for id 53 and ids above 61. */
   OptionBase *data(Option opt);
@@ -169,73 +169,24 @@ class Options {
   const std::string &get_str(Option opt) const;
   const std::string &dflt_str(Option opt) const;
 
-  std::ostream *out_ = &std::cerr;
-  std::unordered_map<std::string, Option> name2opt_;
+  std::ostream *d_out = &std::cerr;
+  std::unordered_map<std::string, Option> d_name2opt;
 
  public:
-  // Typed members, in id order; declared after the name index, which their
-  // construction fills.
-  OptionNumeric log_level;
-  OptionBool produce_models;
-  OptionBool produce_unsat_assumptions;
-  OptionBool produce_unsat_cores;
-  OptionBool produce_interpolants;
-  OptionNumeric seed;
-  OptionNumeric verbosity;
-  OptionNumeric time_limit_per;
-  OptionNumeric memory_limit;
-  OptionNumeric nthreads;
-  OptionModeT<BvSolver> bv_solver;
-  OptionNumeric rewrite_level;
-  OptionModeT<SatSolver> sat_solver;
-  OptionStr write_aiger;
-  OptionStr write_cnf;
-  OptionNumeric prop_nprops;
-  OptionNumeric prop_nupdates;
-  OptionModeT<PropPathSelection> prop_path_sel;
-  OptionNumeric prop_prob_pick_inv_value;
-  OptionNumeric prop_prob_pick_rand_input;
-  OptionBool prop_const_bits;
-  OptionBool prop_ineq_bounds;
-  OptionBool prop_opt_lt_concat_sext;
-  OptionBool prop_sext;
-  OptionBool abstraction;
-  OptionNumeric abstraction_bv_size;
-  OptionBool abstraction_eager_refine;
-  OptionNumeric abstraction_value_limit;
-  OptionBool abstraction_value_only;
-  OptionBool abstraction_assert;
-  OptionNumeric abstraction_assert_refs;
-  OptionBool abstraction_initial_lemmas;
-  OptionBool abstraction_inc_bitblast;
-  OptionBool abstraction_bvadd;
-  OptionBool abstraction_bvmul;
-  OptionBool abstraction_bvudiv;
-  OptionBool abstraction_bvurem;
-  OptionBool abstraction_ite;
-  OptionModeT<InterpolantsAlgo> interpolants_algo;
-  OptionBool interpolants_lift;
-  OptionBool interpolants_subst;
-  OptionBool interpolants_simp;
-  OptionBool interpolants_stats;
-  OptionBool interpolants_print_stats;
-  OptionBool preprocess;
-  OptionBool pp_contr_ands;
-  OptionBool pp_elim_extracts;
-  OptionBool pp_elim_bvudiv;
-  OptionBool pp_embedded;
-  OptionBool pp_flatten_and;
-  OptionBool pp_normalize;
-  OptionBool pp_skeleton_preproc;
-  OptionBool pp_variable_subst;
-  OptionBool pp_variable_subst_norm_bv_ineq;
-  OptionBool pp_variable_subst_norm_eq;
-  OptionBool pp_variable_subst_norm_diseq;
-  OptionNumeric dbg_rw_node_thresh;
-  OptionNumeric dbg_pp_node_thresh;
-  OptionBool check_model;
-  OptionBool check_unsat_core;
-  OptionBool check_interpolant;
+  // The typed members, from the option table; declared after the name
+  // index, which their construction fills.
+#define VEXA_OPTION_CLASS_BOOL(dflt) OptionBool
+#define VEXA_OPTION_CLASS_NUMERIC(dflt) OptionNumeric
+#define VEXA_OPTION_CLASS_MODE(dflt) OptionModeT<decltype(dflt)>
+#define VEXA_OPTION_CLASS_STRING(dflt) OptionStr
+#define VEXA_OPTION_MEMBER(enumerator, id, member, kind, dflt, ...) \
+  VEXA_OPTION_CLASS_##kind(dflt) member;
+  ORVANE_OPTION_TABLE(VEXA_OPTION_MEMBER)
+#undef VEXA_OPTION_MEMBER
+#undef VEXA_OPTION_CLASS_STRING
+#undef VEXA_OPTION_CLASS_MODE
+#undef VEXA_OPTION_CLASS_NUMERIC
+#undef VEXA_OPTION_CLASS_BOOL
 };
 
 }  // namespace vexa::option

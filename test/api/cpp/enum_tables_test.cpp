@@ -105,6 +105,87 @@ TEST(EnumTables, OptionTablesFollowTheRegistry) {
             options.option("check-interpolant"));
 }
 
+// The public numbers are part of the external interface (the C interface
+// and the bindings pass them on), so each is pinned to its option here,
+// independently of the table the enumeration is generated from.
+TEST(EnumTables, PublicOptionNumbersAreFixed) {
+  const char *const by_number[] = {
+      "log-level",
+      "produce-models",
+      "produce-interpolants",
+      "produce-unsat-assumptions",
+      "produce-unsat-cores",
+      "seed",
+      "verbosity",
+      "time-limit-per",
+      "memory-limit",
+      "nthreads",
+      "bv-solver",
+      "rewrite-level",
+      "sat-solver",
+      "write-aiger",
+      "write-cnf",
+      "prop-const-bits",
+      "prop-ineq-bounds",
+      "prop-nprops",
+      "prop-nupdates",
+      "prop-opt-lt-concat-sext",
+      "prop-path-sel",
+      "prop-prob-pick-rand-input",
+      "prop-prob-pick-inv-value",
+      "prop-sext",
+      "abstraction",
+      "abstraction-bv-size",
+      "abstraction-eager-refine",
+      "abstraction-value-limit",
+      "abstraction-value-only",
+      "abstraction-assert",
+      "abstraction-assert-refs",
+      "abstraction-initial-lemmas",
+      "abstraction-inc-bitblast",
+      "abstraction-bvadd",
+      "abstraction-bvmul",
+      "abstraction-bvudiv",
+      "abstraction-bvurem",
+      "abstraction-ite",
+      "interpolants-algo",
+      "interpolants-lift",
+      "interpolants-subst",
+      "interpolants-simp",
+      "interpolants-stats",
+      "interpolants-print-stats",
+      "preprocess",
+      "pp-contr-ands",
+      "pp-elim-extracts",
+      "pp-elim-bvudiv",
+      "pp-embedded",
+      "pp-flatten-and",
+      "pp-normalize",
+      "pp-skeleton-preproc",
+      "pp-variable-subst",
+      "pp-variable-subst-norm-eq",
+      "pp-variable-subst-norm-diseq",
+      "pp-variable-subst-norm-bv-ineq",
+      "dbg-rw-node-thresh",
+      "dbg-pp-node-thresh",
+      "check-interpolant",
+      "check-model",
+      "check-unsat-core",
+  };
+  static_assert(sizeof(by_number) / sizeof(by_number[0]) ==
+                    static_cast<size_t>(Option::NUM_OPTIONS),
+                "one name per public option");
+  vexa::option::Options options;
+  for (size_t i = 0; i < static_cast<size_t>(Option::NUM_OPTIONS); ++i) {
+    Option pub = static_cast<Option>(i);
+    EXPECT_STREQ(options.lng(public_to_internal_option(pub)), by_number[i])
+        << "public option " << i;
+  }
+  EXPECT_EQ(static_cast<int>(Option::PRODUCE_INTERPOLANTS), 2);
+  EXPECT_EQ(static_cast<int>(Option::CHECK_UNSAT_CORE), 60);
+  EXPECT_EQ(static_cast<int>(Option::NUM_OPTIONS), 61);
+}
+
 TEST(EnumTables, OptionCountIsRefusedBeforeTheRegistry) {
   // The count pair is in the tables ...
   EXPECT_EQ(public_to_internal_option_table().at(Option::NUM_OPTIONS),
