@@ -100,15 +100,22 @@ void AigBitblaster::bitblast(const Node &term) {
       // The last child ends up on top and is translated first.
       visit.insert(visit.end(), cur.begin(), cur.end());
     }
-  } catch (...) {
-    // Forget every term this call entered: those not yet computed must
-    // never be read with their empty bits, and the finished ones of a
-    // stopped call would only hold on to memory (a stop by a limit must
-    // give it back).
+  } catch (const Terminated &) {
+    // A stop by a limit gives back everything this call built: its
+    // finished terms would only hold on to memory.
     for (const Node &n : entered) {
       d_bitblaster_cache.erase(n);
     }
     d_bitblaster.amgr().reclaim_trailing_ids();
+    throw;
+  } catch (...) {
+    // A refused term: what was translated stays usable, but terms entered
+    // and not computed must never be read with their empty bits.
+    for (const Node &n : entered) {
+      auto it = d_bitblaster_cache.find(n);
+      if (it != d_bitblaster_cache.end() && it->second.empty())
+        d_bitblaster_cache.erase(it);
+    }
     throw;
   }
 }
