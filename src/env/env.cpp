@@ -1,13 +1,12 @@
 #include "env/env.h"
 
 #include "orvane/terminator.h"
-#include "sat/sat_solver_factory.h"
 #include "util/unsupported.h"
 
 namespace vexa {
 
 Env::Env(NodeManager &nm,
-         sat::SatSolverFactory &sat_factory,
+         SatFactoryInterface &sat_factory,
          const option::Options &options,
          const std::string &name)
     : d_nm(nm),

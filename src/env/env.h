@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "env/sat_factory_interface.h"
 #include "option/options.h"
 #include "rewrite/rewriter.h"
 #include "util/logger.h"
@@ -16,10 +17,6 @@ namespace vexa {
 
 class NodeManager;
 
-namespace sat {
-class SatSolverFactory;
-}
-
 /**
  * The environment of one solving context: its own completed copy of the
  * options, its statistics, rewriter and logger, and the node manager,
@@ -29,7 +26,7 @@ class Env {
  public:
   /** `name` prefixes log lines as "(name)"; it may be empty. */
   Env(NodeManager &nm,
-      sat::SatSolverFactory &sat_factory,
+      SatFactoryInterface &sat_factory,
       const option::Options &options,
       const std::string &name = "");
   Env(const Env &) = delete;
@@ -41,7 +38,7 @@ class Env {
   Rewriter &rewriter() { return d_rewriter; }
   util::Logger &logger() { return d_logger; }
   NodeManager &nm() { return d_nm; }
-  sat::SatSolverFactory &sat_factory() { return d_sat_factory; }
+  SatFactoryInterface &sat_factory() { return d_sat_factory; }
 
   /**
    * Installs, replaces or (null) removes the terminator; it is not owned.
@@ -60,7 +57,7 @@ class Env {
   util::Statistics d_statistics;
   Rewriter d_rewriter;
   orvane::Terminator *d_terminator = nullptr;
-  sat::SatSolverFactory &d_sat_factory;
+  SatFactoryInterface &d_sat_factory;
   util::Logger d_logger;
 };
 

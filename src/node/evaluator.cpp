@@ -7,8 +7,8 @@
 #include "bv/bitvector.h"
 #include "fp/floating_point.h"
 #include "fp/rounding_mode.h"
+#include "node/compute_value_exception.h"
 #include "node/node_manager.h"
-#include "solver/compute_value_exception.h"
 
 namespace vexa {
 

@@ -4,8 +4,8 @@
 
 #include "bv/bitvector.h"
 #include "fp/floating_point.h"
+#include "fp/unpacked_size.h"
 #include "node/kind_info.h"
-#include "solver/fp/word_blaster.h"
 
 namespace vexa {
 
@@ -331,10 +331,14 @@ Type NodeManager::compute_type(Kind kind,
 
     case Kind::FP_SYMFPU_EXP:
       child(0);
-      return mk_bv_type(fp::WordBlaster::unpacked_exp_size(children[0]));
+      return mk_bv_type(fp::unpacked_exp_size(
+          static_cast<uint32_t>(children[0].type().fp_exp_size()),
+          static_cast<uint32_t>(children[0].type().fp_sig_size())));
     case Kind::FP_SYMFPU_SIG:
       child(0);
-      return mk_bv_type(fp::WordBlaster::unpacked_sig_size(children[0]));
+      return mk_bv_type(fp::unpacked_sig_size(
+          static_cast<uint32_t>(children[0].type().fp_exp_size()),
+          static_cast<uint32_t>(children[0].type().fp_sig_size())));
 
     case Kind::SELECT:
       return child(0).array_element();

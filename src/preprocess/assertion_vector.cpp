@@ -1,6 +1,6 @@
 #include "preprocess/assertion_vector.h"
 
-#include "backtrack/assertion_stack.h"
+#include "node/assertion_stack.h"
 #include "preprocess/assertion_tracker.h"
 
 namespace vexa::preprocess {

@@ -2,8 +2,8 @@
 
 #include <iomanip>
 
-#include "backtrack/assertion_stack.h"
 #include "env/env.h"
+#include "node/assertion_stack.h"
 #include "node/node_manager.h"
 #include "option/options.h"
 #include "preprocess/assertion_vector.h"

@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "backtrack/assertion_stack.h"
 #include "bv/bitvector.h"
+#include "node/assertion_stack.h"
 #include "node/kind_info.h"
 #include "util/stream_settings.h"
 

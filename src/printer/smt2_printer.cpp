@@ -9,13 +9,13 @@
 #include <unordered_set>
 #include <utility>
 
-#include "backtrack/assertion_stack.h"
 #include "bv/bitvector.h"
 #include "fp/floating_point.h"
 #include "fp/rounding_mode.h"
+#include "node/assertion_stack.h"
 #include "node/kind_info.h"
-#include "parser/smt2/lexer.h"
-#include "parser/smt2/token.h"
+#include "printer/smt2/character_classes.h"
+#include "printer/smt2/token.h"
 #include "util/stream_settings.h"
 
 namespace vexa {
@@ -25,7 +25,7 @@ using node::s_info;
 
 namespace {
 
-using parser::smt2::Lexer;
+using parser::smt2::CharacterClasses;
 using parser::smt2::Token;
 using parser::smt2::TokenClass;
 
@@ -92,10 +92,10 @@ std::string symbol_text(const std::string &s) {
   if (s.empty()) {
     return "||";
   }
-  if (Lexer::is_valid_quoted_symbol(s)) {
+  if (CharacterClasses::is_valid_quoted_symbol(s)) {
     return s;
   }
-  if (Lexer::is_valid_symbol(s) &&
+  if (CharacterClasses::is_valid_symbol(s) &&
       !std::isdigit(static_cast<unsigned char>(s[0])) && !is_special(s)) {
     return s;
   }

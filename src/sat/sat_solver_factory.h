@@ -4,22 +4,23 @@
 #include <cstdint>
 #include <memory>
 
+#include "env/sat_factory_interface.h"
 #include "option/options.h"
 #include "orvane/sat_solver.h"
 
 namespace vexa::sat {
 
 /** The factory of the SAT solvers of a solving context. */
-class SatSolverFactory {
+class SatSolverFactory : public SatFactoryInterface {
  public:
   /** Copies the values of "sat-solver" and "nthreads". */
   explicit SatSolverFactory(const option::Options &options);
-  virtual ~SatSolverFactory();
+  ~SatSolverFactory() override;
 
   /** An interpolating CaDiCaL when `interpolants`, else a plain one;
    * CaDiCaL is the only back end. */
-  virtual std::unique_ptr<orvane::SatSolver> new_sat_solver(bool interpolants);
-  virtual bool has_terminator_support();
+  std::unique_ptr<orvane::SatSolver> new_sat_solver(bool interpolants) override;
+  bool has_terminator_support() override;
 
  private:
   option::SatSolver d_sat_solver;

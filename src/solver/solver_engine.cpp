@@ -2,14 +2,14 @@
 
 #include <iomanip>
 
-#include "backtrack/assertion_stack.h"
 #include "env/env.h"
+#include "node/assertion_stack.h"
+#include "node/compute_value_exception.h"
 #include "node/evaluator.h"
 #include "node/node_manager.h"
 #include "option/options.h"
 #include "preprocess/assertion_vector.h"
 #include "rewrite/rewriter.h"
-#include "solver/compute_value_exception.h"
 #include "solver/solving_context.h"
 #include "util/logger.h"
 #include "util/memory_usage.h"

@@ -9,11 +9,11 @@
 
 #include "check/check_model.h"
 #include "check/check_unsat_core.h"
+#include "node/compute_value_exception.h"
 #include "node/node_manager.h"
 #include "option/options.h"
 #include "rewrite/rewriter.h"
 #include "sat/sat_solver_factory.h"
-#include "solver/compute_value_exception.h"
 #include "solver/error.h"
 #include "solver/fp/symfpu_nm.h"
 #include "util/logger.h"
@@ -122,7 +122,7 @@ void SolvingContext::set_resource_limits() {
 
 SolvingContext::SolvingContext(NodeManager &nm,
                                const option::Options &options,
-                               sat::SatSolverFactory &sat_factory,
+                               SatFactoryInterface &sat_factory,
                                const std::string &name,
                                bool subsolver)
     : d_env(nm, sat_factory, options, name),

@@ -6,11 +6,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "backtrack/assertion_stack.h"
 #include "backtrack/backtrack_manager.h"
 #include "backtrack/object.h"
 #include "backtrack/vector.h"
 #include "env/env.h"
+#include "node/assertion_stack.h"
 #include "node/node.h"
 #include "orvane/result.h"
 #include "preprocess/preprocessor.h"
@@ -30,9 +30,7 @@ namespace option {
 class Options;
 }
 
-namespace sat {
-class SatSolverFactory;
-}
+class SatFactoryInterface;
 
 namespace util {
 class Logger;
@@ -58,7 +56,7 @@ class SolvingContext {
    */
   SolvingContext(NodeManager &nm,
                  const option::Options &options,
-                 sat::SatSolverFactory &sat_factory,
+                 SatFactoryInterface &sat_factory,
                  const std::string &name = "",
                  bool subsolver = false);
   ~SolvingContext();

@@ -5,9 +5,9 @@
 #include <random>
 #include <vector>
 
-#include "backtrack/assertion_stack.h"
 #include "backtrack/backtrack_manager.h"
 #include "bv/bitvector.h"
+#include "node/assertion_stack.h"
 #include "node/node_manager.h"
 
 namespace vexa::backtrack::test {

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "backtrack/assertion_stack.h"
 #include "backtrack/backtrack_manager.h"
 #include "backtrack/unordered_map.h"
 #include "bv/bitvector.h"
+#include "node/assertion_stack.h"
 #include "node/node_manager.h"
 #include "option/options.h"
 #include "preprocess/assertion_tracker.h"

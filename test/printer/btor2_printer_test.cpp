@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "backtrack/assertion_stack.h"
 #include "bv/bitvector.h"
 #include "fp/floating_point.h"
+#include "node/assertion_stack.h"
 #include "node/node_manager.h"
 #include "util/stream_settings.h"
 

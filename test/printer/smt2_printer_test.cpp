@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "backtrack/assertion_stack.h"
 #include "backtrack/backtrack_manager.h"
 #include "bv/bitvector.h"
 #include "fp/floating_point.h"
 #include "fp/rounding_mode.h"
+#include "node/assertion_stack.h"
 #include "node/node_manager.h"
 #include "util/stream_settings.h"
 

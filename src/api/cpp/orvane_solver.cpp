@@ -5,7 +5,7 @@
 
 #include "api/cpp/checks.h"
 #include "api/cpp/sat_solver_factory_internal.h"
-#include "backtrack/assertion_stack.h"
+#include "node/assertion_stack.h"
 #include "node/node.h"
 #include "node/node_manager.h"
 #include "option/options.h"

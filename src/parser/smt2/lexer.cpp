@@ -1,6 +1,6 @@
 #include "parser/smt2/lexer.h"
 
-#include "parser/smt2/character_classes.h"
+#include "printer/smt2/character_classes.h"
 
 namespace vexa::parser::smt2 {
 
@@ -27,25 +27,11 @@ void Lexer::configure_buffer(size_t size) {
 }
 
 bool Lexer::is_valid_symbol(const std::string &s) {
-  const CharacterClasses::Table &classes = CharacterClasses::get();
-  for (char c : s) {
-    if (!(classes[static_cast<unsigned char>(c)] & CharacterClasses::SYMBOL)) {
-      return false;
-    }
-  }
-  return true;
+  return CharacterClasses::is_valid_symbol(s);
 }
 
 bool Lexer::is_valid_quoted_symbol(const std::string &s) {
-  if (s.size() < 2 || s.front() != '|' || s.back() != '|') {
-    return false;
-  }
-  for (size_t i = 1, n = s.size() - 1; i < n; ++i) {
-    if (s[i] == '|' || s[i] == '\\') {
-      return false;
-    }
-  }
-  return true;
+  return CharacterClasses::is_valid_quoted_symbol(s);
 }
 
 std::string Lexer::err_char(int c) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "parser/smt2/token.h"
+#include "printer/smt2/token.h"
 
 namespace vexa::parser::smt2 {
 

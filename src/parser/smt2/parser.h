@@ -21,7 +21,7 @@
 #include "parser/parser.h"
 #include "parser/smt2/lexer.h"
 #include "parser/smt2/symbol_table.h"
-#include "parser/smt2/token.h"
+#include "printer/smt2/token.h"
 #include "util/statistics.h"
 
 namespace vexa::parser::smt2 {

@@ -11,7 +11,7 @@
 #include "orvane/sort.h"
 #include "orvane/term.h"
 #include "parser/smt2/lexer.h"
-#include "parser/smt2/token.h"
+#include "printer/smt2/token.h"
 
 namespace vexa::parser::smt2 {
 

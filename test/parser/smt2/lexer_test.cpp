@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "parser/smt2/character_classes.h"
-#include "parser/smt2/token.h"
+#include "printer/smt2/character_classes.h"
+#include "printer/smt2/token.h"
 
 namespace vexa::parser::smt2 {
 

@@ -10,8 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "backtrack/assertion_stack.h"
 #include "env/env.h"
+#include "node/assertion_stack.h"
 #include "solver/random_bv_formula.h"
 #include "solver/solver_fixture.h"
 

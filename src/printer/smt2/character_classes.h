@@ -1,13 +1,15 @@
-#ifndef VEXA_PARSER_SMT2_CHARACTER_CLASSES_H_INCLUDED
-#define VEXA_PARSER_SMT2_CHARACTER_CLASSES_H_INCLUDED
+#ifndef VEXA_PRINTER_SMT2_CHARACTER_CLASSES_H_INCLUDED
+#define VEXA_PRINTER_SMT2_CHARACTER_CLASSES_H_INCLUDED
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace vexa::parser::smt2 {
 
 /**
- * The character classes of the SMT-LIB v2 lexer: one byte of class bits per
+ * The character classes of the SMT-LIB v2 lexer (kept with the printer,
+ * which quotes symbols by them, as are the tokens): one byte of class bits per
  * unsigned character value. Control characters other than tab, newline and
  * carriage return, 0x7f and every byte of 0x80 or more have no bit.
  */
@@ -28,6 +30,11 @@ class CharacterClasses {
 
   /** The table, indexed by the unsigned character value. */
   static const Table &get();
+
+  /** True when every character of `s` is a simple-symbol character. */
+  static bool is_valid_symbol(const std::string &s);
+  /** True when `s` is enclosed in bars with no bar or backslash inside. */
+  static bool is_valid_quoted_symbol(const std::string &s);
 };
 
 }  // namespace vexa::parser::smt2

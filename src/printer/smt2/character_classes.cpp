@@ -1,4 +1,4 @@
-#include "parser/smt2/character_classes.h"
+#include "printer/smt2/character_classes.h"
 
 namespace vexa::parser::smt2 {
 
@@ -50,6 +50,28 @@ constexpr CharacterClasses::Table s_table = make_table();
 
 const CharacterClasses::Table &CharacterClasses::get() {
   return s_table;
+}
+
+bool CharacterClasses::is_valid_symbol(const std::string &s) {
+  const Table &classes = get();
+  for (char c : s) {
+    if (!(classes[static_cast<unsigned char>(c)] & SYMBOL)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool CharacterClasses::is_valid_quoted_symbol(const std::string &s) {
+  if (s.size() < 2 || s.front() != '|' || s.back() != '|') {
+    return false;
+  }
+  for (size_t i = 1, n = s.size() - 1; i < n; ++i) {
+    if (s[i] == '|' || s[i] == '\\') {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace vexa::parser::smt2

@@ -1,4 +1,4 @@
-#include "parser/smt2/token.h"
+#include "printer/smt2/token.h"
 
 #include <iterator>
 

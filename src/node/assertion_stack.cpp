@@ -1,4 +1,4 @@
-#include "backtrack/assertion_stack.h"
+#include "node/assertion_stack.h"
 
 #include <algorithm>
 
