@@ -19,5 +19,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 build_type="${BUILD_TYPE:-RelWithDebInfo}"
-cmake -S . -B build -DCMAKE_BUILD_TYPE="$build_type" ${CMAKE_ARGS:-}
+# CI builds with warnings as errors.
+werror=OFF
+[ -z "${CI:-}" ] || werror=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE="$build_type" -DORVANE_WERROR="$werror" ${CMAKE_ARGS:-}
 cmake --build build -j"$(nproc)"
