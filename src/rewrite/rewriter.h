@@ -67,7 +67,8 @@ class Rewriter {
 
   NodeManager &nm();
 
-  /** The schedule of BV_COMP nodes; a derived rewriter may replace it. */
+  /** The schedule of BV_COMP nodes; a derived rewriter may replace it. The
+   * rules of every kind are in RewriteSchedule. */
   virtual Node rewrite_bv_comp(const Node &node);
 
   /* --- Matchers of derived operators, also in core form ----------------- */
@@ -91,6 +92,8 @@ class Rewriter {
   bool is_bv_sub(const Node &node, Node &a, Node &b);
 
  private:
+  friend class RewriteSchedule;
+
   using NodeMap = std::unordered_map<Node, Node>;
 
   /** The four statistics of a rewriter, in its environment's registry. */
@@ -112,115 +115,6 @@ class Rewriter {
   const Node &_rewrite(const Node &node);
   /** Evaluates one node whose children are evaluated. */
   const Node &_eval(const Node &node);
-  /** The schedule of the node's kind, or the node for kinds without one. */
-  Node dispatch(const Node &node);
-  /** Only the eliminations of derived operators, as at level 0. */
-  Node eliminate(const Node &node);
-
-  Node normalize_commutative(const Node &node);
-
-  template <RewriteRuleKind K>
-  bool apply_rule(const Node &node, Node &res);
-  template <RewriteRuleKind K>
-  void record();
-
-  /* --- Schedules, one per node kind ---------------------------------- */
-
-  Node rewrite_distinct(const Node &node);
-  Node rewrite_eq(const Node &node);
-  Node rewrite_ite(const Node &node);
-  Node rewrite_and(const Node &node);
-  Node rewrite_implies(const Node &node);
-  Node rewrite_not(const Node &node);
-  Node rewrite_or(const Node &node);
-  Node rewrite_xor(const Node &node);
-
-  Node rewrite_bv_add(const Node &node);
-  Node rewrite_bv_and(const Node &node);
-  Node rewrite_bv_ashr(const Node &node);
-  Node rewrite_bv_concat(const Node &node);
-  Node rewrite_bv_dec(const Node &node);
-  Node rewrite_bv_extract(const Node &node);
-  Node rewrite_bv_inc(const Node &node);
-  Node rewrite_bv_mul(const Node &node);
-  Node rewrite_bv_nand(const Node &node);
-  Node rewrite_bv_neg(const Node &node);
-  Node rewrite_bv_nego(const Node &node);
-  Node rewrite_bv_nor(const Node &node);
-  Node rewrite_bv_not(const Node &node);
-  Node rewrite_bv_or(const Node &node);
-  Node rewrite_bv_redand(const Node &node);
-  Node rewrite_bv_redor(const Node &node);
-  Node rewrite_bv_redxor(const Node &node);
-  Node rewrite_bv_repeat(const Node &node);
-  Node rewrite_bv_rol(const Node &node);
-  Node rewrite_bv_roli(const Node &node);
-  Node rewrite_bv_ror(const Node &node);
-  Node rewrite_bv_rori(const Node &node);
-  Node rewrite_bv_saddo(const Node &node);
-  Node rewrite_bv_sdiv(const Node &node);
-  Node rewrite_bv_sdivo(const Node &node);
-  Node rewrite_bv_sge(const Node &node);
-  Node rewrite_bv_sgt(const Node &node);
-  Node rewrite_bv_shl(const Node &node);
-  Node rewrite_bv_shr(const Node &node);
-  Node rewrite_bv_sign_extend(const Node &node);
-  Node rewrite_bv_sle(const Node &node);
-  Node rewrite_bv_slt(const Node &node);
-  Node rewrite_bv_smod(const Node &node);
-  Node rewrite_bv_smulo(const Node &node);
-  Node rewrite_bv_srem(const Node &node);
-  Node rewrite_bv_ssubo(const Node &node);
-  Node rewrite_bv_sub(const Node &node);
-  Node rewrite_bv_uaddo(const Node &node);
-  Node rewrite_bv_udiv(const Node &node);
-  Node rewrite_bv_uge(const Node &node);
-  Node rewrite_bv_ugt(const Node &node);
-  Node rewrite_bv_ule(const Node &node);
-  Node rewrite_bv_ult(const Node &node);
-  Node rewrite_bv_umulo(const Node &node);
-  Node rewrite_bv_urem(const Node &node);
-  Node rewrite_bv_usubo(const Node &node);
-  Node rewrite_bv_xnor(const Node &node);
-  Node rewrite_bv_xor(const Node &node);
-  Node rewrite_bv_zero_extend(const Node &node);
-
-  Node rewrite_fp_abs(const Node &node);
-  Node rewrite_fp_add(const Node &node);
-  Node rewrite_fp_div(const Node &node);
-  Node rewrite_fp_equal(const Node &node);
-  Node rewrite_fp_fma(const Node &node);
-  Node rewrite_fp_fp(const Node &node);
-  Node rewrite_fp_geq(const Node &node);
-  Node rewrite_fp_gt(const Node &node);
-  Node rewrite_fp_is_inf(const Node &node);
-  Node rewrite_fp_is_nan(const Node &node);
-  Node rewrite_fp_is_neg(const Node &node);
-  Node rewrite_fp_is_normal(const Node &node);
-  Node rewrite_fp_is_pos(const Node &node);
-  Node rewrite_fp_is_subnormal(const Node &node);
-  Node rewrite_fp_is_zero(const Node &node);
-  Node rewrite_fp_leq(const Node &node);
-  Node rewrite_fp_lt(const Node &node);
-  Node rewrite_fp_max(const Node &node);
-  Node rewrite_fp_min(const Node &node);
-  Node rewrite_fp_mul(const Node &node);
-  Node rewrite_fp_neg(const Node &node);
-  Node rewrite_fp_rem(const Node &node);
-  Node rewrite_fp_rti(const Node &node);
-  Node rewrite_fp_sqrt(const Node &node);
-  Node rewrite_fp_sub(const Node &node);
-  Node rewrite_fp_to_fp_from_bv(const Node &node);
-  Node rewrite_fp_to_fp_from_fp(const Node &node);
-  Node rewrite_fp_to_fp_from_sbv(const Node &node);
-  Node rewrite_fp_to_fp_from_ubv(const Node &node);
-
-  Node rewrite_select(const Node &node);
-  Node rewrite_store(const Node &node);
-  Node rewrite_exists(const Node &node);
-  Node rewrite_forall(const Node &node);
-  Node rewrite_apply(const Node &node);
-  Node rewrite_lambda(const Node &node);
 
   Env &d_env;
   uint8_t d_level;

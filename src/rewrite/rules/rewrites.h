@@ -1,23 +1,20 @@
 #ifndef VEXA_REWRITE_RULES_REWRITES_H_INCLUDED
 #define VEXA_REWRITE_RULES_REWRITES_H_INCLUDED
 
-// Every rule family: the rules declared here cover each rewrite rule kind
-// except FP_MIN_EVAL and FP_MAX_EVAL, which have no rule.
+// The rules of every kind in the rule table that has one; the kinds with a
+// name only keep an incomplete specialization.
 
-#include "rewrite/rules/rewrites_array.h"
-#include "rewrite/rules/rewrites_bool.h"
-#include "rewrite/rules/rewrites_bv_add.h"
-#include "rewrite/rules/rewrites_bv_cmp.h"
-#include "rewrite/rules/rewrites_bv_concat.h"
-#include "rewrite/rules/rewrites_bv_elim.h"
-#include "rewrite/rules/rewrites_bv_eval.h"
-#include "rewrite/rules/rewrites_bv_mul.h"
-#include "rewrite/rules/rewrites_bv_norm.h"
-#include "rewrite/rules/rewrites_comm.h"
-#include "rewrite/rules/rewrites_distinct.h"
-#include "rewrite/rules/rewrites_eq.h"
-#include "rewrite/rules/rewrites_fp.h"
-#include "rewrite/rules/rewrites_ite.h"
-#include "rewrite/rules/rewrites_quant.h"
+#include "rewrite/rewrite_rule.h"
+#include "rewrite/rewrite_rule_table.h"
+
+namespace vexa {
+
+#define VEXA_RULE_DECLARATION(kind, name, family) VEXA_DECLARE_RULE(kind);
+#define VEXA_RULE_NAME_ONLY(kind, name, family)
+VEXA_REWRITE_RULE_TABLE(VEXA_RULE_DECLARATION, VEXA_RULE_NAME_ONLY)
+#undef VEXA_RULE_DECLARATION
+#undef VEXA_RULE_NAME_ONLY
+
+}  // namespace vexa
 
 #endif

@@ -1,4 +1,6 @@
-#include "rewrite/rules/rewrites_array.h"
+// The array rules.
+
+#include "rewrite/rules/rewrites.h"
 
 #include "rewrite/rewriter.h"
 

@@ -1,4 +1,6 @@
-#include "rewrite/rules/rewrites_bool.h"
+// The Boolean rules.
+
+#include "rewrite/rules/rewrites.h"
 
 #include "node/node_manager.h"
 #include "rewrite/rewrite_utils.h"

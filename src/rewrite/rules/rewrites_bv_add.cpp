@@ -1,4 +1,6 @@
-#include "rewrite/rules/rewrites_bv_add.h"
+// The addition, bit-wise and and exclusive-or rules.
+
+#include "rewrite/rules/rewrites.h"
 
 #include "bv/bitvector.h"
 #include "node/node_manager.h"

@@ -1,4 +1,6 @@
-#include "rewrite/rules/rewrites_bv_cmp.h"
+// The comparison, division and remainder rules.
+
+#include "rewrite/rules/rewrites.h"
 
 #include "bv/bitvector.h"
 #include "node/node_manager.h"

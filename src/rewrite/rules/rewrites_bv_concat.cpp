@@ -1,4 +1,6 @@
-#include "rewrite/rules/rewrites_bv_concat.h"
+// The concatenation, extraction and constant-shift rules.
+
+#include "rewrite/rules/rewrites.h"
 
 #include <unordered_map>
 #include <vector>

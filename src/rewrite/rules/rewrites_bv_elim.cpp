@@ -1,4 +1,9 @@
-#include "rewrite/rules/rewrites_bv_elim.h"
+// Each derived bit-vector operator is expressed by the operators that the
+// bit-blaster handles: bvadd, bvand, bvashr, concat, extract, bvmul, bvnot,
+// bvshl, bvlshr, bvslt, bvudiv, bvult, bvurem and bvxor, with =, ite, and
+// and not. These rules run at every level.
+
+#include "rewrite/rules/rewrites.h"
 
 #include "bv/bitvector.h"
 #include "node/node_manager.h"

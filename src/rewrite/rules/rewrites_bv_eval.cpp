@@ -1,4 +1,6 @@
-#include "rewrite/rules/rewrites_bv_eval.h"
+// The bit-vector constant folding.
+
+#include "rewrite/rules/rewrites.h"
 
 #include "bv/bitvector.h"
 #include "node/node_manager.h"

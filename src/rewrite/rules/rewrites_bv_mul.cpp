@@ -1,4 +1,6 @@
-#include "rewrite/rules/rewrites_bv_mul.h"
+// The multiplication, negation and shift rules.
+
+#include "rewrite/rules/rewrites.h"
 
 #include "bv/bitvector.h"
 #include "node/node_manager.h"

@@ -1,4 +1,6 @@
-#include "rewrite/rules/rewrites_comm.h"
+// The ordering of commutative operands.
+
+#include "rewrite/rules/rewrites.h"
 
 #include "node/kind_info.h"
 #include "node/node_manager.h"

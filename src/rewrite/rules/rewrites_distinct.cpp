@@ -1,4 +1,6 @@
-#include "rewrite/rules/rewrites_distinct.h"
+// The distinct rules.
+
+#include "rewrite/rules/rewrites.h"
 
 #include <string>
 #include <vector>

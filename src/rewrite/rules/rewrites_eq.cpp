@@ -1,4 +1,6 @@
-#include "rewrite/rules/rewrites_eq.h"
+// The equality rules.
+
+#include "rewrite/rules/rewrites.h"
 
 #include <string>
 #include <unordered_set>

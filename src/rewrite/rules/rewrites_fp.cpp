@@ -1,4 +1,6 @@
-#include "rewrite/rules/rewrites_fp.h"
+// The floating-point rules.
+
+#include "rewrite/rules/rewrites.h"
 
 #include "bv/bitvector.h"
 #include "fp/floating_point.h"

@@ -1,4 +1,6 @@
-#include "rewrite/rules/rewrites_quant.h"
+// The quantifier rules.
+
+#include "rewrite/rules/rewrites.h"
 
 #include "rewrite/rewriter.h"
 

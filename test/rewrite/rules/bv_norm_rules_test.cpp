@@ -9,7 +9,7 @@
 #include "bv/bitvector.h"
 #include "rewrite/rewrite_rule.h"
 #include "rewrite/rewrite_soundness.h"
-#include "rewrite/rules/rewrites_bv_norm.h"
+#include "rewrite/rules/rewrites.h"
 
 namespace vexa::test {
 
