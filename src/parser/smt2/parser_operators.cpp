@@ -1,0 +1,666 @@
+// SMT-LIB v2 parser: the operator table and operator application.
+
+#include "parser/smt2/parser.h"
+
+#include <algorithm>
+
+#include "bv/bitvector.h"
+#include "parser/smt2/parser_internal.h"
+
+namespace vexa::parser::smt2 {
+
+namespace {
+
+/** How an operator's arguments are checked. */
+enum class Rule { B, S, I, A, V, W, F, M, P, T, Q, U };
+
+/** The arguments of an operator: a fixed count, or at least two. */
+constexpr int64_t AT_LEAST_2 = -1;
+/** The conversions, whose count depends on the literals read. */
+constexpr int64_t CONVERSION = -2;
+
+struct OpInfo {
+  int64_t d_nargs;
+  uint64_t d_nidxs;
+  Rule d_rule;
+  Kind d_kind;
+};
+
+const std::unordered_map<Token, OpInfo> &op_table() {
+  static const std::unordered_map<Token, OpInfo> table = {
+      {Token::CORE_AND, {AT_LEAST_2, 0, Rule::B, Kind::AND}},
+      {Token::CORE_OR, {AT_LEAST_2, 0, Rule::B, Kind::OR}},
+      {Token::CORE_XOR, {AT_LEAST_2, 0, Rule::B, Kind::XOR}},
+      {Token::CORE_IMPLIES, {AT_LEAST_2, 0, Rule::B, Kind::IMPLIES}},
+      {Token::CORE_NOT, {1, 0, Rule::B, Kind::NOT}},
+      {Token::CORE_EQUAL, {AT_LEAST_2, 0, Rule::S, Kind::EQUAL}},
+      {Token::CORE_DISTINCT, {AT_LEAST_2, 0, Rule::S, Kind::DISTINCT}},
+      {Token::CORE_ITE, {3, 0, Rule::I, Kind::ITE}},
+      {Token::ARRAY_SELECT, {2, 0, Rule::A, Kind::SELECT}},
+      {Token::ARRAY_STORE, {3, 0, Rule::A, Kind::STORE}},
+      {Token::BV_ADD, {AT_LEAST_2, 0, Rule::V, Kind::BV_ADD}},
+      {Token::BV_AND, {AT_LEAST_2, 0, Rule::V, Kind::BV_AND}},
+      {Token::BV_MUL, {AT_LEAST_2, 0, Rule::V, Kind::BV_MUL}},
+      {Token::BV_OR, {AT_LEAST_2, 0, Rule::V, Kind::BV_OR}},
+      {Token::BV_SUB, {AT_LEAST_2, 0, Rule::V, Kind::BV_SUB}},
+      {Token::BV_XOR, {AT_LEAST_2, 0, Rule::V, Kind::BV_XOR}},
+      {Token::BV_CONCAT, {AT_LEAST_2, 0, Rule::W, Kind::BV_CONCAT}},
+      {Token::BV_ASHR, {2, 0, Rule::V, Kind::BV_ASHR}},
+      {Token::BV_COMP, {2, 0, Rule::V, Kind::BV_COMP}},
+      {Token::BV_LSHR, {2, 0, Rule::V, Kind::BV_SHR}},
+      {Token::BV_NAND, {2, 0, Rule::V, Kind::BV_NAND}},
+      {Token::BV_NOR, {2, 0, Rule::V, Kind::BV_NOR}},
+      {Token::BV_ROL, {2, 0, Rule::V, Kind::BV_ROL}},
+      {Token::BV_ROR, {2, 0, Rule::V, Kind::BV_ROR}},
+      {Token::BV_SDIV, {2, 0, Rule::V, Kind::BV_SDIV}},
+      {Token::BV_SMOD, {2, 0, Rule::V, Kind::BV_SMOD}},
+      {Token::BV_SREM, {2, 0, Rule::V, Kind::BV_SREM}},
+      {Token::BV_UDIV, {2, 0, Rule::V, Kind::BV_UDIV}},
+      {Token::BV_UREM, {2, 0, Rule::V, Kind::BV_UREM}},
+      {Token::BV_SHL, {2, 0, Rule::V, Kind::BV_SHL}},
+      {Token::BV_XNOR, {2, 0, Rule::V, Kind::BV_XNOR}},
+      {Token::BV_SGE, {2, 0, Rule::V, Kind::BV_SGE}},
+      {Token::BV_SGT, {2, 0, Rule::V, Kind::BV_SGT}},
+      {Token::BV_SLE, {2, 0, Rule::V, Kind::BV_SLE}},
+      {Token::BV_SLT, {2, 0, Rule::V, Kind::BV_SLT}},
+      {Token::BV_UGE, {2, 0, Rule::V, Kind::BV_UGE}},
+      {Token::BV_UGT, {2, 0, Rule::V, Kind::BV_UGT}},
+      {Token::BV_ULE, {2, 0, Rule::V, Kind::BV_ULE}},
+      {Token::BV_ULT, {2, 0, Rule::V, Kind::BV_ULT}},
+      {Token::BV_SADDO, {2, 0, Rule::V, Kind::BV_SADDO}},
+      {Token::BV_UADDO, {2, 0, Rule::V, Kind::BV_UADDO}},
+      {Token::BV_SDIVO, {2, 0, Rule::V, Kind::BV_SDIVO}},
+      {Token::BV_SMULO, {2, 0, Rule::V, Kind::BV_SMULO}},
+      {Token::BV_UMULO, {2, 0, Rule::V, Kind::BV_UMULO}},
+      {Token::BV_SSUBO, {2, 0, Rule::V, Kind::BV_SSUBO}},
+      {Token::BV_USUBO, {2, 0, Rule::V, Kind::BV_USUBO}},
+      {Token::BV_NEG, {1, 0, Rule::V, Kind::BV_NEG}},
+      {Token::BV_NOT, {1, 0, Rule::V, Kind::BV_NOT}},
+      {Token::BV_DEC, {1, 0, Rule::V, Kind::BV_DEC}},
+      {Token::BV_INC, {1, 0, Rule::V, Kind::BV_INC}},
+      {Token::BV_REDOR, {1, 0, Rule::V, Kind::BV_REDOR}},
+      {Token::BV_REDAND, {1, 0, Rule::V, Kind::BV_REDAND}},
+      {Token::BV_REDXOR, {1, 0, Rule::V, Kind::BV_REDXOR}},
+      {Token::BV_NEGO, {1, 0, Rule::V, Kind::BV_NEGO}},
+      {Token::BV_EXTRACT, {1, 2, Rule::V, Kind::BV_EXTRACT}},
+      {Token::BV_REPEAT, {1, 1, Rule::V, Kind::BV_REPEAT}},
+      {Token::BV_SIGN_EXTEND, {1, 1, Rule::V, Kind::BV_SIGN_EXTEND}},
+      {Token::BV_ZERO_EXTEND, {1, 1, Rule::V, Kind::BV_ZERO_EXTEND}},
+      {Token::BV_ROTATE_LEFT, {1, 1, Rule::V, Kind::BV_ROLI}},
+      {Token::BV_ROTATE_RIGHT, {1, 1, Rule::V, Kind::BV_RORI}},
+      {Token::FP_ABS, {1, 0, Rule::F, Kind::FP_ABS}},
+      {Token::FP_NEG, {1, 0, Rule::F, Kind::FP_NEG}},
+      {Token::FP_IS_INF, {1, 0, Rule::F, Kind::FP_IS_INF}},
+      {Token::FP_IS_NAN, {1, 0, Rule::F, Kind::FP_IS_NAN}},
+      {Token::FP_IS_NEG, {1, 0, Rule::F, Kind::FP_IS_NEG}},
+      {Token::FP_IS_NORMAL, {1, 0, Rule::F, Kind::FP_IS_NORMAL}},
+      {Token::FP_IS_POS, {1, 0, Rule::F, Kind::FP_IS_POS}},
+      {Token::FP_IS_SUBNORMAL, {1, 0, Rule::F, Kind::FP_IS_SUBNORMAL}},
+      {Token::FP_IS_ZERO, {1, 0, Rule::F, Kind::FP_IS_ZERO}},
+      {Token::FP_EQ, {AT_LEAST_2, 0, Rule::F, Kind::FP_EQUAL}},
+      {Token::FP_LEQ, {AT_LEAST_2, 0, Rule::F, Kind::FP_LEQ}},
+      {Token::FP_LT, {AT_LEAST_2, 0, Rule::F, Kind::FP_LT}},
+      {Token::FP_GEQ, {AT_LEAST_2, 0, Rule::F, Kind::FP_GEQ}},
+      {Token::FP_GT, {AT_LEAST_2, 0, Rule::F, Kind::FP_GT}},
+      {Token::FP_MAX, {2, 0, Rule::F, Kind::FP_MAX}},
+      {Token::FP_MIN, {2, 0, Rule::F, Kind::FP_MIN}},
+      {Token::FP_REM, {2, 0, Rule::F, Kind::FP_REM}},
+      {Token::FP_SQRT, {2, 0, Rule::M, Kind::FP_SQRT}},
+      {Token::FP_RTI, {2, 0, Rule::M, Kind::FP_RTI}},
+      {Token::FP_ADD, {3, 0, Rule::M, Kind::FP_ADD}},
+      {Token::FP_SUB, {3, 0, Rule::M, Kind::FP_SUB}},
+      {Token::FP_MUL, {3, 0, Rule::M, Kind::FP_MUL}},
+      {Token::FP_DIV, {3, 0, Rule::M, Kind::FP_DIV}},
+      {Token::FP_FMA, {4, 0, Rule::M, Kind::FP_FMA}},
+      {Token::FP_FP, {3, 0, Rule::P, Kind::FP_FP}},
+      {Token::FP_TO_SBV, {2, 1, Rule::M, Kind::FP_TO_SBV}},
+      {Token::FP_TO_UBV, {2, 1, Rule::M, Kind::FP_TO_UBV}},
+      {Token::FP_TO_FP, {CONVERSION, 2, Rule::T, Kind::FP_TO_FP_FROM_BV}},
+      {Token::FP_TO_FP_UNSIGNED,
+       {CONVERSION, 2, Rule::T, Kind::FP_TO_FP_FROM_UBV}},
+      {Token::EXISTS, {AT_LEAST_2, 0, Rule::Q, Kind::EXISTS}},
+      {Token::FORALL, {AT_LEAST_2, 0, Rule::Q, Kind::FORALL}},
+      {Token::FUN_APP, {AT_LEAST_2, 0, Rule::U, Kind::APPLY}},
+  };
+  return table;
+}
+
+}  // namespace
+
+/* --- Terms: operators ----------------------------------------------------- */
+
+bool Parser::parse_open_term_indexed() {
+  // An operator head takes the position of the '(' before '_'.
+  const Lexer::Coordinate lpar_coo = d_lexer->last_coo();
+  Token token = next_token();
+  if (token == Token::ENDOFFILE) {
+    return error_eof();
+  }
+  if (token == Token::INVALID) {
+    return error_invalid();
+  }
+  const std::string text = d_lexer->token();
+  Node *ident = d_last_node;
+  uint64_t nidxs;
+  uint64_t min;
+  Token id = token;
+  switch (token) {
+    case Token::SYMBOL: {
+      if (text.size() < 2 || text.compare(0, 2, "bv") != 0) {
+        return error("invalid indexed term '" + text + "'");
+      }
+      std::string digits = text.substr(2);
+      if (!std::all_of(digits.begin(), digits.end(),
+                       [](char c) { return c >= '0' && c <= '9'; })) {
+        return error("invalid bit-vector value '" + text + "'");
+      }
+      ParsedItem &us = d_work.back();
+      us.d_strs.push_back(digits);
+      us.d_strs_coo.push_back(d_lexer->coo());
+      id = Token::BV_VALUE;
+      nidxs = 1;
+      min = 1;
+      break;
+    }
+    case Token::BV_EXTRACT:
+      nidxs = 2;
+      min = 0;
+      break;
+    case Token::BV_REPEAT:
+    case Token::BV_ROTATE_LEFT:
+    case Token::BV_ROTATE_RIGHT:
+    case Token::BV_SIGN_EXTEND:
+    case Token::BV_ZERO_EXTEND:
+      nidxs = 1;
+      min = 0;
+      break;
+    case Token::FP_TO_SBV:
+    case Token::FP_TO_UBV:
+      nidxs = 1;
+      min = 1;
+      break;
+    case Token::FP_TO_FP:
+    case Token::FP_TO_FP_UNSIGNED:
+    case Token::FP_NAN_VALUE:
+    case Token::FP_POS_INF:
+    case Token::FP_NEG_INF:
+    case Token::FP_POS_ZERO:
+    case Token::FP_NEG_ZERO:
+      nidxs = 2;
+      min = 2;
+      break;
+    default:
+      return error("expected identifier, got '" + text + "'");
+  }
+  for (uint64_t i = 0; i < nidxs; ++i) {
+    uint64_t idx;
+    if (!parse_uint64(idx)) {
+      return false;
+    }
+    if (idx < min) {
+      if (idx == 0) {
+        return error("expected non-zero index");
+      }
+      return error("expected index > " + std::to_string(min - 1) + ", got '" +
+                   std::to_string(idx) + "'");
+    }
+    // The index is the width of the result.
+    bool is_width = id == Token::BV_VALUE || id == Token::FP_TO_SBV ||
+                    id == Token::FP_TO_UBV;
+    if (is_width && !check_bv_size(idx)) {
+      return false;
+    }
+    ParsedItem &us = d_work.back();
+    us.d_idxs.push_back(idx);
+    us.d_idxs_coo.push_back(d_lexer->coo());
+  }
+  if (!parse_rpar()) {
+    return false;
+  }
+
+  std::optional<Term> value;
+  const ParsedItem &us = d_work.back();
+  switch (id) {
+    case Token::BV_VALUE:
+      value = d_tm.mk_bv_value(d_tm.mk_bv_sort(us.d_idxs[0]), us.d_strs[0], 10);
+      break;
+    case Token::FP_NAN_VALUE:
+      value = d_tm.mk_fp_nan(d_tm.mk_fp_sort(us.d_idxs[0], us.d_idxs[1]));
+      break;
+    case Token::FP_POS_INF:
+      value = d_tm.mk_fp_pos_inf(d_tm.mk_fp_sort(us.d_idxs[0], us.d_idxs[1]));
+      break;
+    case Token::FP_NEG_INF:
+      value = d_tm.mk_fp_neg_inf(d_tm.mk_fp_sort(us.d_idxs[0], us.d_idxs[1]));
+      break;
+    case Token::FP_POS_ZERO:
+      value = d_tm.mk_fp_pos_zero(d_tm.mk_fp_sort(us.d_idxs[0], us.d_idxs[1]));
+      break;
+    case Token::FP_NEG_ZERO:
+      value = d_tm.mk_fp_neg_zero(d_tm.mk_fp_sort(us.d_idxs[0], us.d_idxs[1]));
+      break;
+    default:
+      break;
+  }
+  if (value) {
+    d_work.pop_back();
+    close_term_scope(value);
+    return true;
+  }
+
+  size_t k = d_work_control.back();
+  if (!(k > 1 && d_work[k - 2].d_token == Token::LPAR)) {
+    return error("missing '(' before '(_'", d_work[k - 1].d_coo);
+  }
+  ParsedItem &item = d_work.back();
+  item.d_token = id;
+  item.d_item = ident;
+  item.d_coo = lpar_coo;
+  d_work.erase(d_work.begin() + static_cast<std::ptrdiff_t>(k - 1));
+  d_work_control.pop_back();
+  return true;
+}
+
+bool Parser::pop_args(size_t k, std::vector<orvane::Term> &args) {
+  const ParsedItem &head = d_work[k];
+  const std::string op = std::to_string(head.d_token);
+  const auto it = op_table().find(head.d_token);
+  if (it == op_table().end()) {
+    return error("unsupported term kind '" + op + "'", head.d_coo);
+  }
+  const OpInfo &info = it->second;
+  const size_t n = d_work.size() - k - 1;
+  auto arg = [&](size_t i) -> const ParsedItem & { return d_work[k + 1 + i]; };
+
+  // Arity.
+  if (info.d_nargs == AT_LEAST_2) {
+    if (n < 2) {
+      return error("expected at least 2 arguments to '" + op + "', got " +
+                       std::to_string(n),
+                   head.d_coo);
+    }
+  } else if (info.d_nargs >= 0 && n != static_cast<size_t>(info.d_nargs)) {
+    return error("expected " + std::to_string(info.d_nargs) + " argument" +
+                     (info.d_nargs == 1 ? "" : "s") + " to '" + op + "', got " +
+                     std::to_string(n),
+                 head.d_coo);
+  }
+  // Indices.
+  if (head.d_idxs.size() < info.d_nidxs) {
+    return error("expected " + std::to_string(info.d_nidxs) + " " +
+                     (info.d_nidxs == 2 ? "indices" : "index") +
+                     " as argument to '" + op + "', got " +
+                     std::to_string(head.d_idxs.size()),
+                 head.d_coo);
+  }
+  // Argument items.
+  for (size_t i = 0; i < n; ++i) {
+    Token t = arg(i).d_token;
+    if (t != Token::TERM &&
+        !(t == Token::BINDER_BODY && info.d_rule == Rule::Q)) {
+      return error("expected term", arg(i).d_coo);
+    }
+  }
+  auto sort = [&](size_t i) { return std::get<Term>(arg(i).d_item).sort(); };
+  auto at = [&](size_t i) { return arg(i).d_coo; };
+  const std::string as_arg = " as argument to '" + op + "'";
+  auto same_sort = [&](size_t i) {
+    if (sort(i) != sort(i - 1)) {
+      return error("expected terms of same sort at indices " +
+                       std::to_string(i - 1) + " and " + std::to_string(i) +
+                       as_arg,
+                   at(i));
+    }
+    return true;
+  };
+  auto is_bv = [&](size_t i) {
+    if (!sort(i).is_bv()) {
+      return error(
+          "expected bit-vector term at index " + std::to_string(i) + as_arg,
+          at(i));
+    }
+    return true;
+  };
+  auto is_fp = [&](size_t i) {
+    if (!sort(i).is_fp()) {
+      return error(
+          "expected floating-point term at index " + std::to_string(i) + as_arg,
+          at(i));
+    }
+    return true;
+  };
+  auto is_rm = [&](size_t i) {
+    if (!sort(i).is_rm()) {
+      return error("expected rounding-mode term at index 0" + as_arg, at(i));
+    }
+    return true;
+  };
+
+  switch (info.d_rule) {
+    case Rule::B:
+      for (size_t i = 0; i < n; ++i) {
+        if (!sort(i).is_bool()) {
+          return error(
+              "expected Boolean term at index " + std::to_string(i) + as_arg,
+              at(i));
+        }
+      }
+      break;
+    case Rule::S:
+      for (size_t i = 1; i < n; ++i) {
+        if (!same_sort(i)) {
+          return false;
+        }
+      }
+      break;
+    case Rule::I:
+      if (!sort(0).is_bool()) {
+        return error("expected Boolean term at index 0" + as_arg, at(0));
+      }
+      if (sort(2) != sort(1)) {
+        return error("expected terms of same sort at indices 1 and 2" + as_arg,
+                     at(2));
+      }
+      break;
+    case Rule::A:
+      if (!sort(0).is_array()) {
+        return error("expected array as first argument to '" + op + "'", at(0));
+      }
+      if (sort(1) != sort(0).array_index()) {
+        return error("index sort of array and sort of index do not match",
+                     at(1));
+      }
+      if (n == 3 && sort(2) != sort(0).array_element()) {
+        return error("element sort of array and sort of element do not match",
+                     at(2));
+      }
+      break;
+    case Rule::V:
+      for (size_t i = 0; i < n; ++i) {
+        if (!is_bv(i) || (i > 0 && !same_sort(i))) {
+          return false;
+        }
+      }
+      break;
+    case Rule::W: {
+      uint64_t width = 0;
+      for (size_t i = 0; i < n; ++i) {
+        if (!is_bv(i)) {
+          return false;
+        }
+        uint64_t w = sort(i).bv_size();
+        if (w > BitVector::s_max_size - width) {
+          return error(
+              "resulting bit-vector size exceeds maximum bit-vector "
+              "size of " +
+                  std::to_string(BitVector::s_max_size) + as_arg,
+              at(i));
+        }
+        width += w;
+      }
+      break;
+    }
+    case Rule::F:
+      for (size_t i = 0; i < n; ++i) {
+        if (!is_fp(i) || (i > 0 && !same_sort(i))) {
+          return false;
+        }
+      }
+      break;
+    case Rule::M:
+      if (!is_rm(0)) {
+        return false;
+      }
+      for (size_t i = 1; i < n; ++i) {
+        if (!is_fp(i) || (i > 1 && !same_sort(i))) {
+          return false;
+        }
+      }
+      break;
+    case Rule::P:
+      if (!sort(0).is_bv() || sort(0).bv_size() != 1) {
+        return error("expected bit-vector term of size 1 at index 0" + as_arg,
+                     at(0));
+      }
+      if (!sort(1).is_bv() || sort(1).bv_size() < 2) {
+        return error("expected bit-vector term of size > 1 at index 1" + as_arg,
+                     at(1));
+      }
+      if (!sort(2).is_bv()) {
+        return error("expected bit-vector term at index 2" + as_arg, at(2));
+      }
+      break;
+    case Rule::Q: {
+      // Variables, the body marker and exactly one body.
+      if (arg(n - 2).d_token != Token::BINDER_BODY) {
+        return error("expected single term as body to '" + op + "'", at(n - 1));
+      }
+      for (size_t i = 0; i + 2 < n; ++i) {
+        if (arg(i).d_token != Token::TERM) {
+          return error("expected term", at(i));
+        }
+        if (sort(i).is_fun()) {
+          return error("variable of function sort not supported", at(i));
+        }
+      }
+      if (!sort(n - 1).is_bool()) {
+        return error("expected Boolean term as body to '" + op + "'",
+                     at(n - 1));
+      }
+      break;
+    }
+    case Rule::U: {
+      Term fun = std::get<Term>(arg(0).d_item);
+      Sort fsort = fun.sort();
+      if (!fsort.is_fun()) {
+        return error("unexpected function application, '" + fun.str() +
+                         "' is not a function",
+                     at(0));
+      }
+      if (fsort.fun_arity() != n - 1) {
+        return error("expected " + std::to_string(fsort.fun_arity()) +
+                         " arguments to '" + op + "', got " +
+                         std::to_string(n - 1),
+                     head.d_coo);
+      }
+      std::vector<Sort> domain = fsort.fun_domain();
+      for (size_t j = 1; j < n; ++j) {
+        if (sort(j) != domain[j - 1]) {
+          return error("expected term of sort '" + domain[j - 1].str() +
+                           "', got " + sort(j).str(),
+                       at(j));
+        }
+      }
+      break;
+    }
+    case Rule::T: {
+      size_t s = head.d_strs.size();
+      size_t sp = head.d_from_real ? s - 1 : s;
+      bool is_unsigned = head.d_token == Token::FP_TO_FP_UNSIGNED;
+      if (s > 0 && !is_unsigned) {
+        if (n != 1 || sp != 1) {
+          return error("expected 2 arguments to '" + op + "', got " +
+                           std::to_string(n + sp),
+                       head.d_coo);
+        }
+        if (!is_rm(0)) {
+          return false;
+        }
+        break;
+      }
+      if (is_unsigned ? n != 2 : (n != 1 && n != 2)) {
+        return error(std::string("expected ") + (is_unsigned ? "2" : "1 or 2") +
+                         " arguments to '" + op + "', got " + std::to_string(n),
+                     head.d_coo);
+      }
+      if (n == 1) {
+        if (!sort(0).is_bv()) {
+          return error("expected bit-vector term at index 0" + as_arg, at(0));
+        }
+        // Without overflow: index 0 plus index 1 may exceed 64 bits.
+        uint64_t w = sort(0).bv_size();
+        uint64_t e = head.d_idxs[0];
+        uint64_t sg = head.d_idxs[1];
+        if (!(e <= w && w - e == sg)) {
+          return error("size of bit-vector term '" + std::to_string(w) +
+                       " does not match floating-point format '" +
+                       std::to_string(e) + " " + std::to_string(sg) + "'");
+        }
+        break;
+      }
+      if (!is_rm(0)) {
+        return false;
+      }
+      if (!sort(1).is_bv() && !sort(1).is_fp()) {
+        return error_arg(
+            "expected bit-vector or floating-point term at index 1" + as_arg);
+      }
+      break;
+    }
+  }
+
+  // Index rules.
+  if (head.d_token == Token::BV_EXTRACT) {
+    uint64_t hi = head.d_idxs[0];
+    uint64_t lo = head.d_idxs[1];
+    uint64_t w = sort(0).bv_size();
+    if (hi >= w) {
+      return error("upper index '" + std::to_string(hi) +
+                       "' too high for bit-vector of size " +
+                       std::to_string(w) + as_arg,
+                   head.d_idxs_coo[0]);
+    }
+    if (hi < lo) {
+      return error("upper index must be >= lower index" + as_arg,
+                   head.d_idxs_coo[0]);
+    }
+  } else if (head.d_token == Token::BV_REPEAT ||
+             head.d_token == Token::BV_SIGN_EXTEND ||
+             head.d_token == Token::BV_ZERO_EXTEND) {
+    constexpr uint64_t max = BitVector::s_max_size;
+    uint64_t i = head.d_idxs[0];
+    uint64_t w = sort(0).bv_size();
+    bool fits =
+        head.d_token == Token::BV_REPEAT ? (i <= max / w) : (i <= max - w);
+    if (!fits) {
+      return error("index '" + std::to_string(i) + "' as argument to '" + op +
+                       "' too large, resulting bit-vector size exceeds "
+                       "maximum bit-vector size of " +
+                       std::to_string(max),
+                   head.d_idxs_coo[0]);
+    }
+  }
+
+  args.clear();
+  for (size_t i = 0; i < n; ++i) {
+    if (arg(i).d_token == Token::TERM) {
+      args.push_back(std::get<Term>(arg(i).d_item));
+    }
+  }
+  truncate_work(k + 1);
+  return true;
+}
+
+bool Parser::close_term_core(size_t k) {
+  std::vector<Term> args;
+  if (!pop_args(k, args)) {
+    return false;
+  }
+  ParsedItem &head = d_work[k];
+  Term res = d_tm.mk_term(op_table().at(head.d_token).d_kind, args);
+  head.d_token = Token::TERM;
+  head.d_item = res;
+  return true;
+}
+
+bool Parser::close_term_array(size_t k) {
+  return close_term_core(k);
+}
+
+bool Parser::close_term_fun_app(size_t k) {
+  return close_term_core(k);
+}
+
+bool Parser::close_term_bv(size_t k) {
+  std::vector<Term> args;
+  if (!pop_args(k, args)) {
+    return false;
+  }
+  ParsedItem &head = d_work[k];
+  Kind kind = op_table().at(head.d_token).d_kind;
+  Term res;
+  if (kind == Kind::BV_SUB && args.size() > 2) {
+    // SMT-LIB makes bvsub left-associative; its term takes two arguments.
+    res = args[0];
+    for (size_t i = 1; i < args.size(); ++i) {
+      res = d_tm.mk_term(kind, {res, args[i]});
+    }
+  } else {
+    res = d_tm.mk_term(kind, args, head.d_idxs);
+  }
+  head.d_token = Token::TERM;
+  head.d_item = res;
+  return true;
+}
+
+bool Parser::close_term_fp(size_t k) {
+  ParsedItem &head = d_work[k];
+  if (head.d_token == Token::REAL_DIV) {
+    size_t nterms = d_work.size() - k - 1;
+    size_t n = head.d_strs.size() + nterms;
+    if (n != 2 || nterms != 0) {
+      return error("expected 2 arguments to '/', got " + std::to_string(n),
+                   head.d_coo);
+    }
+    size_t nctrl = d_work_control.size();
+    if (nctrl < 3) {
+      return error(
+          "invalid term, '/' only allowed to represent rational "
+          "values under 'to_fp'",
+          head.d_coo);
+    }
+    ParsedItem &outer = d_work[d_work_control[nctrl - 2]];
+    outer.d_strs.insert(outer.d_strs.end(), head.d_strs.begin(),
+                        head.d_strs.end());
+    outer.d_strs_coo.insert(outer.d_strs_coo.end(), head.d_strs_coo.begin(),
+                            head.d_strs_coo.end());
+    outer.d_from_real = true;
+    d_work.pop_back();
+    return true;
+  }
+
+  std::vector<Term> args;
+  if (!pop_args(k, args)) {
+    return false;
+  }
+  ParsedItem &item = d_work[k];
+  Term res;
+  if (item.d_token == Token::FP_TO_FP ||
+      item.d_token == Token::FP_TO_FP_UNSIGNED) {
+    if (item.d_token == Token::FP_TO_FP && !item.d_strs.empty()) {
+      Sort sort = d_tm.mk_fp_sort(item.d_idxs[0], item.d_idxs[1]);
+      if (item.d_from_real) {
+        res = d_tm.mk_fp_value(sort, args[0], item.d_strs[0], item.d_strs[1]);
+      } else {
+        res = d_tm.mk_fp_value(sort, args[0], item.d_strs[0]);
+      }
+    } else if (args.size() == 1) {
+      res = d_tm.mk_term(Kind::FP_TO_FP_FROM_BV, args, item.d_idxs);
+    } else {
+      Kind kind = args[1].sort().is_fp()            ? Kind::FP_TO_FP_FROM_FP
+                  : item.d_token == Token::FP_TO_FP ? Kind::FP_TO_FP_FROM_SBV
+                                                    : Kind::FP_TO_FP_FROM_UBV;
+      res = d_tm.mk_term(kind, args, item.d_idxs);
+    }
+  } else if (item.d_token == Token::FP_FP && args[0].is_value() &&
+             args[1].is_value() && args[2].is_value()) {
+    res = d_tm.mk_fp_value(args[0], args[1], args[2]);
+  } else {
+    res = d_tm.mk_term(op_table().at(item.d_token).d_kind, args, item.d_idxs);
+  }
+  item.d_token = Token::TERM;
+  item.d_item = res;
+  return true;
+}
+
+}  // namespace vexa::parser::smt2
