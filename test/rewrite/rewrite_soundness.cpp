@@ -824,6 +824,55 @@ std::vector<Node> ShapeContext::bool_operands() {
           operand(Kind::OR, {q, operand(Kind::NOT, {r})})};
 }
 
+Node ShapeContext::op(Kind kind, const Node &a, const Node &b) {
+  return operand(kind, {a, b});
+}
+
+Node ShapeContext::bvnot(const Node &a) {
+  return operand(Kind::BV_NOT, {a});
+}
+
+Node ShapeContext::bv_neg_core(const Node &a) {
+  return op(Kind::BV_ADD, bvnot(a), bv(1));
+}
+
+std::vector<Node> ShapeContext::bv_negations(const Node &a) {
+  return {operand(Kind::BV_NEG, {a}), bv_neg_core(a),
+          op(Kind::BV_ADD, bv(1), bvnot(a))};
+}
+
+Node ShapeContext::core_or(const Node &a, const Node &b) {
+  return raw(Kind::NOT, {raw(Kind::AND, {inv(a), inv(b)})});
+}
+
+Node ShapeContext::bv_core_or(const Node &a, const Node &b) {
+  return bvnot(op(Kind::BV_AND, bvnot(a), bvnot(b)));
+}
+
+std::vector<Node> ShapeContext::with_swapped(std::vector<Node> shapes) {
+  size_t n = shapes.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Node &s = shapes[i];
+    if (s.num_children() == 2) {
+      shapes.push_back(raw(s.kind(), {s[1], s[0]}));
+    }
+  }
+  return shapes;
+}
+
+std::vector<Node> ShapeContext::all_pairs(const std::vector<Node> &values,
+                                          Kind kind) {
+  std::vector<Node> ops = bv_operands();
+  ops.insert(ops.end(), values.begin(), values.end());
+  std::vector<Node> res;
+  for (const Node &a : ops) {
+    for (const Node &b : ops) {
+      res.push_back(raw(kind, {a, b}));
+    }
+  }
+  return res;
+}
+
 /* --- Rows ---------------------------------------------------------------- */
 
 const std::vector<uint64_t> &row_widths() {

@@ -120,6 +120,25 @@ class ShapeContext {
   std::vector<Node> bv_operands();
   /** p, q, a negation, an atom over x and y and a compound formula. */
   std::vector<Node> bool_operands();
+
+  /* Builders the rule tables share. */
+
+  /** operand(kind, {a, b}). */
+  Node op(node::Kind kind, const Node &a, const Node &b);
+  /** operand(BV_NOT, {a}). */
+  Node bvnot(const Node &a);
+  /** (bvadd (bvnot a) 1), the core form of a negation. */
+  Node bv_neg_core(const Node &a);
+  /** The negations of a in the forms the matcher accepts. */
+  std::vector<Node> bv_negations(const Node &a);
+  /** (or a b) in the core form the eliminations leave, built raw. */
+  Node core_or(const Node &a, const Node &b);
+  /** (bvor a b) in the core form the eliminations leave. */
+  Node bv_core_or(const Node &a, const Node &b);
+  /** Each shape, and each two-operand shape with its operands swapped. */
+  std::vector<Node> with_swapped(std::vector<Node> shapes);
+  /** (kind a b) for every pair of bv_operands() and `values`. */
+  std::vector<Node> all_pairs(const std::vector<Node> &values, node::Kind kind);
 };
 
 /** One row of a rule table. */

@@ -4,6 +4,7 @@
 
 #include "bv/bitvector.h"
 #include "rewrite/rewrite_soundness.h"
+#include "rewrite/rule_test.h"
 
 namespace vexa::test {
 
@@ -13,44 +14,37 @@ using node::Kind;
 using rewrite::utils::is_always_disequal;
 using rewrite::utils::is_inverted_of;
 
-class Matchers : public ::testing::Test {
+class Matchers : public RuleTest {
  protected:
   Matchers() {
-    Type b = nm().mk_bool_type();
-    Type bv4 = nm().mk_bv_type(4);
-    x = nm().mk_const(b, "x");
-    y = nm().mk_const(b, "y");
-    s = nm().mk_const(bv4, "s");
-    t = nm().mk_const(bv4, "t");
+    x = boolean("x");
+    y = boolean("y");
+    s = var(4, "s");
+    t = var(4, "t");
   }
-  NodeManager &nm() { return d_env.nm(); }
-  Rewriter &rw() { return d_env.env().rewriter(); }
-  Node mk(Kind k, const std::vector<Node> &c) { return nm().mk_node(k, c); }
-  Node neg(const Node &n) { return mk(Kind::NOT, {n}); }
-  Node bvnot(const Node &n) { return mk(Kind::BV_NOT, {n}); }
-  Node bv4(uint64_t v) { return nm().mk_value(BitVector::from_ui(4, v)); }
+  Rewriter &env_rw() { return d_env.env().rewriter(); }
+  Node bv4(uint64_t v) { return val(4, v); }
   Node add_value(uint64_t c, const Node &n) {
     return mk(Kind::BV_ADD, {bv4(c), n});
   }
 
-  RewriteTestEnv d_env;
   Node x, y, s, t;
 };
 
 TEST_F(Matchers, Or) {
   Node a, b;
-  ASSERT_TRUE(rw().is_or(mk(Kind::OR, {x, y}), a, b));
+  ASSERT_TRUE(env_rw().is_or(mk(Kind::OR, {x, y}), a, b));
   EXPECT_EQ(a, x);
   EXPECT_EQ(b, y);
-  ASSERT_TRUE(rw().is_or(neg(mk(Kind::AND, {x, neg(y)})), a, b));
+  ASSERT_TRUE(env_rw().is_or(neg(mk(Kind::AND, {x, neg(y)})), a, b));
   EXPECT_EQ(a, neg(x));
   EXPECT_EQ(b, y);
   ASSERT_TRUE(
-      rw().is_bv_or(bvnot(mk(Kind::BV_AND, {bvnot(s), bvnot(t)})), a, b));
+      env_rw().is_bv_or(bvnot(mk(Kind::BV_AND, {bvnot(s), bvnot(t)})), a, b));
   EXPECT_EQ(a, s);
   EXPECT_EQ(b, t);
   Node keep_a = a;
-  EXPECT_FALSE(rw().is_or(mk(Kind::AND, {x, y}), a, b));
+  EXPECT_FALSE(env_rw().is_or(mk(Kind::AND, {x, y}), a, b));
   EXPECT_EQ(a, keep_a);
 }
 
@@ -58,19 +52,19 @@ TEST_F(Matchers, XorAndXnor) {
   Node a, b;
   Node disj = neg(mk(Kind::AND, {neg(x), neg(y)}));
   Node nand = neg(mk(Kind::AND, {x, y}));
-  ASSERT_TRUE(rw().is_xor(mk(Kind::AND, {disj, nand}), a, b));
+  ASSERT_TRUE(env_rw().is_xor(mk(Kind::AND, {disj, nand}), a, b));
   EXPECT_EQ(a, x);
   EXPECT_EQ(b, y);
   // Swapped, the first attempt reads the nand as the disjunction of the
   // negations, which is an exclusive or as well.
-  ASSERT_TRUE(rw().is_xor(mk(Kind::AND, {nand, disj}), a, b));
+  ASSERT_TRUE(env_rw().is_xor(mk(Kind::AND, {nand, disj}), a, b));
   EXPECT_EQ(a, neg(x));
   EXPECT_EQ(b, neg(y));
   // Both operands of the nand the same disjunct: no exclusive or.
   Node same = neg(mk(Kind::AND, {x, x}));
-  EXPECT_FALSE(rw().is_xor(mk(Kind::AND, {disj, same}), a, b));
-  EXPECT_FALSE(rw().is_xnor(mk(Kind::XOR, {x, y}), a, b));
-  ASSERT_TRUE(rw().is_xnor(neg(mk(Kind::XOR, {x, y})), a, b));
+  EXPECT_FALSE(env_rw().is_xor(mk(Kind::AND, {disj, same}), a, b));
+  EXPECT_FALSE(env_rw().is_xnor(mk(Kind::XOR, {x, y}), a, b));
+  ASSERT_TRUE(env_rw().is_xnor(neg(mk(Kind::XOR, {x, y})), a, b));
   EXPECT_EQ(a, x);
   EXPECT_EQ(b, y);
 }
@@ -80,44 +74,44 @@ TEST_F(Matchers, BvXorAndXnor) {
   Node disj = bvnot(mk(Kind::BV_AND, {bvnot(s), bvnot(t)}));
   Node nand = bvnot(mk(Kind::BV_AND, {s, t}));
   Node core = mk(Kind::BV_AND, {disj, nand});
-  ASSERT_TRUE(rw().is_bv_xor(core, a, b));
+  ASSERT_TRUE(env_rw().is_bv_xor(core, a, b));
   EXPECT_EQ(a, s);
   EXPECT_EQ(b, t);
-  EXPECT_FALSE(rw().is_bv_xor(
+  EXPECT_FALSE(env_rw().is_bv_xor(
       mk(Kind::BV_AND, {disj, bvnot(mk(Kind::BV_AND, {s, s}))}), a, b));
   // bvxnor needs a BV_XOR node under the negation, not its core form.
-  EXPECT_FALSE(rw().is_bv_xnor(bvnot(core), a, b));
-  ASSERT_TRUE(rw().is_bv_xnor(bvnot(mk(Kind::BV_XOR, {s, t})), a, b));
+  EXPECT_FALSE(env_rw().is_bv_xnor(bvnot(core), a, b));
+  ASSERT_TRUE(env_rw().is_bv_xnor(bvnot(mk(Kind::BV_XOR, {s, t})), a, b));
   EXPECT_EQ(a, s);
-  ASSERT_TRUE(rw().is_bv_xnor(mk(Kind::BV_XNOR, {t, s}), a, b));
+  ASSERT_TRUE(env_rw().is_bv_xnor(mk(Kind::BV_XNOR, {t, s}), a, b));
   EXPECT_EQ(a, t);
 }
 
 TEST_F(Matchers, NegationAndSubtraction) {
   Node a, b;
-  ASSERT_TRUE(rw().is_bv_neg(mk(Kind::BV_ADD, {s, bv4(1)}), a));
+  ASSERT_TRUE(env_rw().is_bv_neg(mk(Kind::BV_ADD, {s, bv4(1)}), a));
   EXPECT_EQ(a, bvnot(s));
-  ASSERT_TRUE(rw().is_bv_neg(mk(Kind::BV_ADD, {bv4(1), bvnot(s)}), a));
+  ASSERT_TRUE(env_rw().is_bv_neg(mk(Kind::BV_ADD, {bv4(1), bvnot(s)}), a));
   EXPECT_EQ(a, s);
-  ASSERT_TRUE(rw().is_bv_neg(mk(Kind::BV_NEG, {t}), a));
+  ASSERT_TRUE(env_rw().is_bv_neg(mk(Kind::BV_NEG, {t}), a));
   EXPECT_EQ(a, t);
-  EXPECT_FALSE(rw().is_bv_neg(mk(Kind::BV_ADD, {s, bv4(2)}), a));
+  EXPECT_FALSE(env_rw().is_bv_neg(mk(Kind::BV_ADD, {s, bv4(2)}), a));
 
-  ASSERT_TRUE(rw().is_bv_sub(mk(Kind::BV_SUB, {s, t}), a, b));
+  ASSERT_TRUE(env_rw().is_bv_sub(mk(Kind::BV_SUB, {s, t}), a, b));
   EXPECT_EQ(a, s);
   EXPECT_EQ(b, t);
-  ASSERT_TRUE(rw().is_bv_sub(
+  ASSERT_TRUE(env_rw().is_bv_sub(
       mk(Kind::BV_ADD, {mk(Kind::BV_ADD, {bvnot(t), bv4(1)}), s}), a, b));
   EXPECT_EQ(a, s);
   EXPECT_EQ(b, t);
   ASSERT_TRUE(
-      rw().is_bv_sub(mk(Kind::BV_ADD, {s, mk(Kind::BV_NEG, {t})}), a, b));
+      env_rw().is_bv_sub(mk(Kind::BV_ADD, {s, mk(Kind::BV_NEG, {t})}), a, b));
   EXPECT_EQ(a, s);
   EXPECT_EQ(b, t);
   Node ka = bv4(9), kb = bv4(10);
   a = ka;
   b = kb;
-  EXPECT_FALSE(rw().is_bv_sub(mk(Kind::BV_ADD, {s, t}), a, b));
+  EXPECT_FALSE(env_rw().is_bv_sub(mk(Kind::BV_ADD, {s, t}), a, b));
   EXPECT_EQ(a, ka);
   EXPECT_EQ(b, kb);
 }

@@ -10,6 +10,7 @@
 
 #include "bv/bitvector.h"
 #include "rewrite/rewrite_soundness.h"
+#include "rewrite/rule_test.h"
 
 namespace vexa::test {
 
@@ -18,29 +19,20 @@ namespace {
 using node::Kind;
 using RK = RewriteRuleKind;
 
-class RewriterTest : public ::testing::Test {
+class RewriterTest : public RuleTest {
  protected:
   RewriterTest() {
-    Type b = nm().mk_bool_type();
-    Type bv8 = nm().mk_bv_type(8);
-    p = nm().mk_const(b, "p");
-    q = nm().mk_const(b, "q");
-    x = nm().mk_const(bv8, "x");
-    y = nm().mk_const(bv8, "y");
+    p = boolean("p");
+    q = boolean("q");
+    x = var(8, "x");
+    y = var(8, "y");
   }
 
-  NodeManager &nm() { return d_env.nm(); }
-  Node mk(Kind k,
-          const std::vector<Node> &c,
-          const std::vector<uint64_t> &i = {}) {
-    return nm().mk_node(k, c, i);
-  }
-  Node bv8(uint64_t v) { return nm().mk_value(BitVector::from_ui(8, v)); }
+  Node bv8(uint64_t v) { return val(8, v); }
   std::map<std::string, std::string> stats() {
     return d_env.env().statistics().get();
   }
 
-  RewriteTestEnv d_env;
   Node p, q, x, y;
 };
 

@@ -6,6 +6,7 @@
 #include "bv/bitvector.h"
 #include "rewrite/rewrite_rule.h"
 #include "rewrite/rewrite_soundness.h"
+#include "rewrite/rule_test.h"
 
 namespace vexa::test {
 
@@ -13,46 +14,18 @@ namespace {
 
 using node::Kind;
 
-class Schedule : public ::testing::Test {
+class Schedule : public RuleTest {
  protected:
   Schedule() {
-    Type b = nm().mk_bool_type();
-    Type bv8 = nm().mk_bv_type(8);
-    p = nm().mk_const(b, "p");
-    q = nm().mk_const(b, "q");
-    x = nm().mk_const(bv8, "x");
-    y = nm().mk_const(bv8, "y");
-    z = nm().mk_const(bv8, "z");
+    p = boolean("p");
+    q = boolean("q");
+    x = var(8, "x");
+    y = var(8, "y");
+    z = var(8, "z");
   }
-  NodeManager &nm() { return d_env.nm(); }
-  Node mk(Kind k, const std::vector<Node> &c) { return nm().mk_node(k, c); }
   Node tt() { return nm().mk_value(true); }
   Node ff() { return nm().mk_value(false); }
 
-  /** Rules applied by the rewriter of `level` since it was built, by
-   * name, with their counts. */
-  std::map<std::string, uint64_t> applied(uint8_t level) {
-    std::string prefix =
-        "rewriter::(l" + std::to_string(level) + ")::rewrite::";
-    std::map<std::string, uint64_t> res;
-    for (const auto &[name, value] : d_env.env().statistics().get()) {
-      if (name.rfind(prefix, 0) == 0) {
-        res[name.substr(prefix.size())] = std::stoull(value);
-      }
-    }
-    return res;
-  }
-
-  /** Rewrites `n` at `level` with fresh statistics and returns the rules
-   * that applied. */
-  std::map<std::string, uint64_t> rules_for(const Node &n, uint8_t level) {
-    // Same id as the fixture's rewriter: building it resets the counts.
-    Rewriter fresh(d_env.env(), level, "l" + std::to_string(level));
-    fresh.rewrite(n);
-    return applied(level);
-  }
-
-  RewriteTestEnv d_env;
   Node p, q, x, y, z;
 };
 
@@ -60,19 +33,20 @@ using Applied = std::map<std::string, uint64_t>;
 
 TEST_F(Schedule, EarlierRuleWins) {
   // Both the evaluation and the value rules match; evaluation comes first.
-  EXPECT_EQ(rules_for(mk(Kind::AND, {tt(), ff()}), 1),
+  EXPECT_EQ(rules_applied(mk(Kind::AND, {tt(), ff()}), 1),
             (Applied{{"AND_EVAL", 1}}));
   // ITE_EVAL before ITE_SAME.
-  EXPECT_EQ(rules_for(mk(Kind::ITE, {tt(), x, x}), 1),
+  EXPECT_EQ(rules_applied(mk(Kind::ITE, {tt(), x, x}), 1),
             (Applied{{"ITE_EVAL", 1}}));
   // The nested rule of the then-branch before the one of the else-branch.
   Node inner_t = mk(Kind::ITE, {p, x, y});
   Node inner_e = mk(Kind::ITE, {p, y, z});
-  EXPECT_EQ(rules_for(mk(Kind::ITE, {p, inner_t, inner_e}), 1),
+  EXPECT_EQ(rules_applied(mk(Kind::ITE, {p, inner_t, inner_e}), 1),
             (Applied{{"ITE_ELSE_ITE1", 1}, {"ITE_THEN_ITE1", 1}}));
   // A Boolean ite whose branches agree is dropped before it becomes a
   // conjunction.
-  EXPECT_EQ(rules_for(mk(Kind::ITE, {p, q, q}), 1), (Applied{{"ITE_SAME", 1}}));
+  EXPECT_EQ(rules_applied(mk(Kind::ITE, {p, q, q}), 1),
+            (Applied{{"ITE_SAME", 1}}));
 }
 
 TEST_F(Schedule, LevelZeroOnlyEliminates) {
@@ -84,10 +58,10 @@ TEST_F(Schedule, LevelZeroOnlyEliminates) {
       mk(Kind::BV_ULT, {mk(Kind::BV_ADD, {y, x}), mk(Kind::BV_XOR, {x, x})});
   Node all =
       mk(Kind::AND, {n, mk(Kind::AND, {mk(Kind::BV_SGE, {nested, x}), arith})});
-  Applied rules = rules_for(all, 0);
+  Applied rules = rules_applied(all, 0);
   EXPECT_EQ(rules, (Applied{{"OR_ELIM", 1}, {"BV_SGE_ELIM", 1}}));
   // The same term at level 1 meets more rules.
-  Applied l1 = rules_for(all, 1);
+  Applied l1 = rules_applied(all, 1);
   EXPECT_GT(l1.size(), rules.size());
   EXPECT_EQ(l1.count("AND_CONTRA1"), 1u);
   EXPECT_EQ(l1.count("ITE_THEN_ITE1"), 1u);
@@ -96,7 +70,7 @@ TEST_F(Schedule, LevelZeroOnlyEliminates) {
 TEST_F(Schedule, EliminationsRunAtEveryLevel) {
   for (uint8_t level = 0; level <= 3; ++level) {
     Applied rules =
-        rules_for(mk(Kind::IMPLIES, {p, mk(Kind::BV_UGT, {x, y})}), level);
+        rules_applied(mk(Kind::IMPLIES, {p, mk(Kind::BV_UGT, {x, y})}), level);
     EXPECT_EQ(rules.count("IMPLIES_ELIM"), 1u) << int(level);
     EXPECT_EQ(rules.count("BV_UGT_ELIM"), 1u) << int(level);
   }
@@ -105,9 +79,9 @@ TEST_F(Schedule, EliminationsRunAtEveryLevel) {
 TEST_F(Schedule, LiftingRulesFromLevelTwo) {
   Node n =
       mk(Kind::ITE, {p, mk(Kind::BV_ADD, {x, y}), mk(Kind::BV_ADD, {x, z})});
-  EXPECT_EQ(rules_for(n, 1), Applied{});
-  EXPECT_EQ(rules_for(n, 2), (Applied{{"ITE_BV_OP", 1}}));
-  EXPECT_EQ(rules_for(n, 3), (Applied{{"ITE_BV_OP", 1}}));
+  EXPECT_EQ(rules_applied(n, 1), Applied{});
+  EXPECT_EQ(rules_applied(n, 2), (Applied{{"ITE_BV_OP", 1}}));
+  EXPECT_EQ(rules_applied(n, 3), (Applied{{"ITE_BV_OP", 1}}));
 }
 
 TEST_F(Schedule, BinderArrayAndFunctionTermsStayAsTheyAre) {

@@ -2,6 +2,7 @@
 
 #include "bv/bitvector.h"
 #include "rewrite/rewrite_soundness.h"
+#include "rewrite/rule_test.h"
 
 namespace vexa::test {
 
@@ -24,28 +25,11 @@ std::vector<Node> pairs_of(ShapeContext &c, Kind kind) {
   return res;
 }
 
-/** (or a b) in the core form the eliminations leave. */
-Node core_or(ShapeContext &c, const Node &a, const Node &b) {
-  return c.raw(Kind::NOT, {c.raw(Kind::AND, {c.inv(a), c.inv(b)})});
-}
-
 Node mk_and(ShapeContext &c, const Node &a, const Node &b) {
   return c.raw(Kind::AND, {a, b});
 }
 Node mk_not(ShapeContext &c, const Node &a) {
   return c.raw(Kind::NOT, {a});
-}
-
-/** Each shape also with its two operands swapped. */
-std::vector<Node> with_swapped(ShapeContext &c, std::vector<Node> shapes) {
-  size_t n = shapes.size();
-  for (size_t i = 0; i < n; ++i) {
-    const Node &s = shapes[i];
-    if (s.num_children() == 2) {
-      shapes.push_back(c.raw(s.kind(), {s[1], s[0]}));
-    }
-  }
-  return shapes;
 }
 
 const RuleRow s_rows[] = {
@@ -64,7 +48,7 @@ const RuleRow s_rows[] = {
            }
          }
        }
-       return with_swapped(c, res);
+       return c.with_swapped(res);
      },
      false},
     {RK::AND_IDEM1,
@@ -79,17 +63,17 @@ const RuleRow s_rows[] = {
     {RK::AND_IDEM2,
      [](ShapeContext &c) {
        Node xy = mk_and(c, c.p, c.q);
-       return with_swapped(c, {mk_and(c, xy, mk_and(c, c.q, c.r)),
-                               mk_and(c, xy, mk_and(c, c.r, c.p)),
-                               mk_and(c, xy, mk_and(c, c.p, c.q)),
-                               mk_and(c, xy, mk_and(c, c.r, mk_not(c, c.p)))});
+       return c.with_swapped({mk_and(c, xy, mk_and(c, c.q, c.r)),
+                              mk_and(c, xy, mk_and(c, c.r, c.p)),
+                              mk_and(c, xy, mk_and(c, c.p, c.q)),
+                              mk_and(c, xy, mk_and(c, c.r, mk_not(c, c.p)))});
      },
      false},
     {RK::AND_IDEM3,
      [](ShapeContext &c) {
        Node xy = mk_and(c, c.p, c.q);
-       return with_swapped(
-           c, {mk_and(c, xy, c.p), mk_and(c, xy, c.q), mk_and(c, xy, c.r)});
+       return c.with_swapped(
+           {mk_and(c, xy, c.p), mk_and(c, xy, c.q), mk_and(c, xy, c.r)});
      },
      false},
     {RK::AND_CONTRA1,
@@ -98,7 +82,7 @@ const RuleRow s_rows[] = {
        for (const Node &a : c.bool_operands()) {
          res.push_back(mk_and(c, a, mk_not(c, a)));
        }
-       return with_swapped(c, res);
+       return c.with_swapped(res);
      },
      false},
     {RK::AND_CONTRA2,
@@ -106,19 +90,19 @@ const RuleRow s_rows[] = {
        Node ab = mk_and(c, c.p, c.q);
        Node nq = mk_not(c, c.q);
        Node np = mk_not(c, c.p);
-       return with_swapped(c, {mk_and(c, ab, mk_and(c, c.r, nq)),
-                               mk_and(c, ab, mk_and(c, np, c.r)),
-                               mk_and(c, mk_and(c, np, c.r), ab),
-                               mk_and(c, ab, mk_and(c, c.r, c.p))});
+       return c.with_swapped({mk_and(c, ab, mk_and(c, c.r, nq)),
+                              mk_and(c, ab, mk_and(c, np, c.r)),
+                              mk_and(c, mk_and(c, np, c.r), ab),
+                              mk_and(c, ab, mk_and(c, c.r, c.p))});
      },
      false},
     {RK::AND_CONTRA3,
      [](ShapeContext &c) {
        Node ab = mk_and(c, c.p, c.q);
-       return with_swapped(
-           c, {mk_and(c, ab, mk_not(c, c.q)), mk_and(c, mk_not(c, c.p), ab),
-               mk_and(c, mk_and(c, mk_not(c, c.p), c.q), c.p),
-               mk_and(c, ab, mk_not(c, c.r))});
+       return c.with_swapped({mk_and(c, ab, mk_not(c, c.q)),
+                              mk_and(c, mk_not(c, c.p), ab),
+                              mk_and(c, mk_and(c, mk_not(c, c.p), c.q), c.p),
+                              mk_and(c, ab, mk_not(c, c.r))});
      },
      false},
     {RK::AND_RESOL1,
@@ -127,48 +111,48 @@ const RuleRow s_rows[] = {
        auto nand = [&](const Node &a, const Node &b) {
          return mk_not(c, mk_and(c, a, b));
        };
-       return with_swapped(c, {mk_and(c, nand(p, q), nand(p, nq)),
-                               mk_and(c, nand(p, q), nand(nq, p)),
-                               mk_and(c, nand(q, p), nand(np, q)),
-                               mk_and(c, nand(q, p), nand(q, np)),
-                               mk_and(c, nand(np, q), nand(q, p)),
-                               mk_and(c, nand(p, q), nand(p, c.r))});
+       return c.with_swapped({mk_and(c, nand(p, q), nand(p, nq)),
+                              mk_and(c, nand(p, q), nand(nq, p)),
+                              mk_and(c, nand(q, p), nand(np, q)),
+                              mk_and(c, nand(q, p), nand(q, np)),
+                              mk_and(c, nand(np, q), nand(q, p)),
+                              mk_and(c, nand(p, q), nand(p, c.r))});
      },
      false},
     {RK::AND_SUBSUM1,
      [](ShapeContext &c) {
        Node ab = mk_and(c, c.p, c.q);
-       return with_swapped(c, {mk_and(c, ab, c.raw(Kind::OR, {c.p, c.r})),
-                               mk_and(c, ab, c.raw(Kind::OR, {c.r, c.q})),
-                               mk_and(c, ab, core_or(c, c.r, c.p)),
-                               mk_and(c, ab, core_or(c, mk_not(c, c.q), c.q)),
-                               mk_and(c, ab, core_or(c, c.r, mk_not(c, c.p)))});
+       return c.with_swapped({mk_and(c, ab, c.raw(Kind::OR, {c.p, c.r})),
+                              mk_and(c, ab, c.raw(Kind::OR, {c.r, c.q})),
+                              mk_and(c, ab, c.core_or(c.r, c.p)),
+                              mk_and(c, ab, c.core_or(mk_not(c, c.q), c.q)),
+                              mk_and(c, ab, c.core_or(c.r, mk_not(c, c.p)))});
      },
      false},
     {RK::AND_SUBSUM2,
      [](ShapeContext &c) {
-       return with_swapped(
-           c, {mk_and(c, c.p, c.raw(Kind::OR, {c.p, c.q})),
-               mk_and(c, c.p, core_or(c, c.p, mk_not(c, c.q))),
-               mk_and(c, mk_not(c, c.p), core_or(c, c.q, mk_not(c, c.p))),
-               mk_and(c, c.p, core_or(c, mk_not(c, c.p), c.q))});
+       return c.with_swapped(
+           {mk_and(c, c.p, c.raw(Kind::OR, {c.p, c.q})),
+            mk_and(c, c.p, c.core_or(c.p, mk_not(c, c.q))),
+            mk_and(c, mk_not(c, c.p), c.core_or(c.q, mk_not(c, c.p))),
+            mk_and(c, c.p, c.core_or(mk_not(c, c.p), c.q))});
      },
      false},
     {RK::AND_NOT_AND1,
      [](ShapeContext &c) {
        Node ab = mk_and(c, c.p, c.q);
-       return with_swapped(
-           c, {mk_and(c, ab, mk_not(c, mk_and(c, c.q, c.r))),
-               mk_and(c, ab, mk_not(c, mk_and(c, c.r, c.p))),
-               mk_and(c, ab, mk_not(c, mk_and(c, mk_not(c, c.r), c.q)))});
+       return c.with_swapped(
+           {mk_and(c, ab, mk_not(c, mk_and(c, c.q, c.r))),
+            mk_and(c, ab, mk_not(c, mk_and(c, c.r, c.p))),
+            mk_and(c, ab, mk_not(c, mk_and(c, mk_not(c, c.r), c.q)))});
      },
      false},
     {RK::AND_NOT_AND2,
      [](ShapeContext &c) {
-       return with_swapped(
-           c, {mk_and(c, c.p, mk_not(c, mk_and(c, c.p, c.q))),
-               mk_and(c, c.p, mk_not(c, mk_and(c, mk_not(c, c.q), c.p))),
-               mk_and(c, c.p, mk_not(c, mk_and(c, c.q, c.r)))});
+       return c.with_swapped(
+           {mk_and(c, c.p, mk_not(c, mk_and(c, c.p, c.q))),
+            mk_and(c, c.p, mk_not(c, mk_and(c, mk_not(c, c.q), c.p))),
+            mk_and(c, c.p, mk_not(c, mk_and(c, c.q, c.r)))});
      },
      false},
     {RK::AND_BV_LT_FALSE,
@@ -215,11 +199,11 @@ const RuleRow s_rows[] = {
     {RK::NOT_XOR,
      [](ShapeContext &c) {
        Node p = c.p, q = c.q;
-       Node core = mk_and(c, core_or(c, p, q), mk_not(c, mk_and(c, p, q)));
-       Node swapped = mk_and(c, mk_not(c, mk_and(c, p, q)), core_or(c, p, q));
+       Node core = mk_and(c, c.core_or(p, q), mk_not(c, mk_and(c, p, q)));
+       Node swapped = mk_and(c, mk_not(c, mk_and(c, p, q)), c.core_or(p, q));
        // Each operand of the last conjunct is a disjunct, yet both are the
        // same one: (p | q) & !(p & p) is q & !p, no exclusive or.
-       Node lookalike = mk_and(c, core_or(c, p, q), mk_not(c, mk_and(c, p, p)));
+       Node lookalike = mk_and(c, c.core_or(p, q), mk_not(c, mk_and(c, p, p)));
        return std::vector<Node>{mk_not(c, c.raw(Kind::XOR, {p, q})),
                                 mk_not(c, core), mk_not(c, swapped),
                                 mk_not(c, lookalike)};
@@ -265,19 +249,10 @@ INSTANTIATE_TEST_SUITE_P(Rules,
 
 /* --- Results of single rules --------------------------------------------- */
 
-class BoolRules : public ::testing::Test {
+class BoolRules : public RuleTest {
  protected:
-  BoolRules() : d_ctx(d_env.nm(), d_env.rewriter(2), 4, false) {}
+  BoolRules() : RuleTest(1), d_ctx(d_env.nm(), d_env.rewriter(2), 4, false) {}
 
-  Node apply(RewriteRuleKind kind, const Node &n, uint8_t level = 1) {
-    return rule_function(kind)(d_env.rewriter(level), n);
-  }
-  Node mk(Kind k, const std::vector<Node> &children) {
-    return d_env.nm().mk_node(k, children);
-  }
-  Node neg(const Node &n) { return mk(Kind::NOT, {n}); }
-
-  RewriteTestEnv d_env;
   ShapeContext d_ctx;
   Node x = d_ctx.p, y = d_ctx.q, z = d_ctx.r;
   Node tt = d_ctx.t(), ff = d_ctx.f();

@@ -4,6 +4,7 @@
 
 #include "bv/bitvector.h"
 #include "rewrite/rewrite_soundness.h"
+#include "rewrite/rule_test.h"
 
 namespace vexa::test {
 
@@ -23,76 +24,32 @@ Node band(ShapeContext &c, const Node &a, const Node &b) {
 Node bxor(ShapeContext &c, const Node &a, const Node &b) {
   return c.raw(Kind::BV_XOR, {a, b});
 }
-/** Inner operands: raw, or rewritten in the rewritten-children mode. */
-Node op(ShapeContext &c, Kind k, const Node &a, const Node &b) {
-  return c.operand(k, {a, b});
-}
-Node bnot(ShapeContext &c, const Node &a) {
-  return c.operand(Kind::BV_NOT, {a});
-}
-/** (bvadd (bvnot a) 1), the core form of a negation. */
-Node neg_core(ShapeContext &c, const Node &a) {
-  return op(c, Kind::BV_ADD, bnot(c, a), c.bv(1));
-}
-/** The negations of a in the forms the matcher accepts. */
-std::vector<Node> negations(ShapeContext &c, const Node &a) {
-  return {c.operand(Kind::BV_NEG, {a}), neg_core(c, a),
-          op(c, Kind::BV_ADD, c.bv(1), bnot(c, a))};
-}
-/** (bvor a b) in the core form the eliminations leave. */
-Node core_or(ShapeContext &c, const Node &a, const Node &b) {
-  return bnot(c, op(c, Kind::BV_AND, bnot(c, a), bnot(c, b)));
-}
-
-/** Each shape also with its two operands swapped. */
-std::vector<Node> with_swapped(ShapeContext &c, std::vector<Node> shapes) {
-  size_t n = shapes.size();
-  for (size_t i = 0; i < n; ++i) {
-    const Node &s = shapes[i];
-    if (s.num_children() == 2) {
-      shapes.push_back(c.raw(s.kind(), {s[1], s[0]}));
-    }
-  }
-  return shapes;
-}
-
-/** The operands with the special values, every pair of them. */
-std::vector<Node> all_pairs(ShapeContext &c, Kind kind) {
-  std::vector<Node> ops = c.bv_operands();
-  for (const Node &v : {c.bv(0), c.bv(1), c.ones()}) {
-    ops.push_back(v);
-  }
-  std::vector<Node> res;
-  for (const Node &a : ops) {
-    for (const Node &b : ops) {
-      res.push_back(c.raw(kind, {a, b}));
-    }
-  }
-  return res;
-}
-
 /** (op c1 (op c2 a)) and (op c1 (op a c2)) over a few values. */
 std::vector<Node> nested_values(ShapeContext &c, Kind kind) {
   std::vector<Node> res;
   for (const Node &v1 : {c.bv(2), c.ones()}) {
     for (const Node &v2 : {c.bv(3), c.bv(0)}) {
-      for (const Node &a : {c.x, bnot(c, c.y)}) {
-        res.push_back(c.raw(kind, {v1, op(c, kind, v2, a)}));
-        res.push_back(c.raw(kind, {v1, op(c, kind, a, v2)}));
+      for (const Node &a : {c.x, c.bvnot(c.y)}) {
+        res.push_back(c.raw(kind, {v1, c.op(kind, v2, a)}));
+        res.push_back(c.raw(kind, {v1, c.op(kind, a, v2)}));
       }
     }
   }
-  res.push_back(c.raw(kind, {c.x, op(c, kind, c.bv(3), c.y)}));
-  return with_swapped(c, res);
+  res.push_back(c.raw(kind, {c.x, c.op(kind, c.bv(3), c.y)}));
+  return c.with_swapped(res);
 }
 
 const RuleRow s_rows[] = {
     {RK::BV_ADD_SPECIAL_CONST,
-     [](ShapeContext &c) { return all_pairs(c, Kind::BV_ADD); }},
+     [](ShapeContext &c) {
+       return c.all_pairs({c.bv(0), c.bv(1), c.ones()}, Kind::BV_ADD);
+     }},
     {RK::BV_ADD_CONST,
      [](ShapeContext &c) { return nested_values(c, Kind::BV_ADD); }},
     {RK::BV_ADD_BV1,
-     [](ShapeContext &c) { return all_pairs(c, Kind::BV_ADD); }},
+     [](ShapeContext &c) {
+       return c.all_pairs({c.bv(0), c.bv(1), c.ones()}, Kind::BV_ADD);
+     }},
     {RK::BV_ADD_SAME,
      [](ShapeContext &c) {
        std::vector<Node> res;
@@ -104,51 +61,51 @@ const RuleRow s_rows[] = {
      }},
     {RK::BV_ADD_NOT,
      [](ShapeContext &c) {
-       Node s = op(c, Kind::BV_MUL, c.x, c.y);
-       return with_swapped(c, {add(c, c.x, bnot(c, c.x)), add(c, s, bnot(c, s)),
-                               add(c, c.x, bnot(c, c.y))});
+       Node s = c.op(Kind::BV_MUL, c.x, c.y);
+       return c.with_swapped({add(c, c.x, c.bvnot(c.x)), add(c, s, c.bvnot(s)),
+                              add(c, c.x, c.bvnot(c.y))});
      }},
     {RK::BV_ADD_NEG,
      [](ShapeContext &c) {
        std::vector<Node> res;
-       Node s = op(c, Kind::BV_MUL, c.x, c.y);
-       for (const Node &a : {c.x, s, bnot(c, c.y)}) {
-         for (const Node &n : negations(c, a)) {
+       Node s = c.op(Kind::BV_MUL, c.x, c.y);
+       for (const Node &a : {c.x, s, c.bvnot(c.y)}) {
+         for (const Node &n : c.bv_negations(a)) {
            res.push_back(add(c, a, n));
          }
        }
        // x + 1 negates ~x.
-       res.push_back(add(c, bnot(c, c.x), op(c, Kind::BV_ADD, c.x, c.bv(1))));
-       res.push_back(add(c, c.y, neg_core(c, c.x)));
-       return with_swapped(c, res);
+       res.push_back(add(c, c.bvnot(c.x), c.op(Kind::BV_ADD, c.x, c.bv(1))));
+       res.push_back(add(c, c.y, c.bv_neg_core(c.x)));
+       return c.with_swapped(res);
      }},
     {RK::BV_ADD_UREM,
      [](ShapeContext &c) {
        Node x = c.x, y = c.y;
-       Node q = op(c, Kind::BV_UDIV, x, y);
-       Node qz = op(c, Kind::BV_UDIV, x, c.z);
+       Node q = c.op(Kind::BV_UDIV, x, y);
+       Node qz = c.op(Kind::BV_UDIV, x, c.z);
        auto mul = [&](const Node &a, const Node &b) {
-         return op(c, Kind::BV_MUL, a, b);
+         return c.op(Kind::BV_MUL, a, b);
        };
        std::vector<Node> res;
        for (const Node &m : {mul(q, y), mul(y, q), mul(q, q)}) {
-         for (const Node &n : negations(c, m)) {
+         for (const Node &n : c.bv_negations(m)) {
            res.push_back(add(c, x, n));
          }
        }
-       for (const Node &nq : negations(c, q)) {
+       for (const Node &nq : c.bv_negations(q)) {
          res.push_back(add(c, x, mul(nq, y)));
          res.push_back(add(c, x, mul(y, nq)));
        }
-       for (const Node &ny : negations(c, y)) {
+       for (const Node &ny : c.bv_negations(y)) {
          res.push_back(add(c, x, mul(q, ny)));
          res.push_back(add(c, x, mul(ny, q)));
        }
        // Quotients of other terms.
-       res.push_back(add(c, y, neg_core(c, mul(q, y))));
-       res.push_back(add(c, x, neg_core(c, mul(qz, y))));
-       res.push_back(add(c, x, mul(neg_core(c, qz), y)));
-       return with_swapped(c, res);
+       res.push_back(add(c, y, c.bv_neg_core(mul(q, y))));
+       res.push_back(add(c, x, c.bv_neg_core(mul(qz, y))));
+       res.push_back(add(c, x, mul(c.bv_neg_core(qz), y)));
+       return c.with_swapped(res);
      }},
     {RK::BV_ADD_ITE1,
      [](ShapeContext &c) {
@@ -156,14 +113,14 @@ const RuleRow s_rows[] = {
          return c.operand(Kind::ITE, {k, a, b});
        };
        Node x = c.x, y = c.y, z = c.z;
-       return with_swapped(
-           c, {add(c, ite(c.p, x, y), ite(c.p, x, z)),
-               add(c, ite(c.p, x, y), ite(c.p, z, y)),
-               add(c, ite(c.p, x, y), ite(c.p, y, x)),
-               add(c, ite(c.p, x, y), ite(c.q, x, y)),
-               add(c, bnot(c, ite(c.p, x, y)), bnot(c, ite(c.p, x, z))),
-               add(c, bnot(c, ite(c.p, y, x)), bnot(c, ite(c.p, z, x))),
-               add(c, bnot(c, ite(c.p, x, y)), ite(c.p, x, z))});
+       return c.with_swapped(
+           {add(c, ite(c.p, x, y), ite(c.p, x, z)),
+            add(c, ite(c.p, x, y), ite(c.p, z, y)),
+            add(c, ite(c.p, x, y), ite(c.p, y, x)),
+            add(c, ite(c.p, x, y), ite(c.q, x, y)),
+            add(c, c.bvnot(ite(c.p, x, y)), c.bvnot(ite(c.p, x, z))),
+            add(c, c.bvnot(ite(c.p, y, x)), c.bvnot(ite(c.p, z, x))),
+            add(c, c.bvnot(ite(c.p, x, y)), ite(c.p, x, z))});
      }},
     {RK::BV_ADD_ITE2,
      [](ShapeContext &c) {
@@ -171,37 +128,39 @@ const RuleRow s_rows[] = {
          return c.operand(Kind::ITE, {c.p, a, b});
        };
        Node zero = c.bv(0);
-       return with_swapped(
-           c, {add(c, ite(zero, c.x), c.y), add(c, ite(c.x, zero), c.y),
-               add(c, ite(zero, c.x), c.bv(3)), add(c, ite(c.x, c.y), c.z)});
+       return c.with_swapped(
+           {add(c, ite(zero, c.x), c.y), add(c, ite(c.x, zero), c.y),
+            add(c, ite(zero, c.x), c.bv(3)), add(c, ite(c.x, c.y), c.z)});
      }},
     {RK::BV_ADD_SHL,
      [](ShapeContext &c) {
-       return std::vector<Node>{add(c, c.x, op(c, Kind::BV_SHL, c.x, c.y)),
-                                add(c, op(c, Kind::BV_SHL, c.x, c.y),
-                                    op(c, Kind::BV_SHL, c.x, c.z))};
+       return std::vector<Node>{
+           add(c, c.x, c.op(Kind::BV_SHL, c.x, c.y)),
+           add(c, c.op(Kind::BV_SHL, c.x, c.y), c.op(Kind::BV_SHL, c.x, c.z))};
      },
      true, false},
     {RK::BV_ADD_NEG_MUL,
      [](ShapeContext &c) {
        Node x = c.x, y = c.y;
        auto mul = [&](const Node &a, const Node &b) {
-         return op(c, Kind::BV_MUL, a, b);
+         return c.op(Kind::BV_MUL, a, b);
        };
        auto sum = [&](const Node &a, const Node &b) {
-         return op(c, Kind::BV_ADD, a, b);
+         return c.op(Kind::BV_ADD, a, b);
        };
        std::vector<Node> res;
        for (const Node &s :
             {sum(x, mul(x, y)), sum(x, mul(y, x)), sum(mul(x, y), x),
              sum(mul(y, x), x), sum(x, mul(y, c.z)), sum(x, mul(x, x))}) {
-         res.push_back(add(c, bnot(c, s), c.bv(1)));
-         res.push_back(add(c, c.bv(1), bnot(c, s)));
+         res.push_back(add(c, c.bvnot(s), c.bv(1)));
+         res.push_back(add(c, c.bv(1), c.bvnot(s)));
        }
        return res;
      }},
     {RK::BV_AND_SPECIAL_CONST,
-     [](ShapeContext &c) { return all_pairs(c, Kind::BV_AND); }},
+     [](ShapeContext &c) {
+       return c.all_pairs({c.bv(0), c.bv(1), c.ones()}, Kind::BV_AND);
+     }},
     {RK::BV_AND_CONST,
      [](ShapeContext &c) { return nested_values(c, Kind::BV_AND); }},
     {RK::BV_AND_IDEM1,
@@ -214,76 +173,75 @@ const RuleRow s_rows[] = {
      }},
     {RK::BV_AND_IDEM2,
      [](ShapeContext &c) {
-       Node xy = op(c, Kind::BV_AND, c.x, c.y);
+       Node xy = c.op(Kind::BV_AND, c.x, c.y);
        auto a = [&](const Node &u, const Node &v) {
-         return op(c, Kind::BV_AND, u, v);
+         return c.op(Kind::BV_AND, u, v);
        };
-       return with_swapped(c,
-                           {band(c, xy, a(c.y, c.z)), band(c, xy, a(c.z, c.x)),
-                            band(c, xy, a(c.x, c.z)), band(c, xy, a(c.z, c.y)),
-                            band(c, xy, a(c.z, bnot(c, c.x)))});
+       return c.with_swapped(
+           {band(c, xy, a(c.y, c.z)), band(c, xy, a(c.z, c.x)),
+            band(c, xy, a(c.x, c.z)), band(c, xy, a(c.z, c.y)),
+            band(c, xy, a(c.z, c.bvnot(c.x)))});
      }},
     {RK::BV_AND_IDEM3,
      [](ShapeContext &c) {
-       Node xy = op(c, Kind::BV_AND, c.x, c.y);
-       return with_swapped(
-           c, {band(c, xy, c.x), band(c, xy, c.y), band(c, xy, c.z)});
+       Node xy = c.op(Kind::BV_AND, c.x, c.y);
+       return c.with_swapped(
+           {band(c, xy, c.x), band(c, xy, c.y), band(c, xy, c.z)});
      }},
     {RK::BV_AND_CONTRA1,
      [](ShapeContext &c) {
        std::vector<Node> res;
        for (const Node &a : c.bv_operands()) {
-         res.push_back(band(c, a, bnot(c, a)));
+         res.push_back(band(c, a, c.bvnot(a)));
        }
-       res.push_back(band(c, c.x, bnot(c, c.y)));
-       return with_swapped(c, res);
+       res.push_back(band(c, c.x, c.bvnot(c.y)));
+       return c.with_swapped(res);
      }},
     {RK::BV_AND_CONTRA2,
      [](ShapeContext &c) {
        auto a = [&](const Node &u, const Node &v) {
-         return op(c, Kind::BV_AND, u, v);
+         return c.op(Kind::BV_AND, u, v);
        };
        Node xy = a(c.x, c.y);
-       Node nx = bnot(c, c.x), ny = bnot(c, c.y);
-       return with_swapped(c,
-                           {band(c, xy, a(c.z, ny)), band(c, xy, a(nx, c.z)),
-                            band(c, a(nx, c.z), xy), band(c, xy, a(c.z, c.x))});
+       Node nx = c.bvnot(c.x), ny = c.bvnot(c.y);
+       return c.with_swapped({band(c, xy, a(c.z, ny)), band(c, xy, a(nx, c.z)),
+                              band(c, a(nx, c.z), xy),
+                              band(c, xy, a(c.z, c.x))});
      }},
     {RK::BV_AND_CONTRA3,
      [](ShapeContext &c) {
-       Node xy = op(c, Kind::BV_AND, c.x, c.y);
-       Node nxy = op(c, Kind::BV_AND, bnot(c, c.x), c.y);
-       return with_swapped(
-           c, {band(c, xy, bnot(c, c.y)), band(c, bnot(c, c.x), xy),
-               band(c, nxy, c.x), band(c, xy, bnot(c, c.z))});
+       Node xy = c.op(Kind::BV_AND, c.x, c.y);
+       Node nxy = c.op(Kind::BV_AND, c.bvnot(c.x), c.y);
+       return c.with_swapped({band(c, xy, c.bvnot(c.y)),
+                              band(c, c.bvnot(c.x), xy), band(c, nxy, c.x),
+                              band(c, xy, c.bvnot(c.z))});
      }},
     {RK::BV_AND_SUBSUM1,
      [](ShapeContext &c) {
-       Node xy = op(c, Kind::BV_AND, c.x, c.y);
-       return with_swapped(
-           c, {band(c, xy, c.raw(Kind::BV_OR, {c.y, c.z})),
-               band(c, xy, core_or(c, c.z, c.x)),
-               band(c, xy, core_or(c, c.y, c.z)),
-               band(c, xy, core_or(c, c.z, bnot(c, c.x))),
-               band(c, xy, bnot(c, op(c, Kind::BV_AND, c.x, c.z)))});
+       Node xy = c.op(Kind::BV_AND, c.x, c.y);
+       return c.with_swapped(
+           {band(c, xy, c.raw(Kind::BV_OR, {c.y, c.z})),
+            band(c, xy, c.bv_core_or(c.z, c.x)),
+            band(c, xy, c.bv_core_or(c.y, c.z)),
+            band(c, xy, c.bv_core_or(c.z, c.bvnot(c.x))),
+            band(c, xy, c.bvnot(c.op(Kind::BV_AND, c.x, c.z)))});
      }},
     {RK::BV_AND_SUBSUM2,
      [](ShapeContext &c) {
-       return with_swapped(
-           c, {band(c, c.x, c.raw(Kind::BV_OR, {c.x, c.y})),
-               band(c, c.y, core_or(c, c.x, c.y)),
-               band(c, c.x, core_or(c, c.x, c.z)),
-               band(c, c.z, core_or(c, c.x, c.y)),
-               band(c, bnot(c, c.x), bnot(c, op(c, Kind::BV_AND, c.x, c.y)))});
+       return c.with_swapped(
+           {band(c, c.x, c.raw(Kind::BV_OR, {c.x, c.y})),
+            band(c, c.y, c.bv_core_or(c.x, c.y)),
+            band(c, c.x, c.bv_core_or(c.x, c.z)),
+            band(c, c.z, c.bv_core_or(c.x, c.y)),
+            band(c, c.bvnot(c.x), c.bvnot(c.op(Kind::BV_AND, c.x, c.y)))});
      }},
     {RK::BV_AND_RESOL1,
      [](ShapeContext &c) {
-       Node x = c.x, y = c.y, nx = bnot(c, c.x), ny = bnot(c, c.y);
+       Node x = c.x, y = c.y, nx = c.bvnot(c.x), ny = c.bvnot(c.y);
        auto nand = [&](const Node &a, const Node &b) {
-         return bnot(c, op(c, Kind::BV_AND, a, b));
+         return c.bvnot(c.op(Kind::BV_AND, a, b));
        };
-       return with_swapped(
-           c,
+       return c.with_swapped(
            {band(c, nand(x, y), nand(x, ny)), band(c, nand(x, y), nand(ny, x)),
             band(c, nand(y, x), nand(nx, y)), band(c, nand(y, x), nand(y, nx)),
             band(c, nand(nx, y), nand(y, x)), band(c, nand(x, y), nand(x, c.z)),
@@ -291,26 +249,25 @@ const RuleRow s_rows[] = {
      }},
     {RK::BV_AND_NOT_AND1,
      [](ShapeContext &c) {
-       Node xy = op(c, Kind::BV_AND, c.x, c.y);
+       Node xy = c.op(Kind::BV_AND, c.x, c.y);
        auto nand = [&](const Node &a, const Node &b) {
-         return bnot(c, op(c, Kind::BV_AND, a, b));
+         return c.bvnot(c.op(Kind::BV_AND, a, b));
        };
-       return with_swapped(
-           c, {band(c, xy, nand(c.x, c.z)), band(c, xy, nand(c.y, c.z)),
-               band(c, xy, nand(c.z, c.x)), band(c, xy, nand(c.z, c.y)),
-               band(c, xy, nand(c.z, bnot(c, c.x))),
-               band(c, xy, nand(c.x, bnot(c, c.z)))});
+       return c.with_swapped(
+           {band(c, xy, nand(c.x, c.z)), band(c, xy, nand(c.y, c.z)),
+            band(c, xy, nand(c.z, c.x)), band(c, xy, nand(c.z, c.y)),
+            band(c, xy, nand(c.z, c.bvnot(c.x))),
+            band(c, xy, nand(c.x, c.bvnot(c.z)))});
      }},
     {RK::BV_AND_NOT_AND2,
      [](ShapeContext &c) {
        auto nand = [&](const Node &a, const Node &b) {
-         return bnot(c, op(c, Kind::BV_AND, a, b));
+         return c.bvnot(c.op(Kind::BV_AND, a, b));
        };
-       return with_swapped(
-           c,
+       return c.with_swapped(
            {band(c, c.x, nand(c.x, c.y)), band(c, c.y, nand(c.x, c.y)),
-            band(c, c.z, nand(c.x, c.y)), band(c, c.x, nand(c.y, bnot(c, c.x))),
-            band(c, c.x, nand(bnot(c, c.y), c.x))});
+            band(c, c.z, nand(c.x, c.y)), band(c, c.x, nand(c.y, c.bvnot(c.x))),
+            band(c, c.x, nand(c.bvnot(c.y), c.x))});
      }},
     {RK::BV_AND_CONCAT,
      [](ShapeContext &c) {
@@ -330,7 +287,7 @@ const RuleRow s_rows[] = {
        for (const Node &c1 : {c.bv(0, k), c.ones(k), c.bv(1, k)}) {
          for (const Node &c2 : {c.bv(0, l), c.ones(l)}) {
            res.push_back(band(c, cat(c1, a), cat(b, c2)));
-           res.push_back(band(c, bnot(c, cat(c1, a)), bnot(c, cat(b, c2))));
+           res.push_back(band(c, c.bvnot(cat(c1, a)), c.bvnot(cat(b, c2))));
          }
        }
        if (k != l) {
@@ -339,25 +296,25 @@ const RuleRow s_rows[] = {
          res.push_back(band(c, cat(c.bv(0, k), a), cat(b2, c.bv(0, k))));
          res.push_back(band(c, cat(c.ones(l), a2), cat(b, c.ones(l))));
        }
-       res.push_back(band(c, cat(c.bv(0, k), a), bnot(c, cat(b, c.bv(0, l)))));
-       return with_swapped(c, res);
+       res.push_back(band(c, cat(c.bv(0, k), a), c.bvnot(cat(b, c.bv(0, l)))));
+       return c.with_swapped(res);
      }},
     {RK::BV_AND_XOR,
      [](ShapeContext &c) {
-       Node xy = op(c, Kind::BV_XOR, c.x, c.y);
-       Node nxy = op(c, Kind::BV_XOR, bnot(c, c.x), c.y);
-       return with_swapped(
-           c, {band(c, c.x, xy), band(c, c.y, xy), band(c, bnot(c, c.x), xy),
-               band(c, bnot(c, c.y), xy), band(c, c.x, nxy), band(c, c.z, xy)});
+       Node xy = c.op(Kind::BV_XOR, c.x, c.y);
+       Node nxy = c.op(Kind::BV_XOR, c.bvnot(c.x), c.y);
+       return c.with_swapped(
+           {band(c, c.x, xy), band(c, c.y, xy), band(c, c.bvnot(c.x), xy),
+            band(c, c.bvnot(c.y), xy), band(c, c.x, nxy), band(c, c.z, xy)});
      }},
     {RK::BV_AND_XNOR,
      [](ShapeContext &c) {
-       Node xy = bnot(c, op(c, Kind::BV_XOR, c.x, c.y));
-       Node nxy = bnot(c, op(c, Kind::BV_XOR, bnot(c, c.x), c.y));
-       return with_swapped(
-           c, {band(c, c.x, xy), band(c, c.y, xy), band(c, bnot(c, c.x), xy),
-               band(c, bnot(c, c.y), xy), band(c, c.x, nxy), band(c, c.z, xy),
-               band(c, c.x, c.raw(Kind::BV_XNOR, {c.x, c.y}))});
+       Node xy = c.bvnot(c.op(Kind::BV_XOR, c.x, c.y));
+       Node nxy = c.bvnot(c.op(Kind::BV_XOR, c.bvnot(c.x), c.y));
+       return c.with_swapped(
+           {band(c, c.x, xy), band(c, c.y, xy), band(c, c.bvnot(c.x), xy),
+            band(c, c.bvnot(c.y), xy), band(c, c.x, nxy), band(c, c.z, xy),
+            band(c, c.x, c.raw(Kind::BV_XNOR, {c.x, c.y}))});
      }},
     {RK::BV_XOR_SAME,
      [](ShapeContext &c) {
@@ -368,13 +325,15 @@ const RuleRow s_rows[] = {
        return res;
      }},
     {RK::BV_XOR_SPECIAL_CONST,
-     [](ShapeContext &c) { return all_pairs(c, Kind::BV_XOR); }},
+     [](ShapeContext &c) {
+       return c.all_pairs({c.bv(0), c.bv(1), c.ones()}, Kind::BV_XOR);
+     }},
     {RK::BV_XOR_NOT,
      [](ShapeContext &c) {
-       Node nx = bnot(c, c.x), ny = bnot(c, c.y);
-       return with_swapped(
-           c, {bxor(c, nx, ny), bxor(c, nx, c.y), bxor(c, c.x, c.y),
-               bxor(c, nx, c.ones()), bxor(c, bnot(c, nx), c.y)});
+       Node nx = c.bvnot(c.x), ny = c.bvnot(c.y);
+       return c.with_swapped({bxor(c, nx, ny), bxor(c, nx, c.y),
+                              bxor(c, c.x, c.y), bxor(c, nx, c.ones()),
+                              bxor(c, c.bvnot(nx), c.y)});
      }},
 };
 
@@ -393,33 +352,13 @@ INSTANTIATE_TEST_SUITE_P(Rules,
 
 /* --- Results of single rules --------------------------------------------- */
 
-class BvAddResults : public ::testing::Test {
+class BvAddResults : public RuleTest {
  protected:
   BvAddResults() : d_c(d_env.nm(), d_env.rewriter(2), 8, false) {}
 
-  NodeManager &nm() { return d_env.nm(); }
-  Node val(uint64_t v, uint64_t w = 8) { return d_c.bv(v, w); }
-  Node mk(Kind k, const std::vector<Node> &ch) { return nm().mk_node(k, ch); }
-  Node add(const Node &a, const Node &b) { return mk(Kind::BV_ADD, {a, b}); }
   Node band(const Node &a, const Node &b) { return mk(Kind::BV_AND, {a, b}); }
   Node bxor(const Node &a, const Node &b) { return mk(Kind::BV_XOR, {a, b}); }
-  Node mul(const Node &a, const Node &b) { return mk(Kind::BV_MUL, {a, b}); }
-  Node bnot(const Node &a) { return mk(Kind::BV_NOT, {a}); }
-  Node cat(const Node &a, const Node &b) { return mk(Kind::BV_CONCAT, {a, b}); }
-  Node ite(const Node &c, const Node &a, const Node &b) {
-    return mk(Kind::ITE, {c, a, b});
-  }
-  Node apply(RK kind, const Node &n, uint8_t level = 2) {
-    return rule_function(kind)(d_env.rewriter(level), n);
-  }
-  Node rw(const Node &n, uint8_t level = 2) {
-    return d_env.rewriter(level).rewrite(n);
-  }
-  Node var(uint64_t w, const char *name) {
-    return nm().mk_const(nm().mk_bv_type(w), name);
-  }
 
-  RewriteTestEnv d_env;
   ShapeContext d_c;
   Node x = d_c.x, y = d_c.y, z = d_c.z;
 };
@@ -427,81 +366,84 @@ class BvAddResults : public ::testing::Test {
 TEST_F(BvAddResults, SingleRules) {
   Node a4 = var(4, "a"), b4 = var(4, "b");
   Node x1 = var(1, "x1"), y1 = var(1, "y1");
-  Node one = val(1), ones = d_c.ones();
+  Node one = val(8, 1), ones = d_c.ones();
   struct Case {
     RK rule;
     Node in;
     Node out;  // null: unchanged
   } cases[] = {
       // Two values are left to evaluation.
-      {RK::BV_ADD_SPECIAL_CONST, add(val(0), val(0)), Node()},
-      {RK::BV_AND_SPECIAL_CONST, band(ones, val(0)), Node()},
+      {RK::BV_ADD_SPECIAL_CONST, add(val(8, 0), val(8, 0)), Node()},
+      {RK::BV_AND_SPECIAL_CONST, band(ones, val(8, 0)), Node()},
       {RK::BV_XOR_SPECIAL_CONST, bxor(ones, ones), Node()},
-      {RK::BV_ADD_SPECIAL_CONST, add(x, val(0)), x},
-      {RK::BV_AND_SPECIAL_CONST, band(val(0), x), val(0)},
+      {RK::BV_ADD_SPECIAL_CONST, add(x, val(8, 0)), x},
+      {RK::BV_AND_SPECIAL_CONST, band(val(8, 0), x), val(8, 0)},
       {RK::BV_AND_SPECIAL_CONST, band(x, ones), x},
-      {RK::BV_XOR_SPECIAL_CONST, bxor(ones, x), bnot(x)},
-      {RK::BV_XOR_SPECIAL_CONST, bxor(x, val(0)), x},
-      {RK::BV_ADD_SAME, add(x1, x1), val(0, 1)},
-      {RK::BV_ADD_SAME, add(x, x), rw(mul(x, val(2)))},
-      {RK::BV_ADD_CONST, add(val(2), add(val(3), y)), rw(add(val(5), y))},
-      {RK::BV_ADD_CONST, add(add(y, val(3)), val(2)), rw(add(val(5), y))},
-      {RK::BV_AND_CONST, band(val(0x0f), band(y, val(0x3c))),
-       rw(band(val(0x0c), y))},
+      {RK::BV_XOR_SPECIAL_CONST, bxor(ones, x), bvnot(x)},
+      {RK::BV_XOR_SPECIAL_CONST, bxor(x, val(8, 0)), x},
+      {RK::BV_ADD_SAME, add(x1, x1), val(1, 0)},
+      {RK::BV_ADD_SAME, add(x, x), rw(mul(x, val(8, 2)))},
+      {RK::BV_ADD_CONST, add(val(8, 2), add(val(8, 3), y)),
+       rw(add(val(8, 5), y))},
+      {RK::BV_ADD_CONST, add(add(y, val(8, 3)), val(8, 2)),
+       rw(add(val(8, 5), y))},
+      {RK::BV_AND_CONST, band(val(8, 0x0f), band(y, val(8, 0x3c))),
+       rw(band(val(8, 0x0c), y))},
       {RK::BV_ADD_BV1, add(x1, y1), rw(bxor(x1, y1))},
-      {RK::BV_ADD_NOT, add(x, bnot(x)), ones},
-      {RK::BV_AND_CONTRA1, band(x, bnot(x)), val(0)},
-      {RK::BV_ADD_NEG, add(x, add(bnot(x), one)), val(0)},
-      {RK::BV_ADD_NEG, add(add(one, bnot(x)), x), val(0)},
-      {RK::BV_XOR_SAME, bxor(y, y), val(0)},
-      {RK::BV_XOR_NOT, bxor(bnot(x), bnot(y)), rw(bxor(x, y))},
-      {RK::BV_XOR_NOT, bxor(bnot(x), y), rw(bnot(bxor(x, y)))},
-      {RK::BV_XOR_NOT, bxor(x, bnot(y)), rw(bnot(bxor(x, y)))},
-      {RK::BV_AND_CONCAT, band(cat(val(15, 4), a4), cat(b4, val(0, 4))),
+      {RK::BV_ADD_NOT, add(x, bvnot(x)), ones},
+      {RK::BV_AND_CONTRA1, band(x, bvnot(x)), val(8, 0)},
+      {RK::BV_ADD_NEG, add(x, add(bvnot(x), one)), val(8, 0)},
+      {RK::BV_ADD_NEG, add(add(one, bvnot(x)), x), val(8, 0)},
+      {RK::BV_XOR_SAME, bxor(y, y), val(8, 0)},
+      {RK::BV_XOR_NOT, bxor(bvnot(x), bvnot(y)), rw(bxor(x, y))},
+      {RK::BV_XOR_NOT, bxor(bvnot(x), y), rw(bvnot(bxor(x, y)))},
+      {RK::BV_XOR_NOT, bxor(x, bvnot(y)), rw(bvnot(bxor(x, y)))},
+      {RK::BV_AND_CONCAT, band(concat(val(4, 15), a4), concat(b4, val(4, 0))),
        Node()},
-      {RK::BV_AND_CONCAT, band(cat(val(0, 4), a4), cat(b4, val(15, 4))),
-       cat(val(0, 4), a4)},
-      {RK::BV_AND_CONCAT, band(cat(val(0, 4), a4), cat(b4, val(0, 4))), val(0)},
-      {RK::BV_AND_CONCAT, band(cat(val(15, 4), a4), cat(b4, val(15, 4))),
-       rw(cat(b4, a4))},
+      {RK::BV_AND_CONCAT, band(concat(val(4, 0), a4), concat(b4, val(4, 15))),
+       concat(val(4, 0), a4)},
+      {RK::BV_AND_CONCAT, band(concat(val(4, 0), a4), concat(b4, val(4, 0))),
+       val(8, 0)},
+      {RK::BV_AND_CONCAT, band(concat(val(4, 15), a4), concat(b4, val(4, 15))),
+       rw(concat(b4, a4))},
       {RK::BV_AND_CONCAT,
-       band(bnot(cat(val(15, 4), a4)), bnot(cat(b4, val(0, 4)))),
-       bnot(cat(val(15, 4), a4))},
+       band(bvnot(concat(val(4, 15), a4)), bvnot(concat(b4, val(4, 0)))),
+       bvnot(concat(val(4, 15), a4))},
       {RK::BV_AND_CONCAT,
-       band(bnot(cat(val(0, 4), a4)), bnot(cat(b4, val(0, 4)))),
-       rw(bnot(cat(b4, a4)))},
-      {RK::BV_AND_RESOL1, band(bnot(band(x, y)), bnot(band(y, bnot(x)))),
-       bnot(y)},
-      {RK::BV_AND_RESOL1, band(bnot(band(x, y)), bnot(band(bnot(y), x))),
-       bnot(x)},
+       band(bvnot(concat(val(4, 0), a4)), bvnot(concat(b4, val(4, 0)))),
+       rw(bvnot(concat(b4, a4)))},
+      {RK::BV_AND_RESOL1, band(bvnot(band(x, y)), bvnot(band(y, bvnot(x)))),
+       bvnot(y)},
+      {RK::BV_AND_RESOL1, band(bvnot(band(x, y)), bvnot(band(bvnot(y), x))),
+       bvnot(x)},
       {RK::BV_AND_IDEM2, band(band(x, y), band(z, y)), rw(band(band(x, y), z))},
       {RK::BV_AND_IDEM3, band(y, band(x, y)), band(x, y)},
-      {RK::BV_AND_SUBSUM1, band(band(x, y), bnot(band(bnot(z), bnot(y)))),
+      {RK::BV_AND_SUBSUM1, band(band(x, y), bvnot(band(bvnot(z), bvnot(y)))),
        band(x, y)},
-      {RK::BV_AND_SUBSUM2, band(bnot(band(bnot(x), bnot(y))), x), x},
-      {RK::BV_AND_NOT_AND1, band(band(x, y), bnot(band(z, x))),
-       rw(band(band(x, y), bnot(z)))},
-      {RK::BV_AND_NOT_AND2, band(x, bnot(band(z, x))), rw(band(x, bnot(z)))},
-      {RK::BV_AND_XOR, band(x, bxor(x, y)), rw(band(x, bnot(y)))},
-      {RK::BV_AND_XOR, band(bxor(x, y), bnot(y)), rw(band(bnot(y), x))},
-      {RK::BV_AND_XNOR, band(x, bnot(bxor(y, x))), rw(band(x, y))},
-      {RK::BV_AND_XNOR, band(bnot(x), bnot(bxor(x, y))),
-       rw(band(bnot(x), bnot(y)))},
-      {RK::BV_ADD_ITE2, add(ite(d_c.p, val(0), x), y),
+      {RK::BV_AND_SUBSUM2, band(bvnot(band(bvnot(x), bvnot(y))), x), x},
+      {RK::BV_AND_NOT_AND1, band(band(x, y), bvnot(band(z, x))),
+       rw(band(band(x, y), bvnot(z)))},
+      {RK::BV_AND_NOT_AND2, band(x, bvnot(band(z, x))), rw(band(x, bvnot(z)))},
+      {RK::BV_AND_XOR, band(x, bxor(x, y)), rw(band(x, bvnot(y)))},
+      {RK::BV_AND_XOR, band(bxor(x, y), bvnot(y)), rw(band(bvnot(y), x))},
+      {RK::BV_AND_XNOR, band(x, bvnot(bxor(y, x))), rw(band(x, y))},
+      {RK::BV_AND_XNOR, band(bvnot(x), bvnot(bxor(x, y))),
+       rw(band(bvnot(x), bvnot(y)))},
+      {RK::BV_ADD_ITE2, add(ite(d_c.p, val(8, 0), x), y),
        rw(ite(d_c.p, y, add(x, y)))},
       {RK::BV_ADD_ITE1, add(ite(d_c.p, x, y), ite(d_c.p, x, z)),
        rw(ite(d_c.p, add(x, x), add(y, z)))},
-      {RK::BV_ADD_ITE1, add(bnot(ite(d_c.p, x, y)), bnot(ite(d_c.p, z, y))),
-       rw(ite(d_c.p, add(bnot(x), bnot(z)), add(bnot(y), bnot(y))))},
+      {RK::BV_ADD_ITE1, add(bvnot(ite(d_c.p, x, y)), bvnot(ite(d_c.p, z, y))),
+       rw(ite(d_c.p, add(bvnot(x), bvnot(z)), add(bvnot(y), bvnot(y))))},
       // Only one negated ite: neither form matches.
-      {RK::BV_ADD_ITE1, add(bnot(ite(d_c.p, x, y)), ite(d_c.p, x, z)), Node()},
+      {RK::BV_ADD_ITE1, add(bvnot(ite(d_c.p, x, y)), ite(d_c.p, x, z)), Node()},
       // -(x + x * y) is x * ~y.
-      {RK::BV_ADD_NEG_MUL, add(bnot(add(x, mul(x, y))), one),
-       rw(mul(x, bnot(y)))},
-      {RK::BV_ADD_NEG_MUL, add(one, bnot(add(mul(y, x), x))),
-       rw(mul(x, bnot(y)))},
+      {RK::BV_ADD_NEG_MUL, add(bvnot(add(x, mul(x, y))), one),
+       rw(mul(x, bvnot(y)))},
+      {RK::BV_ADD_NEG_MUL, add(one, bvnot(add(mul(y, x), x))),
+       rw(mul(x, bvnot(y)))},
       {RK::BV_ADD_UREM,
-       add(x, add(bnot(mul(mk(Kind::BV_UDIV, {x, y}), y)), one)),
+       add(x, add(bvnot(mul(mk(Kind::BV_UDIV, {x, y}), y)), one)),
        rw(mk(Kind::BV_UREM, {x, y}))},
       {RK::BV_ADD_UREM,
        add(mul(y, mk(Kind::BV_NEG, {mk(Kind::BV_UDIV, {x, y})})), x),
@@ -520,14 +462,14 @@ TEST_F(BvAddResults, SumOfTwoEqualTermsBecomesAShift) {
   Node r = rw(add(x, x));
   EXPECT_NE(r.kind(), Kind::BV_ADD);
   EXPECT_NE(r.kind(), Kind::BV_MUL);
-  EXPECT_EQ(rw(add(x, x), 3), rw(mul(val(2), x), 3));
+  EXPECT_EQ(rw(add(x, x), 3), rw(mul(val(8, 2), x), 3));
 }
 
 TEST_F(BvAddResults, IteLiftingFromLevelTwo) {
   Node n = add(ite(d_c.p, x, y), ite(d_c.p, x, z));
   EXPECT_EQ(rw(n, 1).kind(), Kind::BV_ADD);
   EXPECT_EQ(rw(n, 2).kind(), Kind::ITE);
-  Node m = add(ite(d_c.p, val(0), x), y);
+  Node m = add(ite(d_c.p, val(8, 0), x), y);
   EXPECT_EQ(rw(m, 1).kind(), Kind::BV_ADD);
   EXPECT_EQ(rw(m, 2).kind(), Kind::ITE);
 }

@@ -5,6 +5,7 @@
 
 #include "bv/bitvector.h"
 #include "rewrite/rewrite_soundness.h"
+#include "rewrite/rule_test.h"
 
 namespace vexa::test {
 
@@ -203,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Rules,
 
 /* --- Results ------------------------------------------------------------- */
 
-class BvCmpResults : public ::testing::Test {
+class BvCmpResults : public RuleTest {
  protected:
   BvCmpResults() {
     x = var(8, "x");
@@ -211,38 +212,17 @@ class BvCmpResults : public ::testing::Test {
     a1 = var(1, "a1");
     b1 = var(1, "b1");
   }
-  NodeManager &nm() { return d_env.nm(); }
-  Node var(uint64_t w, const char *name) {
-    return nm().mk_const(nm().mk_bv_type(w), name);
-  }
-  Node mk(Kind k,
-          const std::vector<Node> &c,
-          const std::vector<uint64_t> &i = {}) {
-    return nm().mk_node(k, c, i);
-  }
-  Node val(uint64_t w, uint64_t v) {
-    return nm().mk_value(BitVector::from_ui(w, v));
-  }
   Node v8(uint64_t v) { return val(8, v); }
   Node ff() { return nm().mk_value(false); }
-  Node bvnot(const Node &n) { return mk(Kind::BV_NOT, {n}); }
   Node neq(const Node &a, const Node &b) {
     return mk(Kind::NOT, {mk(Kind::EQUAL, {a, b})});
-  }
-
-  /** The rule alone at `level`. */
-  Node apply(RK kind, const Node &n, uint8_t level = 2) {
-    Node res = rule_function(kind)(d_env.rewriter(level), n);
-    d_env.rewriter(level).clear_cache();
-    return res;
   }
   /** `expected` as the rewriter of `level` leaves it: the rule's own
    * result, whatever the other rules make of its parts. */
   Node as_rewritten(const Node &expected, uint8_t level = 2) {
-    return d_env.rewriter(level).rewrite(expected);
+    return rw(expected, level);
   }
 
-  RewriteTestEnv d_env;
   Node x, y, a1, b1;
 };
 
@@ -433,23 +413,6 @@ TEST_F(BvCmpResults, DivisionByAPowerOfTwo) {
 /* --- Schedule ------------------------------------------------------------ */
 
 /** The rules the rewriter of `level` applies to `n`, with their counts. */
-std::map<std::string, uint64_t> rules_applied(RewriteTestEnv &env,
-                                              const Node &n,
-                                              uint8_t level) {
-  static uint64_t s_count = 0;
-  std::string id = "cmp" + std::to_string(s_count++);
-  Rewriter rw(env.env(), level, id);
-  rw.rewrite(n);
-  std::string prefix = "rewriter::(" + id + ")::rewrite::";
-  std::map<std::string, uint64_t> res;
-  for (const auto &[name, value] : env.env().statistics().get()) {
-    if (name.rfind(prefix, 0) == 0) {
-      res[name.substr(prefix.size())] = std::stoull(value);
-    }
-  }
-  return res;
-}
-
 TEST_F(BvCmpResults, EachRuleAppliesAtItsLevels) {
   Node p = nm().mk_const(nm().mk_bool_type(), "p");
   Node z = var(8, "z");
@@ -491,14 +454,14 @@ TEST_F(BvCmpResults, EachRuleAppliesAtItsLevels) {
   for (const Case &c : cases) {
     std::string name = rule_name(c.rule);
     for (uint8_t level = 0; level <= 3; ++level) {
-      auto applied = rules_applied(d_env, c.input, level);
+      auto applied = rules_applied(c.input, level);
       EXPECT_EQ(applied.count(name) > 0, level >= c.lowest)
           << name << " at level " << int(level) << " on " << c.input;
     }
   }
   // BV_UDIV_SPECIAL_CONST comes first and takes every division of a term
   // by a power of two.
-  auto applied = rules_applied(d_env, mk(Kind::BV_UDIV, {x, v8(4)}), 2);
+  auto applied = rules_applied(mk(Kind::BV_UDIV, {x, v8(4)}), 2);
   EXPECT_EQ(applied.count("BV_UDIV_POW2"), 0u);
   EXPECT_EQ(applied.count("BV_UDIV_SPECIAL_CONST"), 1u);
 }

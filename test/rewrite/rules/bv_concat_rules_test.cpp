@@ -9,6 +9,7 @@
 
 #include "bv/bitvector.h"
 #include "rewrite/rewrite_soundness.h"
+#include "rewrite/rule_test.h"
 
 namespace vexa::test {
 
@@ -262,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Rules,
 
 /* --- Results ------------------------------------------------------------- */
 
-class BvConcatResults : public ::testing::Test {
+class BvConcatResults : public RuleTest {
  protected:
   BvConcatResults() {
     a = var(4, "a");
@@ -270,162 +271,140 @@ class BvConcatResults : public ::testing::Test {
     x = var(8, "x");
     y = var(8, "y");
     z = var(8, "z");
-    p = nm().mk_const(nm().mk_bool_type(), "p");
-  }
-  NodeManager &nm() { return d_env.nm(); }
-  Node var(uint64_t w, const std::string &name) {
-    return nm().mk_const(nm().mk_bv_type(w), name);
-  }
-  Node mk(Kind k,
-          const std::vector<Node> &c,
-          const std::vector<uint64_t> &i = {}) {
-    return nm().mk_node(k, c, i);
-  }
-  Node val(uint64_t w, uint64_t v) {
-    return nm().mk_value(BitVector::from_ui(w, v));
-  }
-  Node bvnot(const Node &n) { return mk(Kind::BV_NOT, {n}); }
-  Node ext(const Node &n, uint64_t u, uint64_t l) {
-    return mk(Kind::BV_EXTRACT, {n}, {u, l});
-  }
-  Node cat(const Node &h, const Node &l) { return mk(Kind::BV_CONCAT, {h, l}); }
-  Node add(const Node &l, const Node &r) { return mk(Kind::BV_ADD, {l, r}); }
-  Node mul(const Node &l, const Node &r) { return mk(Kind::BV_MUL, {l, r}); }
-  Node rw(const Node &n, uint8_t level) {
-    return d_env.rewriter(level).rewrite(n);
-  }
-
-  /** The rule alone at `level`. */
-  Node apply(RK kind, const Node &n, uint8_t level = 2) {
-    Node res = rule_function(kind)(d_env.rewriter(level), n);
-    d_env.rewriter(level).clear_cache();
-    return res;
+    p = boolean("p");
   }
   /** `expected` as the rewriter of `level` leaves it. */
   Node as_rewritten(const Node &expected, uint8_t level = 2) {
     return rw(expected, level);
   }
 
-  RewriteTestEnv d_env;
   Node a, b, x, y, z, p;
 };
 
 TEST_F(BvConcatResults, ExtractionFromConcatenation) {
-  Node ab = cat(a, b);
-  Node low = ext(ab, 3, 0);
+  Node ab = concat(a, b);
+  Node low = extract(ab, 3, 0);
   EXPECT_EQ(apply(RK::BV_EXTRACT_CONCAT_FULL_RHS, low, 1), b);
   EXPECT_EQ(rw(low, 1), b);
   EXPECT_EQ(apply(RK::BV_EXTRACT_CONCAT_LHS_RHS, low), b);
   EXPECT_EQ(rw(low, 2), b);
-  Node high = ext(ab, 7, 4);
+  Node high = extract(ab, 7, 4);
   EXPECT_EQ(apply(RK::BV_EXTRACT_CONCAT_FULL_LHS, high, 1), a);
   EXPECT_EQ(rw(high, 1), a);
   EXPECT_EQ(rw(high, 2), a);
-  EXPECT_EQ(apply(RK::BV_EXTRACT_CONCAT_LHS_RHS, ext(ab, 6, 5)), ext(a, 2, 1));
-  EXPECT_EQ(apply(RK::BV_EXTRACT_CONCAT_LHS_RHS, ext(ab, 2, 1)), ext(b, 2, 1));
+  EXPECT_EQ(apply(RK::BV_EXTRACT_CONCAT_LHS_RHS, extract(ab, 6, 5)),
+            extract(a, 2, 1));
+  EXPECT_EQ(apply(RK::BV_EXTRACT_CONCAT_LHS_RHS, extract(ab, 2, 1)),
+            extract(b, 2, 1));
   // Across the seam: no rule splits it.
-  Node seam = ext(ab, 5, 2);
+  Node seam = extract(ab, 5, 2);
   for (uint8_t level = 0; level <= 3; ++level) {
     EXPECT_EQ(rw(seam, level), seam) << int(level);
   }
-  Node from_zero = ext(ab, 5, 0);
+  Node from_zero = extract(ab, 5, 0);
   EXPECT_EQ(rw(from_zero, 1), from_zero);
-  EXPECT_EQ(rw(from_zero, 2), cat(ext(a, 1, 0), b));
-  EXPECT_EQ(rw(from_zero, 3), cat(ext(a, 1, 0), b));
+  EXPECT_EQ(rw(from_zero, 2), concat(extract(a, 1, 0), b));
+  EXPECT_EQ(rw(from_zero, 3), concat(extract(a, 1, 0), b));
   // Through a negation of the concatenation.
   Node b1 = var(4, "b1");
-  EXPECT_EQ(rw(ext(bvnot(ab), 3, 0), 1), bvnot(b));
-  EXPECT_EQ(rw(ext(bvnot(cat(a, bvnot(b1))), 3, 0), 2), b1);
-  EXPECT_EQ(apply(RK::BV_EXTRACT_CONCAT, ext(bvnot(ab), 5, 0)),
-            as_rewritten(cat(ext(bvnot(a), 1, 0), bvnot(b))));
+  EXPECT_EQ(rw(extract(bvnot(ab), 3, 0), 1), bvnot(b));
+  EXPECT_EQ(rw(extract(bvnot(concat(a, bvnot(b1))), 3, 0), 2), b1);
+  EXPECT_EQ(apply(RK::BV_EXTRACT_CONCAT, extract(bvnot(ab), 5, 0)),
+            as_rewritten(concat(extract(bvnot(a), 1, 0), bvnot(b))));
   // Not a concatenation, or the wrong range.
-  EXPECT_EQ(apply(RK::BV_EXTRACT_CONCAT_FULL_RHS, ext(ab, 4, 1), 1),
-            ext(ab, 4, 1));
-  EXPECT_EQ(apply(RK::BV_EXTRACT_CONCAT_FULL_LHS, ext(x, 7, 4), 1),
-            ext(x, 7, 4));
+  EXPECT_EQ(apply(RK::BV_EXTRACT_CONCAT_FULL_RHS, extract(ab, 4, 1), 1),
+            extract(ab, 4, 1));
+  EXPECT_EQ(apply(RK::BV_EXTRACT_CONCAT_FULL_LHS, extract(x, 7, 4), 1),
+            extract(x, 7, 4));
 }
 
 TEST_F(BvConcatResults, ExtractionOfExtraction) {
-  EXPECT_EQ(apply(RK::BV_EXTRACT_EXTRACT, ext(ext(x, 6, 3), 2, 1)),
-            ext(x, 5, 4));
-  EXPECT_EQ(apply(RK::BV_EXTRACT_EXTRACT, ext(bvnot(ext(x, 6, 3)), 2, 1)),
-            ext(bvnot(x), 5, 4));
-  EXPECT_EQ(apply(RK::BV_EXTRACT_FULL, ext(x, 7, 0)), x);
-  EXPECT_EQ(apply(RK::BV_EXTRACT_FULL, ext(x, 6, 0)), ext(x, 6, 0));
+  EXPECT_EQ(apply(RK::BV_EXTRACT_EXTRACT, extract(extract(x, 6, 3), 2, 1)),
+            extract(x, 5, 4));
+  EXPECT_EQ(
+      apply(RK::BV_EXTRACT_EXTRACT, extract(bvnot(extract(x, 6, 3)), 2, 1)),
+      extract(bvnot(x), 5, 4));
+  EXPECT_EQ(apply(RK::BV_EXTRACT_FULL, extract(x, 7, 0)), x);
+  EXPECT_EQ(apply(RK::BV_EXTRACT_FULL, extract(x, 6, 0)), extract(x, 6, 0));
   // Composed by the schedule from level 1 on; an inner full range vanishes.
-  EXPECT_EQ(rw(ext(ext(x, 7, 1), 6, 0), 1), ext(x, 7, 1));
-  EXPECT_EQ(rw(ext(ext(cat(a, b), 7, 0), 3, 0), 1), b);
+  EXPECT_EQ(rw(extract(extract(x, 7, 1), 6, 0), 1), extract(x, 7, 1));
+  EXPECT_EQ(rw(extract(extract(concat(a, b), 7, 0), 3, 0), 1), b);
 }
 
 TEST_F(BvConcatResults, MergingPieces) {
   Node x12 = var(12, "x12");
-  EXPECT_EQ(apply(RK::BV_CONCAT_EXTRACT, cat(ext(x, 7, 4), ext(x, 3, 0))), x);
-  EXPECT_EQ(apply(RK::BV_CONCAT_EXTRACT, cat(ext(x12, 7, 4), ext(x12, 3, 0))),
-            ext(x12, 7, 0));
+  EXPECT_EQ(
+      apply(RK::BV_CONCAT_EXTRACT, concat(extract(x, 7, 4), extract(x, 3, 0))),
+      x);
   EXPECT_EQ(apply(RK::BV_CONCAT_EXTRACT,
-                  cat(bvnot(ext(x12, 9, 4)), bvnot(ext(x12, 3, 2)))),
-            as_rewritten(bvnot(ext(x12, 9, 2))));
-  Node one_neg = cat(bvnot(ext(x, 7, 4)), ext(x, 3, 0));
+                  concat(extract(x12, 7, 4), extract(x12, 3, 0))),
+            extract(x12, 7, 0));
+  EXPECT_EQ(apply(RK::BV_CONCAT_EXTRACT,
+                  concat(bvnot(extract(x12, 9, 4)), bvnot(extract(x12, 3, 2)))),
+            as_rewritten(bvnot(extract(x12, 9, 2))));
+  Node one_neg = concat(bvnot(extract(x, 7, 4)), extract(x, 3, 0));
   EXPECT_EQ(apply(RK::BV_CONCAT_EXTRACT, one_neg), one_neg);
-  Node gap = cat(ext(x, 7, 5), ext(x, 3, 0));
+  Node gap = concat(extract(x, 7, 5), extract(x, 3, 0));
   EXPECT_EQ(apply(RK::BV_CONCAT_EXTRACT, gap), gap);
-  Node others = cat(ext(x, 7, 4), ext(y, 3, 0));
+  Node others = concat(extract(x, 7, 4), extract(y, 3, 0));
   EXPECT_EQ(apply(RK::BV_CONCAT_EXTRACT, others), others);
 
   // (concat (concat y #x1) #x2) keeps y apart from the joined values.
-  Node nested = cat(cat(a, val(4, 1)), val(4, 2));
+  Node nested = concat(concat(a, val(4, 1)), val(4, 2));
   Node joined = apply(RK::BV_CONCAT_CONST, nested);
-  EXPECT_EQ(joined, as_rewritten(cat(a, cat(val(4, 1), val(4, 2)))));
+  EXPECT_EQ(joined, as_rewritten(concat(a, concat(val(4, 1), val(4, 2)))));
   ASSERT_EQ(joined.kind(), Kind::BV_CONCAT);
   EXPECT_EQ(joined[0], a);
-  Node left = cat(val(4, 3), cat(val(2, 1), a));
+  Node left = concat(val(4, 3), concat(val(2, 1), a));
   Node lj = apply(RK::BV_CONCAT_CONST, left);
   ASSERT_EQ(lj.kind(), Kind::BV_CONCAT);
   EXPECT_EQ(lj[1], a);
-  EXPECT_EQ(lj[0], as_rewritten(cat(val(4, 3), val(2, 1))));
-  Node wrong_side = cat(cat(val(4, 1), a), val(4, 2));
+  EXPECT_EQ(lj[0], as_rewritten(concat(val(4, 3), val(2, 1))));
+  Node wrong_side = concat(concat(val(4, 1), a), val(4, 2));
   EXPECT_EQ(apply(RK::BV_CONCAT_CONST, wrong_side), wrong_side);
 }
 
 TEST_F(BvConcatResults, ConcatenationOverConjunction) {
   Node xy = mk(Kind::BV_AND, {x, y});
-  Node n = cat(xy, z);
+  Node n = concat(xy, z);
   EXPECT_EQ(apply(RK::BV_CONCAT_AND, n),
-            as_rewritten(mk(Kind::BV_AND, {cat(x, z), cat(y, z)})));
+            as_rewritten(mk(Kind::BV_AND, {concat(x, z), concat(y, z)})));
   EXPECT_EQ(rw(n, 1), n);
-  EXPECT_EQ(rw(n, 2), as_rewritten(mk(Kind::BV_AND, {cat(x, z), cat(y, z)})));
-  Node rn = cat(z, xy);
+  EXPECT_EQ(rw(n, 2),
+            as_rewritten(mk(Kind::BV_AND, {concat(x, z), concat(y, z)})));
+  Node rn = concat(z, xy);
   EXPECT_EQ(apply(RK::BV_CONCAT_AND, rn),
-            as_rewritten(mk(Kind::BV_AND, {cat(z, x), cat(z, y)})));
+            as_rewritten(mk(Kind::BV_AND, {concat(z, x), concat(z, y)})));
   // Under a negation the other part is negated too.
-  Node neg = cat(bvnot(xy), z);
+  Node neg = concat(bvnot(xy), z);
   EXPECT_EQ(apply(RK::BV_CONCAT_AND, neg),
-            as_rewritten(
-                bvnot(mk(Kind::BV_AND, {cat(x, bvnot(z)), cat(y, bvnot(z))}))));
-  Node compound = cat(mk(Kind::BV_AND, {add(x, y), mul(x, y)}), z);
+            as_rewritten(bvnot(
+                mk(Kind::BV_AND, {concat(x, bvnot(z)), concat(y, bvnot(z))}))));
+  Node compound = concat(mk(Kind::BV_AND, {add(x, y), mul(x, y)}), z);
   EXPECT_EQ(apply(RK::BV_CONCAT_AND, compound), compound);
 }
 
 TEST_F(BvConcatResults, ExtractionOverConjunctionAndIte) {
-  Node n = ext(mk(Kind::BV_AND, {x, y}), 3, 0);
-  EXPECT_EQ(apply(RK::BV_EXTRACT_AND, n),
-            as_rewritten(mk(Kind::BV_AND, {ext(x, 3, 0), ext(y, 3, 0)})));
-  Node neg = ext(bvnot(mk(Kind::BV_AND, {x, add(y, z)})), 5, 2);
+  Node n = extract(mk(Kind::BV_AND, {x, y}), 3, 0);
+  EXPECT_EQ(
+      apply(RK::BV_EXTRACT_AND, n),
+      as_rewritten(mk(Kind::BV_AND, {extract(x, 3, 0), extract(y, 3, 0)})));
+  Node neg = extract(bvnot(mk(Kind::BV_AND, {x, add(y, z)})), 5, 2);
   EXPECT_EQ(apply(RK::BV_EXTRACT_AND, neg),
-            as_rewritten(
-                bvnot(mk(Kind::BV_AND, {ext(x, 5, 2), ext(add(y, z), 5, 2)}))));
-  Node compound = ext(mk(Kind::BV_AND, {add(x, y), mul(x, z)}), 3, 0);
+            as_rewritten(bvnot(mk(
+                Kind::BV_AND, {extract(x, 5, 2), extract(add(y, z), 5, 2)}))));
+  Node compound = extract(mk(Kind::BV_AND, {add(x, y), mul(x, z)}), 3, 0);
   EXPECT_EQ(apply(RK::BV_EXTRACT_AND, compound), compound);
 
-  Node it = ext(mk(Kind::ITE, {p, x, add(y, z)}), 4, 1);
-  EXPECT_EQ(
-      apply(RK::BV_EXTRACT_ITE, it),
-      as_rewritten(mk(Kind::ITE, {p, ext(x, 4, 1), ext(add(y, z), 4, 1)})));
-  Node nit = ext(bvnot(mk(Kind::ITE, {p, val(8, 0x5a), y})), 7, 4);
+  Node it = extract(mk(Kind::ITE, {p, x, add(y, z)}), 4, 1);
+  EXPECT_EQ(apply(RK::BV_EXTRACT_ITE, it),
+            as_rewritten(mk(Kind::ITE,
+                            {p, extract(x, 4, 1), extract(add(y, z), 4, 1)})));
+  Node nit = extract(bvnot(mk(Kind::ITE, {p, val(8, 0x5a), y})), 7, 4);
   EXPECT_EQ(apply(RK::BV_EXTRACT_ITE, nit),
-            as_rewritten(bvnot(
-                mk(Kind::ITE, {p, ext(val(8, 0x5a), 7, 4), ext(y, 7, 4)}))));
-  Node cit = ext(mk(Kind::ITE, {p, add(x, y), mul(x, z)}), 3, 0);
+            as_rewritten(bvnot(mk(Kind::ITE, {p, extract(val(8, 0x5a), 7, 4),
+                                              extract(y, 7, 4)}))));
+  Node cit = extract(mk(Kind::ITE, {p, add(x, y), mul(x, z)}), 3, 0);
   EXPECT_EQ(apply(RK::BV_EXTRACT_ITE, cit), cit);
   // Both rules only from level 2 on.
   EXPECT_EQ(rw(n, 1), n);
@@ -434,7 +413,7 @@ TEST_F(BvConcatResults, ExtractionOverConjunctionAndIte) {
 
 TEST_F(BvConcatResults, LowBitsOfArithmetic) {
   Node x16 = var(16, "x16"), y16 = var(16, "y16"), z16 = var(16, "z16");
-  auto low = [&](const Node &n) { return ext(n, 7, 0); };
+  auto low = [&](const Node &n) { return extract(n, 7, 0); };
   Node n = low(add(mul(x16, y16), bvnot(z16)));
   Node expected = add(mul(low(x16), low(y16)), bvnot(low(z16)));
   EXPECT_EQ(apply(RK::BV_EXTRACT_ADD_MUL, n, 0), expected);
@@ -447,17 +426,17 @@ TEST_F(BvConcatResults, LowBitsOfArithmetic) {
   // Leaves that are extractions compose and select the low part of the
   // concatenation; a value leaf is an extraction of a value, which
   // evaluation folds.
-  Node leaves = low(add(ext(cat(x16, y16), 15, 0), val(16, 0x1234)));
+  Node leaves = low(add(extract(concat(x16, y16), 15, 0), val(16, 0x1234)));
   Node r = apply(RK::BV_EXTRACT_ADD_MUL, leaves);
   EXPECT_EQ(r, as_rewritten(add(low(y16), low(val(16, 0x1234)))));
   // Only from bit 0, and through one negation only.
-  Node upper = ext(add(x16, y16), 7, 1);
+  Node upper = extract(add(x16, y16), 7, 1);
   EXPECT_EQ(apply(RK::BV_EXTRACT_ADD_MUL, upper), upper);
   Node twice = low(bvnot(bvnot(add(x16, y16))));
   EXPECT_EQ(apply(RK::BV_EXTRACT_ADD_MUL, twice, 0), twice);
   // A full-width extraction at level 0, where BV_EXTRACT_FULL does not run.
-  Node full = ext(add(x, y), 7, 0);
-  EXPECT_EQ(rw(full, 0), add(ext(x, 7, 0), ext(y, 7, 0)));
+  Node full = extract(add(x, y), 7, 0);
+  EXPECT_EQ(rw(full, 0), add(extract(x, 7, 0), extract(y, 7, 0)));
   // Not in normalization mode.
   Node sum = low(add(x16, y16));
   EXPECT_EQ(rw(sum, 3), sum);
@@ -470,8 +449,8 @@ TEST_F(BvConcatResults, SharedConeIsRebuiltOnce) {
   for (int i = 0; i < 200; ++i) {
     t = i % 2 ? add(t, t) : mul(t, t);
   }
-  Node r = apply(RK::BV_EXTRACT_ADD_MUL, ext(t, 3, 0), 0);
-  Node e = ext(x16, 3, 0);
+  Node r = apply(RK::BV_EXTRACT_ADD_MUL, extract(t, 3, 0), 0);
+  Node e = extract(x16, 3, 0);
   for (int i = 0; i < 200; ++i) {
     e = i % 2 ? add(e, e) : mul(e, e);
   }
@@ -486,20 +465,20 @@ TEST_F(BvConcatResults, DeepConeNeedsNoCallDepth) {
     leaves.push_back(var(16, "v" + std::to_string(i)));
     t = add(t, leaves.back());
   }
-  Node r = apply(RK::BV_EXTRACT_ADD_MUL, ext(t, 7, 0), 0);
+  Node r = apply(RK::BV_EXTRACT_ADD_MUL, extract(t, 7, 0), 0);
   Node cur = r;
   for (int i = 20000; i-- > 0;) {
     ASSERT_EQ(cur.kind(), Kind::BV_ADD);
-    ASSERT_EQ(cur[1], ext(leaves[i], 7, 0));
+    ASSERT_EQ(cur[1], extract(leaves[i], 7, 0));
     cur = cur[0];
   }
-  EXPECT_EQ(cur, ext(x16, 7, 0));
+  EXPECT_EQ(cur, extract(x16, 7, 0));
 }
 
 TEST_F(BvConcatResults, ShiftsByValues) {
   Node n3 = mk(Kind::BV_SHL, {x, val(8, 3)});
-  EXPECT_EQ(rw(n3, 2), cat(ext(x, 4, 0), val(3, 0)));
-  EXPECT_EQ(rw(n3, 1), cat(ext(x, 4, 0), val(3, 0)));
+  EXPECT_EQ(rw(n3, 2), concat(extract(x, 4, 0), val(3, 0)));
+  EXPECT_EQ(rw(n3, 1), concat(extract(x, 4, 0), val(3, 0)));
   EXPECT_EQ(rw(n3, 0), n3);
   for (uint64_t amount : {8, 9, 200, 255}) {
     EXPECT_EQ(apply(RK::BV_SHL_CONST, mk(Kind::BV_SHL, {x, val(8, amount)})),
@@ -508,11 +487,11 @@ TEST_F(BvConcatResults, ShiftsByValues) {
               val(8, 0));
   }
   EXPECT_EQ(rw(mk(Kind::BV_SHR, {x, val(8, 7)}), 2),
-            cat(val(7, 0), ext(x, 7, 7)));
+            concat(val(7, 0), extract(x, 7, 7)));
   EXPECT_EQ(rw(mk(Kind::BV_SHL, {x, val(8, 7)}), 2),
-            cat(ext(x, 0, 0), val(7, 0)));
+            concat(extract(x, 0, 0), val(7, 0)));
   EXPECT_EQ(rw(mk(Kind::BV_SHR, {x, val(8, 1)}), 2),
-            cat(val(1, 0), ext(x, 7, 1)));
+            concat(val(1, 0), extract(x, 7, 1)));
   // Outside the schedule a zero amount gives the operand back rather than a
   // value of width zero.
   EXPECT_EQ(apply(RK::BV_SHL_CONST, mk(Kind::BV_SHL, {x, val(8, 0)})), x);
@@ -529,56 +508,42 @@ TEST_F(BvConcatResults, ShiftsByValues) {
   Node over = mk(Kind::BV_SHL, {w, nm().mk_value(big.bvinc())});
   EXPECT_EQ(apply(RK::BV_SHL_CONST, over), val(130, 0));
   Node small = mk(Kind::BV_SHR, {w, val(130, 129)});
-  EXPECT_EQ(apply(RK::BV_SHR_CONST, small), cat(val(129, 0), ext(w, 129, 129)));
+  EXPECT_EQ(apply(RK::BV_SHR_CONST, small),
+            concat(val(129, 0), extract(w, 129, 129)));
   EXPECT_EQ(apply(RK::BV_SHR_CONST, mk(Kind::BV_SHR, {w, val(130, 130)})),
             val(130, 0));
 }
 
 /** The rules the rewriter of `level` applies to `n`, by name. */
-std::map<std::string, uint64_t> rules_applied(RewriteTestEnv &env,
-                                              const Node &n,
-                                              uint8_t level) {
-  static uint64_t s_count = 0;
-  std::string id = "cat" + std::to_string(s_count++);
-  Rewriter rw(env.env(), level, id);
-  rw.rewrite(n);
-  std::string prefix = "rewriter::(" + id + ")::rewrite::";
-  std::map<std::string, uint64_t> res;
-  for (const auto &[name, value] : env.env().statistics().get()) {
-    if (name.rfind(prefix, 0) == 0) {
-      res[name.substr(prefix.size())] = std::stoull(value);
-    }
-  }
-  return res;
-}
-
 TEST_F(BvConcatResults, EachRuleAppliesAtItsLevels) {
   Node x16 = var(16, "x16"), y16 = var(16, "y16");
-  Node ab = cat(a, b);
+  Node ab = concat(a, b);
   struct Case {
     RK rule;
     Node input;
     std::set<uint8_t> levels;
   } cases[] = {
-      {RK::BV_CONCAT_CONST, cat(cat(a, val(4, 1)), val(4, 2)), {1, 2, 3}},
-      {RK::BV_CONCAT_EXTRACT, cat(ext(x, 7, 4), ext(x, 3, 0)), {1, 2, 3}},
-      {RK::BV_CONCAT_AND, cat(mk(Kind::BV_AND, {x, y}), z), {2, 3}},
-      {RK::BV_EXTRACT_FULL, ext(x, 7, 0), {1, 2, 3}},
-      {RK::BV_EXTRACT_EXTRACT, ext(ext(x, 6, 2), 2, 1), {1, 2, 3}},
-      {RK::BV_EXTRACT_CONCAT_FULL_LHS, ext(ab, 7, 4), {1}},
-      {RK::BV_EXTRACT_CONCAT_FULL_RHS, ext(ab, 3, 0), {1}},
-      {RK::BV_EXTRACT_CONCAT_LHS_RHS, ext(ab, 2, 1), {2, 3}},
-      {RK::BV_EXTRACT_CONCAT, ext(ab, 5, 0), {2, 3}},
-      {RK::BV_EXTRACT_AND, ext(mk(Kind::BV_AND, {x, y}), 3, 1), {2, 3}},
-      {RK::BV_EXTRACT_ITE, ext(mk(Kind::ITE, {p, x, y}), 3, 1), {2, 3}},
-      {RK::BV_EXTRACT_ADD_MUL, ext(add(x16, y16), 7, 0), {0, 1, 2}},
+      {RK::BV_CONCAT_CONST, concat(concat(a, val(4, 1)), val(4, 2)), {1, 2, 3}},
+      {RK::BV_CONCAT_EXTRACT,
+       concat(extract(x, 7, 4), extract(x, 3, 0)),
+       {1, 2, 3}},
+      {RK::BV_CONCAT_AND, concat(mk(Kind::BV_AND, {x, y}), z), {2, 3}},
+      {RK::BV_EXTRACT_FULL, extract(x, 7, 0), {1, 2, 3}},
+      {RK::BV_EXTRACT_EXTRACT, extract(extract(x, 6, 2), 2, 1), {1, 2, 3}},
+      {RK::BV_EXTRACT_CONCAT_FULL_LHS, extract(ab, 7, 4), {1}},
+      {RK::BV_EXTRACT_CONCAT_FULL_RHS, extract(ab, 3, 0), {1}},
+      {RK::BV_EXTRACT_CONCAT_LHS_RHS, extract(ab, 2, 1), {2, 3}},
+      {RK::BV_EXTRACT_CONCAT, extract(ab, 5, 0), {2, 3}},
+      {RK::BV_EXTRACT_AND, extract(mk(Kind::BV_AND, {x, y}), 3, 1), {2, 3}},
+      {RK::BV_EXTRACT_ITE, extract(mk(Kind::ITE, {p, x, y}), 3, 1), {2, 3}},
+      {RK::BV_EXTRACT_ADD_MUL, extract(add(x16, y16), 7, 0), {0, 1, 2}},
       {RK::BV_SHL_CONST, mk(Kind::BV_SHL, {x, val(8, 2)}), {1, 2, 3}},
       {RK::BV_SHR_CONST, mk(Kind::BV_SHR, {x, val(8, 2)}), {1, 2, 3}},
   };
   for (const Case &c : cases) {
     std::string name = rule_name(c.rule);
     for (uint8_t level = 0; level <= 3; ++level) {
-      auto applied = rules_applied(d_env, c.input, level);
+      auto applied = rules_applied(c.input, level);
       EXPECT_EQ(applied.count(name) > 0, c.levels.count(level) > 0)
           << name << " at level " << int(level) << " on " << c.input;
     }
@@ -586,7 +551,7 @@ TEST_F(BvConcatResults, EachRuleAppliesAtItsLevels) {
   // Never scheduled.
   Node ashr = mk(Kind::BV_ASHR, {x, val(8, 3)});
   for (uint8_t level = 0; level <= 3; ++level) {
-    EXPECT_EQ(rules_applied(d_env, ashr, level).count("BV_ASHR_CONST"), 0u);
+    EXPECT_EQ(rules_applied(ashr, level).count("BV_ASHR_CONST"), 0u);
   }
   EXPECT_EQ(apply(RK::BV_ASHR_CONST, ashr), ashr);
 }
@@ -599,11 +564,11 @@ TEST_F(BvConcatResults, EachRuleAppliesAtItsLevels) {
 // term that neither round changes any more.
 TEST_F(BvConcatResults, AlternatingLevelsConverge) {
   Node x16 = var(16, "x16"), y16 = var(16, "y16"), z16 = var(16, "z16");
-  auto low = [&](const Node &n) { return ext(n, 7, 0); };
+  auto low = [&](const Node &n) { return extract(n, 7, 0); };
   std::vector<Node> terms{
       mk(Kind::BV_SHL, {x, val(8, 3)}),
       mul(val(8, 8), x),
-      cat(ext(x, 5, 0), val(2, 0)),
+      concat(extract(x, 5, 0), val(2, 0)),
       mk(Kind::BV_SHL, {add(x, y), val(8, 1)}),
       low(add(x16, y16)),
       low(add(mul(x16, y16), bvnot(z16))),
@@ -613,7 +578,8 @@ TEST_F(BvConcatResults, AlternatingLevelsConverge) {
       add(mul(val(8, 3), x), mul(val(8, 3), y)),
       add(mul(x, y), mul(z, x)),
       mk(Kind::EQUAL, {mk(Kind::BV_SHL, {x, val(8, 2)}), low(mul(x16, y16))}),
-      mk(Kind::BV_ULT, {mul(val(8, 4), add(x, y)), ext(add(x16, z16), 8, 1)}),
+      mk(Kind::BV_ULT,
+         {mul(val(8, 4), add(x, y)), extract(add(x16, z16), 8, 1)}),
   };
   EquivalenceChecker checker;
   for (const Node &input : terms) {

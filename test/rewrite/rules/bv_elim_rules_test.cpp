@@ -6,6 +6,7 @@
 
 #include "bv/bitvector.h"
 #include "rewrite/rewrite_soundness.h"
+#include "rewrite/rule_test.h"
 
 namespace vexa::test {
 
@@ -128,31 +129,14 @@ INSTANTIATE_TEST_SUITE_P(Rules,
 
 /* --- Shapes of the results ----------------------------------------------- */
 
-class BvElimResults : public ::testing::Test {
+class BvElimResults : public RuleTest {
  protected:
   BvElimResults() {
-    a = const8("a");
-    b = const8("b");
+    a = var(8, "a");
+    b = var(8, "b");
   }
-  NodeManager &nm() { return d_env.nm(); }
-  Node const8(const char *name) {
-    return nm().mk_const(nm().mk_bv_type(8), name);
-  }
-  Node mk(Kind k,
-          const std::vector<Node> &c,
-          const std::vector<uint64_t> &i = {}) {
-    return nm().mk_node(k, c, i);
-  }
-  Node val(uint64_t w, uint64_t v) {
-    return nm().mk_value(BitVector::from_ui(w, v));
-  }
-  Node l0(const Node &n) { return d_env.rewriter(0).rewrite(n); }
-  Node bvnot(const Node &n) { return mk(Kind::BV_NOT, {n}); }
-  Node extract(const Node &n, uint64_t hi, uint64_t lo) {
-    return mk(Kind::BV_EXTRACT, {n}, {hi, lo});
-  }
+  Node l0(const Node &n) { return rw(n, 0); }
 
-  RewriteTestEnv d_env;
   Node a, b;
 };
 

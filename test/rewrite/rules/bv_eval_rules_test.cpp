@@ -4,6 +4,7 @@
 
 #include "bv/bitvector.h"
 #include "rewrite/rewrite_soundness.h"
+#include "rewrite/rule_test.h"
 
 namespace vexa::test {
 
@@ -294,27 +295,15 @@ INSTANTIATE_TEST_SUITE_P(Rules,
 
 /* --- Results ------------------------------------------------------------- */
 
-class BvEvalResults : public ::testing::Test {
+class BvEvalResults : public RuleTest {
  protected:
-  NodeManager &nm() { return d_env.nm(); }
-  Node val(uint64_t w, uint64_t v) {
-    return nm().mk_value(BitVector::from_ui(w, v));
-  }
-  Node mk(Kind k,
-          const std::vector<Node> &c,
-          const std::vector<uint64_t> &i = {}) {
-    return nm().mk_node(k, c, i);
-  }
-  Node alone(RK kind, const Node &n) {
-    return rule_function(kind)(d_env.rewriter(1), n);
-  }
+  BvEvalResults() : RuleTest(1) {}
+
   std::string stat(const std::string &name) {
     auto s = d_env.env().statistics().get();
     auto it = s.find(name);
     return it == s.end() ? "" : it->second;
   }
-
-  RewriteTestEnv d_env;
 };
 
 TEST_F(BvEvalResults, Values) {
@@ -358,7 +347,7 @@ TEST_F(BvEvalResults, Values) {
        val(8, 0x09)},
   };
   for (const Case &cs : cases) {
-    EXPECT_EQ(alone(cs.rule, cs.in), cs.out) << cs.in;
+    EXPECT_EQ(apply(cs.rule, cs.in), cs.out) << cs.in;
     // Evaluation applies the same rule at any level.
     EXPECT_EQ(d_env.rewriter(0).eval(cs.in), cs.out) << cs.in;
   }

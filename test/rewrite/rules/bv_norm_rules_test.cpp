@@ -9,6 +9,7 @@
 #include "bv/bitvector.h"
 #include "rewrite/rewrite_rule.h"
 #include "rewrite/rewrite_soundness.h"
+#include "rewrite/rule_test.h"
 #include "rewrite/rules/rewrites.h"
 
 namespace vexa::test {
@@ -288,41 +289,19 @@ INSTANTIATE_TEST_SUITE_P(Rules,
 
 /* --- Shapes of the results ----------------------------------------------- */
 
-class BvNormResults : public ::testing::Test {
+class BvNormResults : public RuleTest {
  protected:
   BvNormResults() {
-    a = bv(8, "a");
-    b = bv(8, "b");
-    c = bv(8, "c");
-    x = bv(8, "x");
-    y = bv(8, "y");
-    z = bv(8, "z");
-    X = bv(16, "X");
-    Y = bv(16, "Y");
+    a = var(8, "a");
+    b = var(8, "b");
+    c = var(8, "c");
+    x = var(8, "x");
+    y = var(8, "y");
+    z = var(8, "z");
+    X = var(16, "X");
+    Y = var(16, "Y");
   }
-  NodeManager &nm() { return d_env.nm(); }
-  Rewriter &rw(uint8_t level) { return d_env.rewriter(level); }
-  Node bv(uint64_t w, const char *name) {
-    return nm().mk_const(nm().mk_bv_type(w), name);
-  }
-  Node mk(Kind k,
-          const std::vector<Node> &ch,
-          const std::vector<uint64_t> &idx = {}) {
-    return nm().mk_node(k, ch, idx);
-  }
-  Node val(uint64_t w, uint64_t v) {
-    return nm().mk_value(BitVector::from_ui(w, v));
-  }
-  Node extract(const Node &n, uint64_t hi, uint64_t lo) {
-    return mk(Kind::BV_EXTRACT, {n}, {hi, lo});
-  }
-  Node concat(const Node &h, const Node &l) {
-    return mk(Kind::BV_CONCAT, {h, l});
-  }
-  Node add(const Node &l, const Node &r) { return mk(Kind::BV_ADD, {l, r}); }
-  Node mul(const Node &l, const Node &r) { return mk(Kind::BV_MUL, {l, r}); }
   Node shl(const Node &l, const Node &r) { return mk(Kind::BV_SHL, {l, r}); }
-  Node bvnot(const Node &n) { return mk(Kind::BV_NOT, {n}); }
   Node bvand(const Node &l, const Node &r) { return mk(Kind::BV_AND, {l, r}); }
 
   /** The rule alone, over a level-0 rewriter: what the rule builds stays
@@ -333,25 +312,9 @@ class BvNormResults : public ::testing::Test {
     bool rev = kind == RK::NORM_BV_EXTRACT_ADD_MUL_REV1 ||
                kind == RK::NORM_BV_EXTRACT_ADD_MUL_REV2 ||
                kind == RK::NORM_BV_EXTRACT_ADD_MUL_REV3;
-    return rule_function(kind)(rw(rev ? 3 : 0), n);
+    return rule_function(kind)(d_env.rewriter(rev ? 3 : 0), n);
   }
 
-  /** Rules applied by a fresh rewriter of `level` on `n`, by name. */
-  std::map<std::string, uint64_t> applied(const Node &n, uint8_t level) {
-    std::string id = "applied" + std::to_string(level);
-    Rewriter fresh(d_env.env(), level, id);
-    fresh.rewrite(n);
-    std::string prefix = "rewriter::(" + id + ")::rewrite::";
-    std::map<std::string, uint64_t> res;
-    for (const auto &[name, value] : d_env.env().statistics().get()) {
-      if (name.rfind(prefix, 0) == 0) {
-        res[name.substr(prefix.size())] = std::stoull(value);
-      }
-    }
-    return res;
-  }
-
-  RewriteTestEnv d_env;
   Node a, b, c, x, y, z, X, Y;
 };
 
@@ -405,8 +368,9 @@ TEST_F(BvNormResults, RuleAloneShapes) {
     Node out;  // null: unchanged
   };
   Node na = bvnot(a), nb = bvnot(b);
-  Node Z32 = bv(32, "Z32");
-  Node a4 = bv(4, "a4"), b4 = bv(4, "b4"), a6 = bv(6, "a6"), b6 = bv(6, "b6");
+  Node Z32 = var(32, "Z32");
+  Node a4 = var(4, "a4"), b4 = var(4, "b4"), a6 = var(6, "a6"),
+       b6 = var(6, "b6");
   const Case cases[] = {
       {RK::NORM_BV_CONCAT_BV_NOT, concat(na, nb), bvnot(concat(a, b))},
       {RK::NORM_BV_CONCAT_BV_NOT, concat(na, b), Node()},
@@ -485,13 +449,13 @@ TEST_F(BvNormResults, RuleAloneShapes) {
 }
 
 TEST_F(BvNormResults, ShiftByNegationBecomesNegatedShift) {
-  Node neg = rw(0).rewrite(mk(Kind::BV_NEG, {shl(x, y)}));
+  Node neg = d_env.rewriter(0).rewrite(mk(Kind::BV_NEG, {shl(x, y)}));
   EXPECT_EQ(alone(RK::NORM_BV_SHL_NEG, shl(mk(Kind::BV_NEG, {x}), y)), neg);
   EXPECT_EQ(alone(RK::NORM_BV_SHL_NEG, shl(add(bvnot(x), val(8, 1)), y)), neg);
   EXPECT_EQ(alone(RK::NORM_BV_SHL_NEG, shl(add(val(8, 1), bvnot(x)), y)), neg);
   // (x + 1) is the negation of (bvnot x).
   EXPECT_EQ(alone(RK::NORM_BV_SHL_NEG, shl(add(x, val(8, 1)), y)),
-            rw(0).rewrite(mk(Kind::BV_NEG, {shl(bvnot(x), y)})));
+            d_env.rewriter(0).rewrite(mk(Kind::BV_NEG, {shl(bvnot(x), y)})));
   Node plain = shl(add(x, y), y);
   EXPECT_EQ(alone(RK::NORM_BV_SHL_NEG, plain), plain);
 }
@@ -499,13 +463,13 @@ TEST_F(BvNormResults, ShiftByNegationBecomesNegatedShift) {
 TEST_F(BvNormResults, ConcatOfNegationsFromLevelTwo) {
   Node in = concat(bvnot(a), bvnot(b));
   Node out = bvnot(concat(a, b));
-  EXPECT_EQ(rw(1).rewrite(in), in);
-  EXPECT_EQ(rw(2).rewrite(in), out);
-  EXPECT_EQ(rw(3).rewrite(in), out);
+  EXPECT_EQ(d_env.rewriter(1).rewrite(in), in);
+  EXPECT_EQ(d_env.rewriter(2).rewrite(in), out);
+  EXPECT_EQ(d_env.rewriter(3).rewrite(in), out);
 }
 
 TEST_F(BvNormResults, NormalizingRewriterShapes) {
-  Rewriter &l3 = rw(3);
+  Rewriter &l3 = d_env.rewriter(3);
   // A shift by a value ends as a product with a power of two.
   EXPECT_TRUE(
       is_comm(l3.rewrite(shl(x, val(8, 3))), Kind::BV_MUL, val(8, 8), x));
@@ -522,10 +486,10 @@ TEST_F(BvNormResults, NormalizingRewriterShapes) {
   Node neg = l3.rewrite(bvnot(extract(X, 7, 0)));
   EXPECT_EQ(neg, extract(bvnot(X), 7, 0));
   // Out of normalization mode the low parts go inside again.
-  Node split = rw(2).rewrite(extract(add(X, Y), 7, 0));
+  Node split = d_env.rewriter(2).rewrite(extract(add(X, Y), 7, 0));
   EXPECT_TRUE(is_comm(split, Kind::BV_ADD, extract(X, 7, 0), extract(Y, 7, 0)));
   // Zero-padded parts that do not overlap add up to their concatenation.
-  Node a4 = bv(4, "a4"), b4 = bv(4, "b4");
+  Node a4 = var(4, "a4"), b4 = var(4, "b4");
   EXPECT_EQ(l3.rewrite(add(concat(val(4, 0), a4), concat(b4, val(4, 0)))),
             concat(b4, a4));
 }
@@ -535,7 +499,7 @@ TEST_F(BvNormResults, RulesCountOnlyInNormalizationMode) {
     Node in;
     const char *rule;
   };
-  Node a4 = bv(4, "a4"), b4 = bv(4, "b4");
+  Node a4 = var(4, "a4"), b4 = var(4, "b4");
   const Case cases[] = {
       {concat(extract(x, 5, 0), val(2, 0)), "NORM_BV_MUL_POW2_REV"},
       {add(concat(val(4, 0), a4), concat(b4, val(4, 0))), "NORM_BV_ADD_CONCAT"},
@@ -552,14 +516,14 @@ TEST_F(BvNormResults, RulesCountOnlyInNormalizationMode) {
   };
   for (const Case &cs : cases) {
     SCOPED_TRACE(cs.rule);
-    EXPECT_EQ(applied(cs.in, 3).count(cs.rule), 1u);
-    EXPECT_EQ(applied(cs.in, 2).count(cs.rule), 0u);
-    EXPECT_EQ(applied(cs.in, 1).count(cs.rule), 0u);
+    EXPECT_EQ(rules_applied(cs.in, 3).count(cs.rule), 1u);
+    EXPECT_EQ(rules_applied(cs.in, 2).count(cs.rule), 0u);
+    EXPECT_EQ(rules_applied(cs.in, 1).count(cs.rule), 0u);
   }
   Node cn = concat(bvnot(a), bvnot(b));
-  EXPECT_EQ(applied(cn, 2).count("NORM_BV_CONCAT_BV_NOT"), 1u);
-  EXPECT_EQ(applied(cn, 3).count("NORM_BV_CONCAT_BV_NOT"), 1u);
-  EXPECT_EQ(applied(cn, 1).count("NORM_BV_CONCAT_BV_NOT"), 0u);
+  EXPECT_EQ(rules_applied(cn, 2).count("NORM_BV_CONCAT_BV_NOT"), 1u);
+  EXPECT_EQ(rules_applied(cn, 3).count("NORM_BV_CONCAT_BV_NOT"), 1u);
+  EXPECT_EQ(rules_applied(cn, 1).count("NORM_BV_CONCAT_BV_NOT"), 0u);
 }
 
 TEST_F(BvNormResults, UnscheduledKindChangesNothing) {
@@ -625,9 +589,10 @@ TEST_F(BvNormResults, AlternatingLevelsConverge) {
   // The two levels prefer opposite forms: a product with a power of two
   // and a concatenation with zeros.
   Node prod = mul(val(8, 8), x);
-  Node cat = rw(2).rewrite(prod);
+  Node cat = d_env.rewriter(2).rewrite(prod);
   EXPECT_EQ(cat.kind(), Kind::BV_CONCAT);
-  EXPECT_TRUE(is_comm(rw(3).rewrite(cat), Kind::BV_MUL, val(8, 8), x));
+  EXPECT_TRUE(
+      is_comm(d_env.rewriter(3).rewrite(cat), Kind::BV_MUL, val(8, 8), x));
   Node one8 = val(8, 1);
   Node Xs = extract(X, 7, 0), Ys = extract(Y, 7, 0);
   const Node inputs[] = {

@@ -8,6 +8,7 @@
 #include "fp/rounding_mode.h"
 #include "node/kind_info.h"
 #include "rewrite/rewrite_soundness.h"
+#include "rewrite/rule_test.h"
 #include "type/cardinality.h"
 
 namespace vexa::test {
@@ -87,15 +88,10 @@ INSTANTIATE_TEST_SUITE_P(Rules,
                            return rule_name(info.param.kind);
                          });
 
-class DistinctQuantArrayCommRules : public ::testing::Test {
+class DistinctQuantArrayCommRules : public RuleTest {
  protected:
-  NodeManager &nm() { return d_env.nm(); }
-  Node apply(RewriteRuleKind kind, const Node &n, uint8_t level = 1) {
-    return rule_function(kind)(d_env.rewriter(level), n);
-  }
-  Node mk(Kind k, const std::vector<Node> &children) {
-    return nm().mk_node(k, children);
-  }
+  DistinctQuantArrayCommRules() : RuleTest(1) {}
+
   std::vector<Node> consts(const Type &t, size_t n) {
     std::vector<Node> res;
     for (size_t i = 0; i < n; ++i) {
@@ -103,11 +99,7 @@ class DistinctQuantArrayCommRules : public ::testing::Test {
     }
     return res;
   }
-  Node bv(uint64_t v, uint64_t w) {
-    return nm().mk_value(BitVector::from_ui(w, v));
-  }
 
-  RewriteTestEnv d_env;
   Node tt = nm().mk_value(true), ff = nm().mk_value(false);
 };
 
@@ -213,8 +205,8 @@ TEST_F(DistinctQuantArrayCommRules, EliminationWithoutPairs) {
 }
 
 TEST_F(DistinctQuantArrayCommRules, EvaluationOverValues) {
-  Node d1 = mk(Kind::DISTINCT, {bv(1, 2), bv(2, 2), bv(1, 2)});
-  Node d2 = mk(Kind::DISTINCT, {bv(1, 2), bv(2, 2), bv(3, 2)});
+  Node d1 = mk(Kind::DISTINCT, {val(2, 1), val(2, 2), val(2, 1)});
+  Node d2 = mk(Kind::DISTINCT, {val(2, 1), val(2, 2), val(2, 3)});
   EXPECT_EQ(apply(RK::DISTINCT_EVAL, d1), ff);
   EXPECT_EQ(apply(RK::DISTINCT_EVAL, d2), tt);
   Node nan = nm().mk_value(FloatingPoint::fpnan(5, 11));
@@ -233,7 +225,8 @@ TEST_F(DistinctQuantArrayCommRules, EvaluationOverValues) {
   Node u1 = nm().mk_value(u, "u1"), u2 = nm().mk_value(u, "u2");
   EXPECT_EQ(apply(RK::DISTINCT_EVAL, mk(Kind::DISTINCT, {u1, u2})), tt);
   EXPECT_EQ(apply(RK::DISTINCT_EVAL, mk(Kind::DISTINCT, {u1, u2, u1})), ff);
-  Node open = mk(Kind::DISTINCT, {bv(1, 2), nm().mk_const(nm().mk_bv_type(2))});
+  Node open =
+      mk(Kind::DISTINCT, {val(2, 1), nm().mk_const(nm().mk_bv_type(2))});
   EXPECT_EQ(apply(RK::DISTINCT_EVAL, open), open);
   // Reached by evaluation, which counts it.
   EXPECT_EQ(d_env.env().rewriter().eval(d1), ff);
@@ -284,7 +277,7 @@ TEST_F(DistinctQuantArrayCommRules, SelectOverStores) {
   Node a = nm().mk_const(arr, "a");
   Node j = nm().mk_const(bv4, "j"), i = nm().mk_const(bv4, "i");
   Node u = nm().mk_const(bv4, "u"), w = nm().mk_const(bv4, "w");
-  Node one = bv(1, 4), two = bv(2, 4), three = bv(3, 4);
+  Node one = val(4, 1), two = val(4, 2), three = val(4, 3);
   auto store = [&](const Node &s, const Node &k, const Node &e) {
     return nm().mk_node(Kind::STORE, {s, k, e});
   };
@@ -349,10 +342,10 @@ TEST_F(DistinctQuantArrayCommRules, OperandOrder) {
   Node sub = mk(Kind::FP_SUB, {rm, b, a});
   EXPECT_EQ(apply(RK::NORMALIZE_COMM, sub), sub);
   // The reordered node is not rewritten by the rule itself.
-  Node vals = mk(Kind::BV_ADD, {bv(2, 4), bv(1, 4)});
+  Node vals = mk(Kind::BV_ADD, {val(4, 2), val(4, 1)});
   Node r = apply(RK::NORMALIZE_COMM, vals);
-  if (bv(2, 4).id() > bv(1, 4).id()) {
-    EXPECT_EQ(r, mk(Kind::BV_ADD, {bv(1, 4), bv(2, 4)}));
+  if (val(4, 2).id() > val(4, 1).id()) {
+    EXPECT_EQ(r, mk(Kind::BV_ADD, {val(4, 1), val(4, 2)}));
   }
   // Level 0 reorders nothing; level 1 does, and counts it.
   Node n = mk(Kind::BV_ADD, {y, x});

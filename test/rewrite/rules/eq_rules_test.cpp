@@ -6,6 +6,7 @@
 #include "fp/floating_point.h"
 #include "fp/rounding_mode.h"
 #include "rewrite/rewrite_soundness.h"
+#include "rewrite/rule_test.h"
 
 namespace vexa::test {
 
@@ -333,32 +334,14 @@ INSTANTIATE_TEST_SUITE_P(Rules,
 
 /* --- Results of single rules --------------------------------------------- */
 
-class EqRules : public ::testing::Test {
+class EqRules : public RuleTest {
  protected:
   EqRules() : d_ctx(d_env.nm(), d_env.rewriter(2), 4, false) {}
 
-  NodeManager &nm() { return d_env.nm(); }
-  Node apply(RewriteRuleKind kind, const Node &n, uint8_t level) {
-    return rule_function(kind)(d_env.rewriter(level), n);
-  }
-  Node mk(Kind k,
-          const std::vector<Node> &children,
-          const std::vector<uint64_t> &indices = {}) {
-    return nm().mk_node(k, children, indices);
-  }
   Node eq(const Node &a, const Node &b) { return mk(Kind::EQUAL, {a, b}); }
-  Node ite(const Node &i, const Node &t, const Node &e) {
-    return mk(Kind::ITE, {i, t, e});
-  }
-  Node bvnot(const Node &n) { return mk(Kind::BV_NOT, {n}); }
-  Node neg(const Node &n) { return mk(Kind::NOT, {n}); }
   Node conj(const Node &a, const Node &b) { return mk(Kind::AND, {a, b}); }
-  Node ext(const Node &n, uint64_t hi, uint64_t lo) {
-    return mk(Kind::BV_EXTRACT, {n}, {hi, lo});
-  }
   Node bv(uint64_t v, uint64_t w = 4) { return d_ctx.bv(v, w); }
 
-  RewriteTestEnv d_env;
   ShapeContext d_ctx;
   Node a = d_ctx.x, b = d_ctx.y, d = d_ctx.z;
   Node p = d_ctx.p, q = d_ctx.q, c = d_ctx.r;
@@ -369,8 +352,8 @@ TEST_F(EqRules, ResultShapes) {
   // Applied at level 0, where the nodes a rule builds are only cleared of
   // derived operators: the shapes below are the rules' own.
   Node zero = bv(0), ones = bv(15);
-  Node core_or_lo =
-      bvnot(mk(Kind::BV_AND, {bvnot(ext(a, 2, 1)), bvnot(ext(b, 2, 1))}));
+  Node core_or_lo = bvnot(
+      mk(Kind::BV_AND, {bvnot(extract(a, 2, 1)), bvnot(extract(b, 2, 1))}));
   Type bv1 = nm().mk_bv_type(1);
   Node x1 = nm().mk_const(bv1, "x1");
   Node cmp = mk(Kind::BV_COMP, {a, b});
@@ -401,17 +384,18 @@ TEST_F(EqRules, ResultShapes) {
        eq(a, b)},
       {RK::EQUAL_SPECIAL_CONST, eq(ones, mk(Kind::BV_XNOR, {a, b})), eq(a, b)},
       {RK::EQUAL_CONST, eq(bv(6), mk(Kind::BV_AND, {a, b})),
-       conj(conj(conj(eq(bv(0, 1),
-                         mk(Kind::BV_AND, {ext(a, 3, 3), ext(b, 3, 3)})),
-                      eq(bv(3, 2), ext(a, 2, 1))),
-                 eq(bv(3, 2), ext(b, 2, 1))),
-            eq(bv(0, 1), mk(Kind::BV_AND, {ext(a, 0, 0), ext(b, 0, 0)})))},
+       conj(conj(conj(eq(bv(0, 1), mk(Kind::BV_AND,
+                                      {extract(a, 3, 3), extract(b, 3, 3)})),
+                      eq(bv(3, 2), extract(a, 2, 1))),
+                 eq(bv(3, 2), extract(b, 2, 1))),
+            eq(bv(0, 1),
+               mk(Kind::BV_AND, {extract(a, 0, 0), extract(b, 0, 0)})))},
       {RK::EQUAL_CONST, eq(bv(6), mk(Kind::BV_OR, {a, b})),
-       conj(conj(conj(conj(eq(bv(0, 1), ext(a, 3, 3)),
-                           eq(bv(0, 1), ext(b, 3, 3))),
+       conj(conj(conj(conj(eq(bv(0, 1), extract(a, 3, 3)),
+                           eq(bv(0, 1), extract(b, 3, 3))),
                       eq(bv(3, 2), core_or_lo)),
-                 eq(bv(0, 1), ext(a, 0, 0))),
-            eq(bv(0, 1), ext(b, 0, 0)))},
+                 eq(bv(0, 1), extract(a, 0, 0))),
+            eq(bv(0, 1), extract(b, 0, 0)))},
       {RK::EQUAL_EQUAL_CONST_BV1, eq(eq(x1, bv(1, 1)), p),
        eq(x1, ite(p, bv(1, 1), bv(0, 1)))},
       {RK::EQUAL_EQUAL_CONST_BV1, eq(p, eq(bv(0, 1), x1)),

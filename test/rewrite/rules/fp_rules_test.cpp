@@ -16,6 +16,7 @@
 #include "fp/rounding_mode.h"
 #include "node/kind_info.h"
 #include "rewrite/rewrite_soundness.h"
+#include "rewrite/rule_test.h"
 #include "solver/z3_oracle.h"
 
 namespace vexa::test {
@@ -938,7 +939,7 @@ INSTANTIATE_TEST_SUITE_P(Rules,
 
 /* --- Shapes of the results ----------------------------------------------- */
 
-class FpRuleResults : public ::testing::Test {
+class FpRuleResults : public RuleTest {
  protected:
   FpRuleResults() {
     Type f16 = nm().mk_fp_type(5, 11);
@@ -946,26 +947,12 @@ class FpRuleResults : public ::testing::Test {
     y = nm().mk_const(f16, "y");
     r = nm().mk_const(nm().mk_rm_type(), "r");
   }
-  NodeManager &nm() { return d_env.nm(); }
-  Node mk(Kind k,
-          const std::vector<Node> &c,
-          const std::vector<uint64_t> &i = {}) {
-    return nm().mk_node(k, c, i);
-  }
-  Node rw(uint8_t level, const Node &n) {
-    return d_env.rewriter(level).rewrite(n);
-  }
   Node real(const char *v, uint64_t e = 5, uint64_t s = 11) {
     return nm().mk_value(FloatingPoint::from_real(e, s, RoundingMode::RNE, v));
   }
-  Node bits(uint64_t w, uint64_t v) {
-    return nm().mk_value(BitVector::from_ui(w, v));
-  }
   Node rne() { return nm().mk_value(RoundingMode::RNE); }
   Node is_nan(const Node &a) { return mk(Kind::FP_IS_NAN, {a}); }
-  Node not_(const Node &a) { return mk(Kind::NOT, {a}); }
 
-  RewriteTestEnv d_env;
   Node x, y, r;
 };
 
@@ -974,10 +961,10 @@ TEST_F(FpRuleResults, EliminationsAtLevelZero) {
   Node zy = mk(Kind::FP_IS_ZERO, {y});
   // The or of the elimination is eliminated in turn, as (not (and ..)).
   Node fp_eq =
-      mk(Kind::AND, {mk(Kind::AND, {not_(is_nan(x)), not_(is_nan(y))}),
-                     not_(mk(Kind::AND, {not_(mk(Kind::EQUAL, {x, y})),
-                                         not_(mk(Kind::AND, {zx, zy}))}))});
-  Node s1 = bits(1, 0), e5 = bits(5, 0xf), m10 = bits(10, 0);
+      mk(Kind::AND, {mk(Kind::AND, {neg(is_nan(x)), neg(is_nan(y))}),
+                     neg(mk(Kind::AND, {neg(mk(Kind::EQUAL, {x, y})),
+                                        neg(mk(Kind::AND, {zx, zy}))}))});
+  Node s1 = val(1, 0), e5 = val(5, 0xf), m10 = val(10, 0);
   struct Case {
     Node input;
     Node expected;
@@ -1000,12 +987,12 @@ TEST_F(FpRuleResults, EliminationsAtLevelZero) {
        mk(Kind::FP_NEG, {mk(Kind::FP_NEG, {x})})},
   };
   for (const Case &c : cases) {
-    EXPECT_EQ(rw(0, c.input), c.expected) << c.input;
+    EXPECT_EQ(rw(c.input, 0), c.expected) << c.input;
   }
   // A 1-bit signed conversion stays at level 0.
   Node b1 = nm().mk_const(nm().mk_bv_type(1), "b");
   Node sbv = mk(Kind::FP_TO_FP_FROM_SBV, {r, b1}, {5, 11});
-  EXPECT_EQ(rw(0, sbv), sbv);
+  EXPECT_EQ(rw(sbv, 0), sbv);
 }
 
 TEST_F(FpRuleResults, SimplificationsFromLevelOne) {
@@ -1017,7 +1004,7 @@ TEST_F(FpRuleResults, SimplificationsFromLevelOne) {
     Node input;
     Node expected;
   } cases[] = {
-      {mk(Kind::FP_LEQ, {x, x}), not_(is_nan(x))},
+      {mk(Kind::FP_LEQ, {x, x}), neg(is_nan(x))},
       {mk(Kind::FP_LT, {x, x}), nm().mk_value(false)},
       {mk(Kind::FP_LEQ, {x, y}), mk(Kind::FP_LEQ, {x, y})},
       {mk(Kind::FP_LT, {x, y}), mk(Kind::FP_LT, {x, y})},
@@ -1041,9 +1028,9 @@ TEST_F(FpRuleResults, SimplificationsFromLevelOne) {
       // FP_REM_ABS_NEG first, then FP_REM_NEG on the remainder it builds.
       {mk(Kind::FP_REM, {mk(Kind::FP_NEG, {x}), mk(Kind::FP_ABS, {y})}),
        mk(Kind::FP_NEG, {rem_xy})},
-      {mk(Kind::FP_TO_FP_FROM_SBV, {rne(), bits(1, 1)}, {8, 24}),
+      {mk(Kind::FP_TO_FP_FROM_SBV, {rne(), val(1, 1)}, {8, 24}),
        real("-1", 8, 24)},
-      {mk(Kind::FP_TO_FP_FROM_SBV, {rne(), bits(1, 0)}, {8, 24}),
+      {mk(Kind::FP_TO_FP_FROM_SBV, {rne(), val(1, 0)}, {8, 24}),
        real("0", 8, 24)},
       {mk(Kind::FP_SUB, {rne(), real("1"), real("1")}), real("0")},
       {mk(Kind::FP_GEQ, {c1, c2}), nm().mk_value(false)},
@@ -1051,19 +1038,19 @@ TEST_F(FpRuleResults, SimplificationsFromLevelOne) {
   };
   for (uint8_t level = 1; level <= 3; ++level) {
     for (const Case &c : cases) {
-      EXPECT_EQ(rw(level, c.input), c.expected)
+      EXPECT_EQ(rw(c.input, level), c.expected)
           << c.input << " at level " << int(level);
     }
     // Folding (fp s e m) needs the concatenations folded, which another
     // family does.
-    Node concat = rw(level, mk(Kind::BV_CONCAT, {bits(1, 0), bits(5, 0xf)}));
+    Node concat = rw(mk(Kind::BV_CONCAT, {val(1, 0), val(5, 0xf)}), level);
     if (concat.is_value()) {
       EXPECT_EQ(
-          rw(level, mk(Kind::FP_FP, {bits(1, 0), bits(5, 0xf), bits(10, 0)})),
+          rw(mk(Kind::FP_FP, {val(1, 0), val(5, 0xf), val(10, 0)}), level),
           real("1"));
     }
     // A non-value 1-bit operand: the if-then-else of the elimination.
-    Node sbv = rw(level, mk(Kind::FP_TO_FP_FROM_SBV, {r, b1}, {5, 11}));
+    Node sbv = rw(mk(Kind::FP_TO_FP_FROM_SBV, {r, b1}, {5, 11}), level);
     ASSERT_EQ(sbv.kind(), Kind::ITE) << sbv;
     EXPECT_EQ(sbv[1], mk(Kind::FP_NEG, {ubv}));
     EXPECT_EQ(sbv[2], ubv);
@@ -1079,7 +1066,7 @@ TEST_F(FpRuleResults, EvaluationNeedsEveryChildAValue) {
       mk(Kind::FP_SQRT, {r, one}),
       mk(Kind::FP_RTI, {r, one}),
       mk(Kind::FP_TO_FP_FROM_FP, {r, one}, {8, 24}),
-      mk(Kind::FP_TO_FP_FROM_UBV, {r, bits(4, 3)}, {5, 11}),
+      mk(Kind::FP_TO_FP_FROM_UBV, {r, val(4, 3)}, {5, 11}),
       mk(Kind::FP_FMA, {rne(), one, one, x}),
       mk(Kind::FP_FMA, {rne(), x, one, one}),
       mk(Kind::FP_FMA, {r, one, one, one}),
@@ -1088,11 +1075,11 @@ TEST_F(FpRuleResults, EvaluationNeedsEveryChildAValue) {
   };
   for (uint8_t level = 0; level <= 3; ++level) {
     for (const Node &n : stay) {
-      EXPECT_EQ(rw(level, n), n) << n << " at level " << int(level);
+      EXPECT_EQ(rw(n, level), n) << n << " at level " << int(level);
     }
   }
   // Three ones fused: 1 * 1 + 1, rounded once.
-  EXPECT_EQ(rw(1, mk(Kind::FP_FMA, {rne(), one, one, one})), real("2"));
+  EXPECT_EQ(rw(mk(Kind::FP_FMA, {rne(), one, one, one}), 1), real("2"));
 }
 
 TEST_F(FpRuleResults, EvaluationAtEveryLevel) {
@@ -1109,7 +1096,7 @@ TEST_F(FpRuleResults, FpEqOverValuesFollowsIeee) {
   // The result goes through equality of floating-point values, which
   // another family folds.
   Node p0 = real("0"), n0 = nm().mk_value(FloatingPoint::fpzero(5, 11, true));
-  if (!rw(1, mk(Kind::EQUAL, {p0, n0})).is_value()) {
+  if (!rw(mk(Kind::EQUAL, {p0, n0}), 1).is_value()) {
     GTEST_SKIP() << "equalities of values are not folded yet";
   }
   Node nan = nm().mk_value(FloatingPoint::fpnan(5, 11));
@@ -1121,7 +1108,7 @@ TEST_F(FpRuleResults, FpEqOverValuesFollowsIeee) {
                {nan, one, false}, {one, one, true}, {one, two, false}};
   for (uint8_t level = 1; level <= 3; ++level) {
     for (const Case &c : cases) {
-      EXPECT_EQ(rw(level, mk(Kind::FP_EQUAL, {c.a, c.b})), nm().mk_value(c.eq))
+      EXPECT_EQ(rw(mk(Kind::FP_EQUAL, {c.a, c.b}), level), nm().mk_value(c.eq))
           << c.a << " " << c.b << " at level " << int(level);
     }
   }

@@ -2,6 +2,7 @@
 
 #include "bv/bitvector.h"
 #include "rewrite/rewrite_soundness.h"
+#include "rewrite/rule_test.h"
 
 namespace vexa::test {
 
@@ -165,23 +166,10 @@ INSTANTIATE_TEST_SUITE_P(Rules,
 
 /* --- Results of single rules --------------------------------------------- */
 
-class IteRules : public ::testing::Test {
+class IteRules : public RuleTest {
  protected:
   IteRules() : d_ctx(d_env.nm(), d_env.rewriter(2), 8, false) {}
 
-  Node apply(RewriteRuleKind kind, const Node &n, uint8_t level = 2) {
-    return rule_function(kind)(d_env.rewriter(level), n);
-  }
-  Node mk(Kind k, const std::vector<Node> &children) {
-    return d_env.nm().mk_node(k, children);
-  }
-  Node ite(const Node &i, const Node &t, const Node &e) {
-    return mk(Kind::ITE, {i, t, e});
-  }
-  Node bvnot(const Node &n) { return mk(Kind::BV_NOT, {n}); }
-  Node neg(const Node &n) { return mk(Kind::NOT, {n}); }
-
-  RewriteTestEnv d_env;
   ShapeContext d_ctx;
   Node c = d_ctx.p, d = d_ctx.q;
   Node x = d_ctx.x, y = d_ctx.y, e = d_ctx.z;
