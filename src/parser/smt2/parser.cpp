@@ -149,7 +149,8 @@ bool Parser::parse(const std::string &infile_name,
   return d_error.empty();
 }
 
-bool Parser::parse_term(const std::string &input, orvane::Term &res) {
+template <class F>
+bool Parser::parse_from_string(const std::string &input, F &&parse) {
   init_logic();
   reset();
   d_infile_name = "<string>";
@@ -157,10 +158,7 @@ bool Parser::parse_term(const std::string &input, orvane::Term &res) {
   d_lexer->init(&in);
   bool ok;
   try {
-    ok = parse_term() && check_top_term(true);
-    if (ok) {
-      res = pop_term_arg();
-    }
+    ok = parse();
   } catch (const std::bad_alloc &) {
     cleanup_after_error();
     d_lexer->init(nullptr);
@@ -177,29 +175,18 @@ bool Parser::parse_term(const std::string &input, orvane::Term &res) {
   return ok;
 }
 
+bool Parser::parse_term(const std::string &input, orvane::Term &res) {
+  return parse_from_string(input, [&] {
+    bool ok = parse_term() && check_top_term(true);
+    if (ok) {
+      res = pop_term_arg();
+    }
+    return ok;
+  });
+}
+
 bool Parser::parse_sort(const std::string &input, orvane::Sort &res) {
-  init_logic();
-  reset();
-  d_infile_name = "<string>";
-  std::istringstream in(input);
-  d_lexer->init(&in);
-  bool ok;
-  try {
-    ok = parse_sort(res);
-  } catch (const std::bad_alloc &) {
-    cleanup_after_error();
-    d_lexer->init(nullptr);
-    throw;
-  } catch (const orvane::Exception &e) {
-    ok = error(e.msg());
-  } catch (const std::exception &e) {
-    ok = error(e.what());
-  }
-  if (!ok) {
-    cleanup_after_error();
-  }
-  d_lexer->init(nullptr);
-  return ok;
+  return parse_from_string(input, [&] { return parse_sort(res); });
 }
 
 std::vector<orvane::Sort> Parser::get_declared_sorts() const {
@@ -276,11 +263,8 @@ bool Parser::parse_command(bool parse_only) {
     return error("missing '('");
   }
   token = next_token();
-  if (token == Token::ENDOFFILE) {
-    return error_eof();
-  }
-  if (token == Token::INVALID) {
-    return error_invalid();
+  if (!check_token(token)) {
+    return false;
   }
   if (!is_token_class(token, TokenClass::COMMAND)) {
     return error("expected command at '" + std::string(d_lexer->token()) + "'");
@@ -459,6 +443,16 @@ bool Parser::error_eof() {
   return error("unexpected end of file", d_lexer->coo());
 }
 
+bool Parser::check_token(Token token) {
+  if (token == Token::ENDOFFILE) {
+    return error_eof();
+  }
+  if (token == Token::INVALID) {
+    return error_invalid();
+  }
+  return true;
+}
+
 bool Parser::skip_sexprs(uint64_t nopen) {
   while (nopen > 0) {
     Token token = next_token();
@@ -479,11 +473,8 @@ bool Parser::skip_sexprs(uint64_t nopen) {
 
 bool Parser::parse_string(std::string &res) {
   Token token = next_token();
-  if (token == Token::ENDOFFILE) {
-    return error_eof();
-  }
-  if (token == Token::INVALID) {
-    return error_invalid();
+  if (!check_token(token)) {
+    return false;
   }
   std::string text = d_lexer->token();
   if (!is_quoted_string(text)) {
@@ -495,11 +486,8 @@ bool Parser::parse_string(std::string &res) {
 
 bool Parser::parse_uint64(uint64_t &res) {
   Token token = next_token();
-  if (token == Token::ENDOFFILE) {
-    return error_eof();
-  }
-  if (token == Token::INVALID) {
-    return error_invalid();
+  if (!check_token(token)) {
+    return false;
   }
   if (token != Token::DECIMAL_VALUE) {
     return error("expected 64 bit integer");
@@ -542,11 +530,8 @@ bool Parser::check_bv_size(uint64_t size) {
 
 bool Parser::parse_bool(bool &res) {
   Token token = next_token();
-  if (token == Token::ENDOFFILE) {
-    return error_eof();
-  }
-  if (token == Token::INVALID) {
-    return error_invalid();
+  if (!check_token(token)) {
+    return false;
   }
   if (token == Token::CORE_TRUE || token == Token::CORE_FALSE) {
     res = token == Token::CORE_TRUE;
@@ -680,11 +665,8 @@ bool Parser::open_channel(const std::string &name,
 
 bool Parser::parse_command_set_option() {
   Token token = next_token();
-  if (token == Token::ENDOFFILE) {
-    return error_eof();
-  }
-  if (token == Token::INVALID) {
-    return error_invalid();
+  if (!check_token(token)) {
+    return false;
   }
   if (!is_token_class(token, TokenClass::KEYWORD) &&
       token != Token::ATTRIBUTE) {
@@ -735,11 +717,8 @@ bool Parser::parse_command_set_option() {
 
   const std::string name = keyword.substr(1);
   Token vtoken = next_token();
-  if (vtoken == Token::ENDOFFILE) {
-    return error_eof();
-  }
-  if (vtoken == Token::INVALID) {
-    return error_invalid();
+  if (!check_token(vtoken)) {
+    return false;
   }
   const Lexer::Coordinate vcoo = d_lexer->coo();
   std::string value = d_lexer->token();
@@ -810,11 +789,8 @@ bool Parser::parse_command_set_option() {
 
 bool Parser::parse_command_set_info() {
   Token token = next_token();
-  if (token == Token::ENDOFFILE) {
-    return error_eof();
-  }
-  if (token == Token::INVALID) {
-    return error_invalid();
+  if (!check_token(token)) {
+    return false;
   }
   if (!is_token_class(token, TokenClass::KEYWORD) &&
       token != Token::ATTRIBUTE) {
@@ -822,11 +798,8 @@ bool Parser::parse_command_set_info() {
   }
   if (token == Token::KW_STATUS) {
     token = next_token();
-    if (token == Token::ENDOFFILE) {
-      return error_eof();
-    }
-    if (token == Token::INVALID) {
-      return error_invalid();
+    if (!check_token(token)) {
+      return false;
     }
     if (token == Token::RPAR) {
       return error("missing value for ':status'");
@@ -862,11 +835,8 @@ bool Parser::parse_command_set_info() {
 
 bool Parser::parse_command_echo() {
   Token token = next_token();
-  if (token == Token::ENDOFFILE) {
-    return error_eof();
-  }
-  if (token == Token::INVALID) {
-    return error_invalid();
+  if (!check_token(token)) {
+    return false;
   }
   if (token != Token::STRING_VALUE) {
     return error("expected string after 'echo'");

@@ -117,6 +117,9 @@ class Parser : public vexa::parser::Parser {
 
   /** Clears the per-parse state. */
   void reset();
+  /** Runs `parse` on the text `input`, as parse_term and parse_sort do. */
+  template <class F>
+  bool parse_from_string(const std::string &input, F &&parse);
   /** Reads and executes one command. */
   bool parse_command(bool parse_only);
   /** Dispatches the command `token` to its handler. */
@@ -134,6 +137,8 @@ class Parser : public vexa::parser::Parser {
   bool error_arg(const std::string &msg);
   bool error_invalid();
   bool error_eof();
+  /** Reports the end of the input or an invalid token; false if it did. */
+  bool check_token(Token token);
   bool skip_sexprs(uint64_t nopen);
   bool parse_string(std::string &res);
   bool parse_uint64(uint64_t &res);
@@ -253,6 +258,10 @@ class Parser : public vexa::parser::Parser {
 
   bool parse_term_list(std::vector<orvane::Term> &terms,
                        std::vector<std::string> *texts);
+  /** Reports the first of `terms` that is not a formula, as the `what` at
+   * its index. */
+  bool check_formulas(const std::vector<orvane::Term> &terms,
+                      const std::string &what);
   bool parse_command_check_sat(bool parse_only, bool with_assumptions);
   bool parse_command_get_value(bool parse_only);
   bool parse_command_get_model(bool parse_only);

@@ -90,11 +90,8 @@ bool Parser::parse_command_define_sort() {
     return false;
   }
   Token token = next_token();
-  if (token == Token::ENDOFFILE) {
-    return error_eof();
-  }
-  if (token == Token::INVALID) {
-    return error_invalid();
+  if (!check_token(token)) {
+    return false;
   }
   if (token != Token::RPAR) {
     return error("parameterized 'define-sort' not supported, expected ')'");

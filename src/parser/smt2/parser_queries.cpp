@@ -20,13 +20,9 @@ bool Parser::parse_term_list(std::vector<orvane::Term> &terms,
     d_expr.clear();
     d_record_expr = true;
     Token token = next_token();
-    if (token == Token::ENDOFFILE) {
+    if (!check_token(token)) {
       d_record_expr = false;
-      return error_eof();
-    }
-    if (token == Token::INVALID) {
-      d_record_expr = false;
-      return error_invalid();
+      return false;
     }
     if (token == Token::RPAR) {
       d_record_expr = false;
@@ -46,6 +42,17 @@ bool Parser::parse_term_list(std::vector<orvane::Term> &terms,
   }
 }
 
+bool Parser::check_formulas(const std::vector<orvane::Term> &terms,
+                            const std::string &what) {
+  for (size_t i = 0; i < terms.size(); ++i) {
+    if (!terms[i].sort().is_bool()) {
+      return error_arg(what + " at index " + std::to_string(i) +
+                       " is not a formula");
+    }
+  }
+  return true;
+}
+
 bool Parser::parse_command_check_sat(bool parse_only, bool with_assumptions) {
   init_logic();
   solver_call([&] { init_orvane(); });
@@ -55,11 +62,8 @@ bool Parser::parse_command_check_sat(bool parse_only, bool with_assumptions) {
     if (!parse_lpar() || !parse_term_list(assumptions, &texts)) {
       return false;
     }
-    for (size_t i = 0; i < assumptions.size(); ++i) {
-      if (!assumptions[i].sort().is_bool()) {
-        return error_arg("assumption at index " + std::to_string(i) +
-                         " is not a formula");
-      }
+    if (!check_formulas(assumptions, "assumption")) {
+      return false;
     }
   }
   if (!parse_rpar()) {
@@ -259,11 +263,8 @@ bool Parser::parse_command_get_interpolant(bool parse_only) {
   if (!parse_lpar() || !parse_term_list(terms, nullptr)) {
     return false;
   }
-  for (size_t i = 0; i < terms.size(); ++i) {
-    if (!terms[i].sort().is_bool()) {
-      return error_arg("term at index " + std::to_string(i) +
-                       " is not a formula");
-    }
+  if (!check_formulas(terms, "term")) {
+    return false;
   }
   if (!parse_rpar()) {
     return false;
@@ -288,11 +289,8 @@ bool Parser::parse_command_get_interpolants(bool parse_only) {
   std::vector<std::vector<Term>> partitions;
   Token token = next_token();
   for (;;) {
-    if (token == Token::ENDOFFILE) {
-      return error_eof();
-    }
-    if (token == Token::INVALID) {
-      return error_invalid();
+    if (!check_token(token)) {
+      return false;
     }
     if (token != Token::LPAR) {
       return error("missing '('");
@@ -304,11 +302,8 @@ bool Parser::parse_command_get_interpolants(bool parse_only) {
     if (terms.empty()) {
       return error("empty term list");
     }
-    for (size_t i = 0; i < terms.size(); ++i) {
-      if (!terms[i].sort().is_bool()) {
-        return error_arg("term at index " + std::to_string(i) +
-                         " is not a formula");
-      }
+    if (!check_formulas(terms, "term")) {
+      return false;
     }
     partitions.push_back(std::move(terms));
     token = next_token();

@@ -128,11 +128,8 @@ bool Parser::error_unused_literal(const ParsedItem &item) {
 bool Parser::parse_term(bool look_ahead, Token la) {
   Token token = look_ahead ? la : next_token();
   for (;;) {
-    if (token == Token::ENDOFFILE) {
-      return error_eof();
-    }
-    if (token == Token::INVALID) {
-      return error_invalid();
+    if (!check_token(token)) {
+      return false;
     }
     bool ok;
     if (d_expect_body_rpar) {
@@ -661,11 +658,8 @@ bool Parser::parse_open_term_as() {
     return error("missing '(' before '(as'", as_coo);
   }
   Token token = next_token();
-  if (token == Token::ENDOFFILE) {
-    return error_eof();
-  }
-  if (token == Token::INVALID) {
-    return error_invalid();
+  if (!check_token(token)) {
+    return false;
   }
   if (token != Token::SYMBOL) {
     return error("expected identifier");
@@ -767,11 +761,8 @@ bool Parser::parse_symbol(const std::string &error_msg,
                           bool look_ahead,
                           Token la) {
   Token token = look_ahead ? la : next_token(insert);
-  if (token == Token::ENDOFFILE) {
-    return error_eof();
-  }
-  if (token == Token::INVALID) {
-    return error_invalid();
+  if (!check_token(token)) {
+    return false;
   }
   if (token != Token::SYMBOL) {
     return error("expected symbol " + error_msg);
@@ -796,11 +787,8 @@ bool Parser::parse_sort(orvane::Sort &res, bool look_ahead, Token la) {
   std::vector<ArrayFrame> frames;
   Token token = look_ahead ? la : next_token();
   for (;;) {
-    if (token == Token::ENDOFFILE) {
-      return error_eof();
-    }
-    if (token == Token::INVALID) {
-      return error_invalid();
+    if (!check_token(token)) {
+      return false;
     }
     Sort sort;
     switch (token) {
@@ -830,11 +818,8 @@ bool Parser::parse_sort(orvane::Sort &res, bool look_ahead, Token la) {
         break;
       case Token::LPAR:
         token = next_token();
-        if (token == Token::ENDOFFILE) {
-          return error_eof();
-        }
-        if (token == Token::INVALID) {
-          return error_invalid();
+        if (!check_token(token)) {
+          return false;
         }
         if (token == Token::UNDERSCORE) {
           if (!parse_sort_bv_fp(sort)) {
@@ -880,11 +865,8 @@ bool Parser::parse_sort(orvane::Sort &res, bool look_ahead, Token la) {
 
 bool Parser::parse_sort_bv_fp(orvane::Sort &res) {
   Token token = next_token();
-  if (token == Token::ENDOFFILE) {
-    return error_eof();
-  }
-  if (token == Token::INVALID) {
-    return error_invalid();
+  if (!check_token(token)) {
+    return false;
   }
   if (token == Token::BV_BITVEC) {
     uint64_t size;
