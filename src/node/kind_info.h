@@ -3,8 +3,7 @@
 
 #include <array>
 #include <cstdint>
-
-#include "node/kind.h"
+#include <ostream>
 
 namespace vexa::node {
 
@@ -21,9 +20,197 @@ enum class AssocKind : uint32_t {
   PAIRWISE,
 };
 
+/** The theory that owns the terms of a kind. */
+enum class Theory : uint8_t {
+  /** Leaves and wrappers: their sort decides. */
+  NONE,
+  BOOL,
+  BV,
+  FP,
+  ARRAY,
+  FUN,
+  QUANT,
+};
+
+/** What the solvers see in a term of a kind. */
+enum class KindClass : uint8_t {
+  /** No children. */
+  LEAF,
+  OPERATOR,
+  /** A floating-point term of Boolean or bit-vector sort that the bit-vector
+   * solver takes as a leaf: the floating-point solver owns its meaning. */
+  FP_BV_LEAF,
+  /** A part of an unpacked floating-point term, read by the word-blaster;
+   * also a leaf of the bit-vector solver, valued by its sort. */
+  FP_WORD_PART,
+};
+
+/** The argument rules of a kind, shared by the type checker and the term
+ * manager's checks; each writes its own messages. */
+enum class SortRule : uint8_t {
+  /** Nothing to check (leaves, wrappers, constant arrays). */
+  NONE,
+  /** Arguments of one sort. */
+  SAME,
+  ITE,
+  /** Boolean arguments. */
+  BOOL,
+  /** Bit-vector arguments of one sort. */
+  BV,
+  BV_CONCAT,
+  BV_EXTRACT,
+  BV_REPEAT,
+  BV_EXTEND,
+  /** Floating-point arguments of one sort. */
+  FP,
+  /** A rounding mode, then floating-point arguments of one sort. */
+  FP_RM,
+  FP_FP,
+  FP_FROM_BV,
+  FP_FROM_FP,
+  /** A rounding mode and a bit-vector. */
+  FP_FROM_INT,
+  FP_TO_BV,
+  SELECT,
+  STORE,
+  QUANT,
+  LAMBDA,
+  APPLY,
+};
+
+/** Marker of the number of children for kinds that take any number. */
+inline constexpr uint8_t s_nary = UINT8_MAX;
+
+// clang-format off
+/**
+ * The kinds, one per line, in the order of their values (the public kind
+ * tables map to these values): enumerator, children (s_nary: any number),
+ * indices, SMT-LIB name (empty when the kind has none of its own),
+ * associativity, commutativity, owning theory, class, argument rules.
+ */
+#define VEXA_NODE_KINDS(X) \
+  X(NULL_NODE,         0,      0, "",                   NONE,      0, NONE,  LEAF,         NONE) \
+  X(CONSTANT,          0,      0, "",                   NONE,      0, NONE,  LEAF,         NONE) \
+  X(VALUE,             0,      0, "",                   NONE,      0, NONE,  LEAF,         NONE) \
+  X(VARIABLE,          0,      0, "",                   NONE,      0, NONE,  LEAF,         NONE) \
+  X(DISTINCT,          s_nary, 0, "distinct",           PAIRWISE,  0, BOOL,  OPERATOR,     SAME) \
+  X(EQUAL,             2,      0, "=",                  CHAINABLE, 1, BOOL,  OPERATOR,     SAME) \
+  X(ITE,               3,      0, "ite",                NONE,      0, BOOL,  OPERATOR,     ITE) \
+  X(AND,               2,      0, "and",                LEFT,      1, BOOL,  OPERATOR,     BOOL) \
+  X(IMPLIES,           2,      0, "=>",                 RIGHT,     0, BOOL,  OPERATOR,     BOOL) \
+  X(NOT,               1,      0, "not",                NONE,      0, BOOL,  OPERATOR,     BOOL) \
+  X(OR,                2,      0, "or",                 LEFT,      1, BOOL,  OPERATOR,     BOOL) \
+  X(XOR,               2,      0, "xor",                LEFT,      1, BOOL,  OPERATOR,     BOOL) \
+  X(AM_ABSTRACT,       1,      0, "vexa.abstract",      NONE,      0, NONE,  OPERATOR,     NONE) \
+  X(BV_ADD,            2,      0, "bvadd",              LEFT,      1, BV,    OPERATOR,     BV) \
+  X(BV_AND,            2,      0, "bvand",              LEFT,      1, BV,    OPERATOR,     BV) \
+  X(BV_ASHR,           2,      0, "bvashr",             NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_COMP,           2,      0, "bvcomp",             CHAINABLE, 1, BV,    OPERATOR,     BV) \
+  X(BV_CONCAT,         2,      0, "concat",             LEFT,      0, BV,    OPERATOR,     BV_CONCAT) \
+  X(BV_DEC,            1,      0, "bvdec",              NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_EXTRACT,        1,      2, "extract",            NONE,      0, BV,    OPERATOR,     BV_EXTRACT) \
+  X(BV_INC,            1,      0, "bvinc",              NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_MUL,            2,      0, "bvmul",              LEFT,      1, BV,    OPERATOR,     BV) \
+  X(BV_NAND,           2,      0, "bvnand",             NONE,      1, BV,    OPERATOR,     BV) \
+  X(BV_NEG,            1,      0, "bvneg",              NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_NEGO,           1,      0, "bvnego",             NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_NOR,            2,      0, "bvnor",              NONE,      1, BV,    OPERATOR,     BV) \
+  X(BV_NOT,            1,      0, "bvnot",              NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_OR,             2,      0, "bvor",               LEFT,      1, BV,    OPERATOR,     BV) \
+  X(BV_REDAND,         1,      0, "bvredand",           NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_REDOR,          1,      0, "bvredor",            NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_REDXOR,         1,      0, "bvredxor",           NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_REPEAT,         1,      1, "repeat",             NONE,      0, BV,    OPERATOR,     BV_REPEAT) \
+  X(BV_ROL,            2,      0, "bvrol",              NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_ROLI,           1,      1, "rotate_left",        NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_ROR,            2,      0, "bvror",              NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_RORI,           1,      1, "rotate_right",       NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_SADDO,          2,      0, "bvsaddo",            NONE,      1, BV,    OPERATOR,     BV) \
+  X(BV_SDIV,           2,      0, "bvsdiv",             NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_SDIVO,          2,      0, "bvsdivo",            NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_SGE,            2,      0, "bvsge",              NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_SGT,            2,      0, "bvsgt",              NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_SHL,            2,      0, "bvshl",              NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_SHR,            2,      0, "bvlshr",             NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_SIGN_EXTEND,    1,      1, "sign_extend",        NONE,      0, BV,    OPERATOR,     BV_EXTEND) \
+  X(BV_SLE,            2,      0, "bvsle",              NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_SLT,            2,      0, "bvslt",              NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_SMOD,           2,      0, "bvsmod",             NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_SMULO,          2,      0, "bvsmulo",            NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_SREM,           2,      0, "bvsrem",             NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_SSUBO,          2,      0, "bvssubo",            NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_SUB,            2,      0, "bvsub",              NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_UADDO,          2,      0, "bvuaddo",            NONE,      1, BV,    OPERATOR,     BV) \
+  X(BV_UDIV,           2,      0, "bvudiv",             NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_UGE,            2,      0, "bvuge",              NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_UGT,            2,      0, "bvugt",              NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_ULE,            2,      0, "bvule",              NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_ULT,            2,      0, "bvult",              NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_UMULO,          2,      0, "bvumulo",            NONE,      1, BV,    OPERATOR,     BV) \
+  X(BV_UREM,           2,      0, "bvurem",             NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_USUBO,          2,      0, "bvusubo",            NONE,      0, BV,    OPERATOR,     BV) \
+  X(BV_XNOR,           2,      0, "bvxnor",             NONE,      1, BV,    OPERATOR,     BV) \
+  X(BV_XOR,            2,      0, "bvxor",              LEFT,      1, BV,    OPERATOR,     BV) \
+  X(BV_ZERO_EXTEND,    1,      1, "zero_extend",        NONE,      0, BV,    OPERATOR,     BV_EXTEND) \
+  X(FP_ABS,            1,      0, "fp.abs",             NONE,      0, FP,    OPERATOR,     FP) \
+  X(FP_ADD,            3,      0, "fp.add",             NONE,      0, FP,    OPERATOR,     FP_RM) \
+  X(FP_DIV,            3,      0, "fp.div",             NONE,      0, FP,    OPERATOR,     FP_RM) \
+  X(FP_EQUAL,          2,      0, "fp.eq",              CHAINABLE, 0, FP,    FP_BV_LEAF,   FP) \
+  X(FP_FMA,            4,      0, "fp.fma",             NONE,      0, FP,    OPERATOR,     FP_RM) \
+  X(FP_FP,             3,      0, "fp",                 NONE,      0, FP,    OPERATOR,     FP_FP) \
+  X(FP_GEQ,            2,      0, "fp.geq",             CHAINABLE, 0, FP,    OPERATOR,     FP) \
+  X(FP_GT,             2,      0, "fp.gt",              CHAINABLE, 0, FP,    OPERATOR,     FP) \
+  X(FP_IS_INF,         1,      0, "fp.isInfinite",      NONE,      0, FP,    FP_BV_LEAF,   FP) \
+  X(FP_IS_NAN,         1,      0, "fp.isNaN",           NONE,      0, FP,    FP_BV_LEAF,   FP) \
+  X(FP_IS_NEG,         1,      0, "fp.isNegative",      NONE,      0, FP,    FP_BV_LEAF,   FP) \
+  X(FP_IS_NORMAL,      1,      0, "fp.isNormal",        NONE,      0, FP,    FP_BV_LEAF,   FP) \
+  X(FP_IS_POS,         1,      0, "fp.isPositive",      NONE,      0, FP,    FP_BV_LEAF,   FP) \
+  X(FP_IS_SUBNORMAL,   1,      0, "fp.isSubnormal",     NONE,      0, FP,    FP_BV_LEAF,   FP) \
+  X(FP_IS_ZERO,        1,      0, "fp.isZero",          NONE,      0, FP,    FP_BV_LEAF,   FP) \
+  X(FP_LEQ,            2,      0, "fp.leq",             CHAINABLE, 0, FP,    FP_BV_LEAF,   FP) \
+  X(FP_LT,             2,      0, "fp.lt",              CHAINABLE, 0, FP,    FP_BV_LEAF,   FP) \
+  X(FP_MAX,            2,      0, "fp.max",             NONE,      0, FP,    OPERATOR,     FP) \
+  X(FP_MIN,            2,      0, "fp.min",             NONE,      0, FP,    OPERATOR,     FP) \
+  X(FP_MUL,            3,      0, "fp.mul",             NONE,      0, FP,    OPERATOR,     FP_RM) \
+  X(FP_NEG,            1,      0, "fp.neg",             NONE,      0, FP,    OPERATOR,     FP) \
+  X(FP_REM,            2,      0, "fp.rem",             NONE,      0, FP,    OPERATOR,     FP) \
+  X(FP_RTI,            2,      0, "fp.roundToIntegral", NONE,      0, FP,    OPERATOR,     FP_RM) \
+  X(FP_SQRT,           2,      0, "fp.sqrt",            NONE,      0, FP,    OPERATOR,     FP_RM) \
+  X(FP_SUB,            3,      0, "fp.sub",             NONE,      0, FP,    OPERATOR,     FP_RM) \
+  X(FP_TO_FP_FROM_BV,  1,      2, "to_fp",              NONE,      0, FP,    OPERATOR,     FP_FROM_BV) \
+  X(FP_TO_FP_FROM_FP,  2,      2, "to_fp",              NONE,      0, FP,    OPERATOR,     FP_FROM_FP) \
+  X(FP_TO_FP_FROM_SBV, 2,      2, "to_fp",              NONE,      0, FP,    OPERATOR,     FP_FROM_INT) \
+  X(FP_TO_FP_FROM_UBV, 2,      2, "to_fp_unsigned",     NONE,      0, FP,    OPERATOR,     FP_FROM_INT) \
+  X(FP_TO_SBV,         2,      1, "fp.to_sbv",          NONE,      0, FP,    FP_BV_LEAF,   FP_TO_BV) \
+  X(FP_TO_UBV,         2,      1, "fp.to_ubv",          NONE,      0, FP,    FP_BV_LEAF,   FP_TO_BV) \
+  X(FP_SYMFPU_EXP,     1,      0, "fp.symfpu_exp",      NONE,      0, FP,    FP_WORD_PART, FP) \
+  X(FP_SYMFPU_INF,     1,      0, "fp.symfpu_inf",      NONE,      0, FP,    FP_WORD_PART, FP) \
+  X(FP_SYMFPU_NAN,     1,      0, "fp.symfpu_nan",      NONE,      0, FP,    FP_WORD_PART, FP) \
+  X(FP_SYMFPU_SIG,     1,      0, "fp.symfpu_sig",      NONE,      0, FP,    FP_WORD_PART, FP) \
+  X(FP_SYMFPU_SIGN,    1,      0, "fp.symfpu_sign",     NONE,      0, FP,    FP_WORD_PART, FP) \
+  X(FP_SYMFPU_ZERO,    1,      0, "fp.symfpu_zero",     NONE,      0, FP,    FP_WORD_PART, FP) \
+  X(CONST_ARRAY,       1,      0, "",                   NONE,      0, ARRAY, OPERATOR,     NONE) \
+  X(SELECT,            2,      0, "select",             NONE,      0, ARRAY, OPERATOR,     SELECT) \
+  X(STORE,             3,      0, "store",              NONE,      0, ARRAY, OPERATOR,     STORE) \
+  X(EXISTS,            2,      0, "exists",             RIGHT,     0, QUANT, OPERATOR,     QUANT) \
+  X(FORALL,            2,      0, "forall",             RIGHT,     0, QUANT, OPERATOR,     QUANT) \
+  X(APPLY,             s_nary, 0, "",                   NONE,      0, FUN,   OPERATOR,     APPLY) \
+  X(LAMBDA,            2,      0, "lambda",             RIGHT,     0, FUN,   OPERATOR,     LAMBDA)
+
+// clang-format on
+
+/** The kinds of terms. */
+enum class Kind : uint8_t {
+#define VEXA_NODE_KIND_ENUM(name, ...) name,
+  VEXA_NODE_KINDS(VEXA_NODE_KIND_ENUM)
+#undef VEXA_NODE_KIND_ENUM
+};
+
+/** Writes the enumerator name of `kind`. */
+std::ostream &operator<<(std::ostream &out, Kind kind);
+
 struct KindInfo {
-  /** Marker of `num_children` for kinds that take any number of children. */
-  static constexpr uint8_t s_nary = UINT8_MAX;
+  static constexpr uint8_t s_nary = node::s_nary;
 
   uint8_t num_children;
   uint8_t num_indices;
@@ -32,9 +219,14 @@ struct KindInfo {
   const char *smt2_name;
   AssocKind assoc;
   uint8_t commutative;
+  Theory theory;
+  KindClass kind_class;
+  SortRule sort_rule;
 };
 
-inline constexpr uint64_t s_num_kinds = 107;
+#define VEXA_NODE_KIND_COUNT(...) +1
+inline constexpr uint64_t s_num_kinds = 0 VEXA_NODE_KINDS(VEXA_NODE_KIND_COUNT);
+#undef VEXA_NODE_KIND_COUNT
 
 struct KindInfoTable {
   uint64_t size;
@@ -48,118 +240,34 @@ struct KindInfoTable {
 inline constexpr KindInfoTable s_info = {
     s_num_kinds,
     {{
-        {0, 0, "NULL_NODE", "", AssocKind::NONE, 0},
-        {0, 0, "CONSTANT", "", AssocKind::NONE, 0},
-        {0, 0, "VALUE", "", AssocKind::NONE, 0},
-        {0, 0, "VARIABLE", "", AssocKind::NONE, 0},
-        {255, 0, "DISTINCT", "distinct", AssocKind::PAIRWISE, 0},
-        {2, 0, "EQUAL", "=", AssocKind::CHAINABLE, 1},
-        {3, 0, "ITE", "ite", AssocKind::NONE, 0},
-        {2, 0, "AND", "and", AssocKind::LEFT, 1},
-        {2, 0, "IMPLIES", "=>", AssocKind::RIGHT, 0},
-        {1, 0, "NOT", "not", AssocKind::NONE, 0},
-        {2, 0, "OR", "or", AssocKind::LEFT, 1},
-        {2, 0, "XOR", "xor", AssocKind::LEFT, 1},
-        {1, 0, "AM_ABSTRACT", "vexa.abstract", AssocKind::NONE, 0},
-        {2, 0, "BV_ADD", "bvadd", AssocKind::LEFT, 1},
-        {2, 0, "BV_AND", "bvand", AssocKind::LEFT, 1},
-        {2, 0, "BV_ASHR", "bvashr", AssocKind::NONE, 0},
-        {2, 0, "BV_COMP", "bvcomp", AssocKind::CHAINABLE, 1},
-        {2, 0, "BV_CONCAT", "concat", AssocKind::LEFT, 0},
-        {1, 0, "BV_DEC", "bvdec", AssocKind::NONE, 0},
-        {1, 2, "BV_EXTRACT", "extract", AssocKind::NONE, 0},
-        {1, 0, "BV_INC", "bvinc", AssocKind::NONE, 0},
-        {2, 0, "BV_MUL", "bvmul", AssocKind::LEFT, 1},
-        {2, 0, "BV_NAND", "bvnand", AssocKind::NONE, 1},
-        {1, 0, "BV_NEG", "bvneg", AssocKind::NONE, 0},
-        {1, 0, "BV_NEGO", "bvnego", AssocKind::NONE, 0},
-        {2, 0, "BV_NOR", "bvnor", AssocKind::NONE, 1},
-        {1, 0, "BV_NOT", "bvnot", AssocKind::NONE, 0},
-        {2, 0, "BV_OR", "bvor", AssocKind::LEFT, 1},
-        {1, 0, "BV_REDAND", "bvredand", AssocKind::NONE, 0},
-        {1, 0, "BV_REDOR", "bvredor", AssocKind::NONE, 0},
-        {1, 0, "BV_REDXOR", "bvredxor", AssocKind::NONE, 0},
-        {1, 1, "BV_REPEAT", "repeat", AssocKind::NONE, 0},
-        {2, 0, "BV_ROL", "bvrol", AssocKind::NONE, 0},
-        {1, 1, "BV_ROLI", "rotate_left", AssocKind::NONE, 0},
-        {2, 0, "BV_ROR", "bvror", AssocKind::NONE, 0},
-        {1, 1, "BV_RORI", "rotate_right", AssocKind::NONE, 0},
-        {2, 0, "BV_SADDO", "bvsaddo", AssocKind::NONE, 1},
-        {2, 0, "BV_SDIV", "bvsdiv", AssocKind::NONE, 0},
-        {2, 0, "BV_SDIVO", "bvsdivo", AssocKind::NONE, 0},
-        {2, 0, "BV_SGE", "bvsge", AssocKind::NONE, 0},
-        {2, 0, "BV_SGT", "bvsgt", AssocKind::NONE, 0},
-        {2, 0, "BV_SHL", "bvshl", AssocKind::NONE, 0},
-        {2, 0, "BV_SHR", "bvlshr", AssocKind::NONE, 0},
-        {1, 1, "BV_SIGN_EXTEND", "sign_extend", AssocKind::NONE, 0},
-        {2, 0, "BV_SLE", "bvsle", AssocKind::NONE, 0},
-        {2, 0, "BV_SLT", "bvslt", AssocKind::NONE, 0},
-        {2, 0, "BV_SMOD", "bvsmod", AssocKind::NONE, 0},
-        {2, 0, "BV_SMULO", "bvsmulo", AssocKind::NONE, 0},
-        {2, 0, "BV_SREM", "bvsrem", AssocKind::NONE, 0},
-        {2, 0, "BV_SSUBO", "bvssubo", AssocKind::NONE, 0},
-        {2, 0, "BV_SUB", "bvsub", AssocKind::NONE, 0},
-        {2, 0, "BV_UADDO", "bvuaddo", AssocKind::NONE, 1},
-        {2, 0, "BV_UDIV", "bvudiv", AssocKind::NONE, 0},
-        {2, 0, "BV_UGE", "bvuge", AssocKind::NONE, 0},
-        {2, 0, "BV_UGT", "bvugt", AssocKind::NONE, 0},
-        {2, 0, "BV_ULE", "bvule", AssocKind::NONE, 0},
-        {2, 0, "BV_ULT", "bvult", AssocKind::NONE, 0},
-        {2, 0, "BV_UMULO", "bvumulo", AssocKind::NONE, 1},
-        {2, 0, "BV_UREM", "bvurem", AssocKind::NONE, 0},
-        {2, 0, "BV_USUBO", "bvusubo", AssocKind::NONE, 0},
-        {2, 0, "BV_XNOR", "bvxnor", AssocKind::NONE, 1},
-        {2, 0, "BV_XOR", "bvxor", AssocKind::LEFT, 1},
-        {1, 1, "BV_ZERO_EXTEND", "zero_extend", AssocKind::NONE, 0},
-        {1, 0, "FP_ABS", "fp.abs", AssocKind::NONE, 0},
-        {3, 0, "FP_ADD", "fp.add", AssocKind::NONE, 0},
-        {3, 0, "FP_DIV", "fp.div", AssocKind::NONE, 0},
-        {2, 0, "FP_EQUAL", "fp.eq", AssocKind::CHAINABLE, 0},
-        {4, 0, "FP_FMA", "fp.fma", AssocKind::NONE, 0},
-        {3, 0, "FP_FP", "fp", AssocKind::NONE, 0},
-        {2, 0, "FP_GEQ", "fp.geq", AssocKind::CHAINABLE, 0},
-        {2, 0, "FP_GT", "fp.gt", AssocKind::CHAINABLE, 0},
-        {1, 0, "FP_IS_INF", "fp.isInfinite", AssocKind::NONE, 0},
-        {1, 0, "FP_IS_NAN", "fp.isNaN", AssocKind::NONE, 0},
-        {1, 0, "FP_IS_NEG", "fp.isNegative", AssocKind::NONE, 0},
-        {1, 0, "FP_IS_NORMAL", "fp.isNormal", AssocKind::NONE, 0},
-        {1, 0, "FP_IS_POS", "fp.isPositive", AssocKind::NONE, 0},
-        {1, 0, "FP_IS_SUBNORMAL", "fp.isSubnormal", AssocKind::NONE, 0},
-        {1, 0, "FP_IS_ZERO", "fp.isZero", AssocKind::NONE, 0},
-        {2, 0, "FP_LEQ", "fp.leq", AssocKind::CHAINABLE, 0},
-        {2, 0, "FP_LT", "fp.lt", AssocKind::CHAINABLE, 0},
-        {2, 0, "FP_MAX", "fp.max", AssocKind::NONE, 0},
-        {2, 0, "FP_MIN", "fp.min", AssocKind::NONE, 0},
-        {3, 0, "FP_MUL", "fp.mul", AssocKind::NONE, 0},
-        {1, 0, "FP_NEG", "fp.neg", AssocKind::NONE, 0},
-        {2, 0, "FP_REM", "fp.rem", AssocKind::NONE, 0},
-        {2, 0, "FP_RTI", "fp.roundToIntegral", AssocKind::NONE, 0},
-        {2, 0, "FP_SQRT", "fp.sqrt", AssocKind::NONE, 0},
-        {3, 0, "FP_SUB", "fp.sub", AssocKind::NONE, 0},
-        {1, 2, "FP_TO_FP_FROM_BV", "to_fp", AssocKind::NONE, 0},
-        {2, 2, "FP_TO_FP_FROM_FP", "to_fp", AssocKind::NONE, 0},
-        {2, 2, "FP_TO_FP_FROM_SBV", "to_fp", AssocKind::NONE, 0},
-        {2, 2, "FP_TO_FP_FROM_UBV", "to_fp_unsigned", AssocKind::NONE, 0},
-        {2, 1, "FP_TO_SBV", "fp.to_sbv", AssocKind::NONE, 0},
-        {2, 1, "FP_TO_UBV", "fp.to_ubv", AssocKind::NONE, 0},
-        {1, 0, "FP_SYMFPU_EXP", "fp.symfpu_exp", AssocKind::NONE, 0},
-        {1, 0, "FP_SYMFPU_INF", "fp.symfpu_inf", AssocKind::NONE, 0},
-        {1, 0, "FP_SYMFPU_NAN", "fp.symfpu_nan", AssocKind::NONE, 0},
-        {1, 0, "FP_SYMFPU_SIG", "fp.symfpu_sig", AssocKind::NONE, 0},
-        {1, 0, "FP_SYMFPU_SIGN", "fp.symfpu_sign", AssocKind::NONE, 0},
-        {1, 0, "FP_SYMFPU_ZERO", "fp.symfpu_zero", AssocKind::NONE, 0},
-        {1, 0, "CONST_ARRAY", "", AssocKind::NONE, 0},
-        {2, 0, "SELECT", "select", AssocKind::NONE, 0},
-        {3, 0, "STORE", "store", AssocKind::NONE, 0},
-        {2, 0, "EXISTS", "exists", AssocKind::RIGHT, 0},
-        {2, 0, "FORALL", "forall", AssocKind::RIGHT, 0},
-        {255, 0, "APPLY", "", AssocKind::NONE, 0},
-        {2, 0, "LAMBDA", "lambda", AssocKind::RIGHT, 0},
+#define VEXA_NODE_KIND_INFO(name, children, indices, smt2, assoc, comm, \
+                            theory, cls, rule)                          \
+  {children,                                                            \
+   indices,                                                             \
+   #name,                                                               \
+   smt2,                                                                \
+   AssocKind::assoc,                                                    \
+   comm,                                                                \
+   Theory::theory,                                                      \
+   KindClass::cls,                                                      \
+   SortRule::rule},
+        VEXA_NODE_KINDS(VEXA_NODE_KIND_INFO)
+#undef VEXA_NODE_KIND_INFO
     }}};
 
-static_assert(s_info[Kind::LAMBDA].enum_name[0] == 'L' &&
-                  static_cast<uint8_t>(Kind::LAMBDA) + 1 == s_num_kinds,
-              "kind table out of step with the enumeration");
+static_assert(s_num_kinds == 107, "the kinds are numbered 0 to 106");
+
+/** Whether the bit-vector solver takes a term of `kind` as a leaf because it
+ * is a floating-point term of Boolean or bit-vector sort. */
+constexpr bool is_fp_bv_leaf(Kind kind) {
+  KindClass c = s_info[kind].kind_class;
+  return c == KindClass::FP_BV_LEAF || c == KindClass::FP_WORD_PART;
+}
+
+/** Whether `kind` reads a part of an unpacked floating-point term. */
+constexpr bool is_fp_word_part(Kind kind) {
+  return s_info[kind].kind_class == KindClass::FP_WORD_PART;
+}
 
 }  // namespace vexa::node
 

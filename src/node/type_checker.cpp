@@ -45,17 +45,11 @@ std::pair<bool, std::string> TypeChecker::check_type(
   auto expect_bv = [&](size_t i) { return type(i).is_bv(); };
   const Result ok{true, ""};
 
-  switch (kind) {
-    case Kind::NULL_NODE:
-    case Kind::CONSTANT:
-    case Kind::VALUE:
-    case Kind::VARIABLE:
-    case Kind::AM_ABSTRACT:
-    case Kind::CONST_ARRAY:
+  switch (info.sort_rule) {
+    case SortRule::NONE:
       return ok;
 
-    case Kind::DISTINCT:
-    case Kind::EQUAL:
+    case SortRule::SAME:
       for (size_t i = 1; i < n; ++i) {
         if (type(i) != type(0)) {
           return fail(kind, ": Expected terms with same type.");
@@ -63,7 +57,7 @@ std::pair<bool, std::string> TypeChecker::check_type(
       }
       return ok;
 
-    case Kind::ITE:
+    case SortRule::ITE:
       if (!type(0).is_bool()) {
         return fail(kind, ": Expected Boolean term" + at(0));
       }
@@ -72,11 +66,7 @@ std::pair<bool, std::string> TypeChecker::check_type(
       }
       return ok;
 
-    case Kind::AND:
-    case Kind::IMPLIES:
-    case Kind::NOT:
-    case Kind::OR:
-    case Kind::XOR:
+    case SortRule::BOOL:
       for (size_t i = 0; i < n; ++i) {
         if (!type(i).is_bool()) {
           return fail(kind, ": Expected Boolean term" + at(i));
@@ -84,75 +74,27 @@ std::pair<bool, std::string> TypeChecker::check_type(
       }
       return ok;
 
-    case Kind::BV_ADD:
-    case Kind::BV_AND:
-    case Kind::BV_ASHR:
-    case Kind::BV_COMP:
-    case Kind::BV_MUL:
-    case Kind::BV_NAND:
-    case Kind::BV_NOR:
-    case Kind::BV_OR:
-    case Kind::BV_ROL:
-    case Kind::BV_ROR:
-    case Kind::BV_SADDO:
-    case Kind::BV_SDIV:
-    case Kind::BV_SDIVO:
-    case Kind::BV_SGE:
-    case Kind::BV_SGT:
-    case Kind::BV_SHL:
-    case Kind::BV_SHR:
-    case Kind::BV_SLE:
-    case Kind::BV_SLT:
-    case Kind::BV_SMOD:
-    case Kind::BV_SMULO:
-    case Kind::BV_SREM:
-    case Kind::BV_SSUBO:
-    case Kind::BV_SUB:
-    case Kind::BV_UADDO:
-    case Kind::BV_UDIV:
-    case Kind::BV_UGE:
-    case Kind::BV_UGT:
-    case Kind::BV_ULE:
-    case Kind::BV_ULT:
-    case Kind::BV_UMULO:
-    case Kind::BV_UREM:
-    case Kind::BV_USUBO:
-    case Kind::BV_XNOR:
-    case Kind::BV_XOR:
+    case SortRule::BV:
+    case SortRule::BV_EXTEND:
       if (!expect_bv(0)) {
         return fail(kind, ": Expected bit-vector term" + at(0));
       }
-      if (type(1) != type(0)) {
-        return fail(kind, ": Expected terms of the same bit-vector type.");
+      for (size_t i = 1; i < n; ++i) {
+        if (type(i) != type(0)) {
+          return fail(kind, ": Expected terms of the same bit-vector type.");
+        }
       }
       return ok;
 
-    case Kind::BV_CONCAT:
-      for (size_t i = 0; i < 2; ++i) {
+    case SortRule::BV_CONCAT:
+      for (size_t i = 0; i < n; ++i) {
         if (!expect_bv(i)) {
           return fail(kind, ": Expected bit-vector term" + at(i));
         }
       }
       return ok;
 
-    case Kind::BV_DEC:
-    case Kind::BV_INC:
-    case Kind::BV_NEG:
-    case Kind::BV_NEGO:
-    case Kind::BV_NOT:
-    case Kind::BV_REDAND:
-    case Kind::BV_REDOR:
-    case Kind::BV_REDXOR:
-    case Kind::BV_ROLI:
-    case Kind::BV_RORI:
-    case Kind::BV_SIGN_EXTEND:
-    case Kind::BV_ZERO_EXTEND:
-      if (!expect_bv(0)) {
-        return fail(kind, ": Expected bit-vector term" + at(0));
-      }
-      return ok;
-
-    case Kind::BV_EXTRACT:
+    case SortRule::BV_EXTRACT:
       if (!expect_bv(0)) {
         return fail(kind, ": Expected bit-vector term" + at(0));
       }
@@ -164,7 +106,7 @@ std::pair<bool, std::string> TypeChecker::check_type(
       }
       return ok;
 
-    case Kind::BV_REPEAT:
+    case SortRule::BV_REPEAT:
       if (!expect_bv(0)) {
         return fail(kind, ": Expected bit-vector term" + at(0));
       }
@@ -173,47 +115,25 @@ std::pair<bool, std::string> TypeChecker::check_type(
       }
       return ok;
 
-    case Kind::FP_ABS:
-    case Kind::FP_IS_INF:
-    case Kind::FP_IS_NAN:
-    case Kind::FP_IS_NEG:
-    case Kind::FP_IS_NORMAL:
-    case Kind::FP_IS_POS:
-    case Kind::FP_IS_SUBNORMAL:
-    case Kind::FP_IS_ZERO:
-    case Kind::FP_NEG:
-    case Kind::FP_SYMFPU_EXP:
-    case Kind::FP_SYMFPU_INF:
-    case Kind::FP_SYMFPU_NAN:
-    case Kind::FP_SYMFPU_SIG:
-    case Kind::FP_SYMFPU_SIGN:
-    case Kind::FP_SYMFPU_ZERO:
+    case SortRule::FP:
       if (!type(0).is_fp()) {
-        return fail(kind, ": Expected floating point term" + at(0));
+        // The unary kinds have always spelled it without the hyphen.
+        return fail(kind,
+                    std::string(n == 1 ? ": Expected floating point term"
+                                       : ": Expected floating-point term") +
+                        at(0));
+      }
+      for (size_t i = 1; i < n; ++i) {
+        if (type(i) != type(0)) {
+          return fail(kind,
+                      ": Expected terms of the same floating-point type.");
+        }
       }
       return ok;
 
-    case Kind::FP_EQUAL:
-    case Kind::FP_GEQ:
-    case Kind::FP_GT:
-    case Kind::FP_LEQ:
-    case Kind::FP_LT:
-    case Kind::FP_MAX:
-    case Kind::FP_MIN:
-    case Kind::FP_REM:
-      if (!type(0).is_fp()) {
-        return fail(kind, ": Expected floating-point term" + at(0));
-      }
-      if (type(1) != type(0)) {
-        return fail(kind, ": Expected terms of the same floating-point type.");
-      }
-      return ok;
-
-    case Kind::FP_ADD:
-    case Kind::FP_DIV:
-    case Kind::FP_MUL:
-    case Kind::FP_SUB:
-    case Kind::FP_FMA:
+    case SortRule::FP_RM:
+    case SortRule::FP_FROM_FP:
+    case SortRule::FP_TO_BV:
       if (!type(0).is_rm()) {
         return fail(kind, ": Expected rounding mode term" + at(0));
       }
@@ -228,20 +148,7 @@ std::pair<bool, std::string> TypeChecker::check_type(
       }
       return ok;
 
-    case Kind::FP_RTI:
-    case Kind::FP_SQRT:
-    case Kind::FP_TO_FP_FROM_FP:
-    case Kind::FP_TO_SBV:
-    case Kind::FP_TO_UBV:
-      if (!type(0).is_rm()) {
-        return fail(kind, ": Expected rounding mode term" + at(0));
-      }
-      if (!type(1).is_fp()) {
-        return fail(kind, ": Expected floating-point term" + at(1));
-      }
-      return ok;
-
-    case Kind::FP_FP:
+    case SortRule::FP_FP:
       if (!expect_bv(0) || type(0).bv_size() != 1) {
         return fail(kind, ": Expected bit-vector term of size 1" + at(0));
       }
@@ -252,7 +159,7 @@ std::pair<bool, std::string> TypeChecker::check_type(
       }
       return ok;
 
-    case Kind::FP_TO_FP_FROM_BV:
+    case SortRule::FP_FROM_BV:
       if (!expect_bv(0)) {
         return fail(kind, ": Expected bit-vector term" + at(0));
       }
@@ -263,8 +170,7 @@ std::pair<bool, std::string> TypeChecker::check_type(
       }
       return ok;
 
-    case Kind::FP_TO_FP_FROM_SBV:
-    case Kind::FP_TO_FP_FROM_UBV:
+    case SortRule::FP_FROM_INT:
       if (!type(0).is_rm()) {
         return fail(kind, ": Expected rounding mode term" + at(0));
       }
@@ -273,7 +179,7 @@ std::pair<bool, std::string> TypeChecker::check_type(
       }
       return ok;
 
-    case Kind::SELECT:
+    case SortRule::SELECT:
       if (!type(0).is_array()) {
         return fail(kind, ": Expected array term" + at(0));
       }
@@ -282,7 +188,7 @@ std::pair<bool, std::string> TypeChecker::check_type(
       }
       return ok;
 
-    case Kind::STORE:
+    case SortRule::STORE:
       if (!type(0).is_array()) {
         return fail(kind, ": Expected array term" + at(0));
       }
@@ -295,8 +201,7 @@ std::pair<bool, std::string> TypeChecker::check_type(
       }
       return ok;
 
-    case Kind::EXISTS:
-    case Kind::FORALL:
+    case SortRule::QUANT:
       if (children[0].kind() != Kind::VARIABLE) {
         return fail(kind, ": Expected variable" + at(0));
       }
@@ -308,13 +213,13 @@ std::pair<bool, std::string> TypeChecker::check_type(
       }
       return ok;
 
-    case Kind::LAMBDA:
+    case SortRule::LAMBDA:
       if (children[0].kind() != Kind::VARIABLE) {
         return fail(kind, ": Expected variable" + at(0));
       }
       return ok;
 
-    case Kind::APPLY: {
+    case SortRule::APPLY: {
       // Without children there is no function to apply.
       if (n == 0 || !type(0).is_fun()) {
         return fail(kind, ": Expected function term" + at(0));

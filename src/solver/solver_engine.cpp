@@ -334,10 +334,8 @@ Node SolverEngine::_value(const Node &term) {
         if (reg && is_theory_leaf(cur)) {
           continue;
         }
-        if (!reg && (k == Kind::FP_SYMFPU_EXP || k == Kind::FP_SYMFPU_INF ||
-                     k == Kind::FP_SYMFPU_NAN || k == Kind::FP_SYMFPU_SIG ||
-                     k == Kind::FP_SYMFPU_SIGN || k == Kind::FP_SYMFPU_ZERO ||
-                     k == Kind::FORALL || k == Kind::LAMBDA)) {
+        if (!reg && (node::is_fp_word_part(k) || k == Kind::FORALL ||
+                     k == Kind::LAMBDA)) {
           continue;
         }
         visit.insert(visit.end(), cur.begin(), cur.end());

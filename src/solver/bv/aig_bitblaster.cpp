@@ -133,31 +133,16 @@ AigBitblaster::Bits AigBitblaster::translate(const Node &term) {
   bitblast::AigBitblaster &bb = d_bitblaster;
   bitblast::AigManager &amgr = bb.amgr();
 
+  if (node::is_fp_bv_leaf(term.kind())) {
+    return fresh_bits(term);
+  }
   switch (term.kind()) {
     case Kind::CONSTANT:
     case Kind::AM_ABSTRACT:
-    case Kind::FP_EQUAL:
-    case Kind::FP_IS_INF:
-    case Kind::FP_IS_NAN:
-    case Kind::FP_IS_NEG:
-    case Kind::FP_IS_NORMAL:
-    case Kind::FP_IS_POS:
-    case Kind::FP_IS_SUBNORMAL:
-    case Kind::FP_IS_ZERO:
-    case Kind::FP_LEQ:
-    case Kind::FP_LT:
-    case Kind::FP_TO_SBV:
-    case Kind::FP_TO_UBV:
     case Kind::SELECT:
     case Kind::EXISTS:
     case Kind::FORALL:
     case Kind::APPLY:
-    case Kind::FP_SYMFPU_EXP:
-    case Kind::FP_SYMFPU_INF:
-    case Kind::FP_SYMFPU_NAN:
-    case Kind::FP_SYMFPU_SIG:
-    case Kind::FP_SYMFPU_SIGN:
-    case Kind::FP_SYMFPU_ZERO:
       return fresh_bits(term);
 
     case Kind::VALUE: {

@@ -15,24 +15,6 @@ bool BvSolver::is_leaf(const Node &term) {
     case Kind::CONSTANT:
     case Kind::VALUE:
     case Kind::AM_ABSTRACT:
-    case Kind::FP_EQUAL:
-    case Kind::FP_IS_INF:
-    case Kind::FP_IS_NAN:
-    case Kind::FP_IS_NEG:
-    case Kind::FP_IS_NORMAL:
-    case Kind::FP_IS_POS:
-    case Kind::FP_IS_SUBNORMAL:
-    case Kind::FP_IS_ZERO:
-    case Kind::FP_LEQ:
-    case Kind::FP_LT:
-    case Kind::FP_TO_SBV:
-    case Kind::FP_TO_UBV:
-    case Kind::FP_SYMFPU_EXP:
-    case Kind::FP_SYMFPU_INF:
-    case Kind::FP_SYMFPU_NAN:
-    case Kind::FP_SYMFPU_SIG:
-    case Kind::FP_SYMFPU_SIGN:
-    case Kind::FP_SYMFPU_ZERO:
     case Kind::SELECT:
     case Kind::EXISTS:
     case Kind::FORALL:
@@ -45,7 +27,7 @@ bool BvSolver::is_leaf(const Node &term) {
       return !type.is_bool() && !type.is_bv();
     }
     default:
-      return false;
+      return node::is_fp_bv_leaf(term.kind());
   }
 }
 

@@ -2,7 +2,7 @@
 #define VEXA_SOLVER_FP_FP_SOLVER_H_INCLUDED
 
 #include "env/env.h"
-#include "node/kind.h"
+#include "node/kind_info.h"
 #include "node/node.h"
 #include "node/node_manager.h"
 #include "node/node_utils.h"
@@ -24,31 +24,10 @@ class FpSolver : public Solver {
    * mode sorts. */
   static bool is_theory_leaf(const Node &term) {
     using node::Kind;
-    switch (term.kind()) {
-      case Kind::FP_EQUAL:
-      case Kind::FP_IS_INF:
-      case Kind::FP_IS_NAN:
-      case Kind::FP_IS_NEG:
-      case Kind::FP_IS_NORMAL:
-      case Kind::FP_IS_POS:
-      case Kind::FP_IS_SUBNORMAL:
-      case Kind::FP_IS_ZERO:
-      case Kind::FP_LEQ:
-      case Kind::FP_LT:
-      case Kind::FP_TO_SBV:
-      case Kind::FP_TO_UBV:
-      case Kind::FP_SYMFPU_EXP:
-      case Kind::FP_SYMFPU_INF:
-      case Kind::FP_SYMFPU_NAN:
-      case Kind::FP_SYMFPU_SIG:
-      case Kind::FP_SYMFPU_SIGN:
-      case Kind::FP_SYMFPU_ZERO:
-        return true;
-      case Kind::EQUAL:
-        return term[0].type().is_fp() || term[0].type().is_rm();
-      default:
-        return false;
+    if (term.kind() == Kind::EQUAL) {
+      return term[0].type().is_fp() || term[0].type().is_rm();
     }
+    return node::is_fp_bv_leaf(term.kind());
   }
 
   FpSolver(Env &env, SolverState &state) : Solver(env, state) {}
