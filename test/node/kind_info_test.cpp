@@ -104,6 +104,39 @@ TEST(KindInfoTest, WholeTable) {
   }
 }
 
+TEST(KindInfoTest, Classes) {
+  // The floating-point terms the bit-vector solver takes as leaves: the
+  // predicates, the conversions to bit-vectors and the word-blaster's parts.
+  const std::set<Kind> fp_leaves = {
+      Kind::FP_EQUAL,        Kind::FP_IS_INF,      Kind::FP_IS_NAN,
+      Kind::FP_IS_NEG,       Kind::FP_IS_NORMAL,   Kind::FP_IS_POS,
+      Kind::FP_IS_SUBNORMAL, Kind::FP_IS_ZERO,     Kind::FP_LEQ,
+      Kind::FP_LT,           Kind::FP_TO_SBV,      Kind::FP_TO_UBV,
+      Kind::FP_SYMFPU_EXP,   Kind::FP_SYMFPU_INF,  Kind::FP_SYMFPU_NAN,
+      Kind::FP_SYMFPU_SIG,   Kind::FP_SYMFPU_SIGN, Kind::FP_SYMFPU_ZERO};
+  for (uint64_t i = 0; i < s_info.size; ++i) {
+    Kind k = static_cast<Kind>(i);
+    const KindInfo &info = s_info[k];
+    std::string name = info.enum_name;
+    EXPECT_EQ(is_fp_bv_leaf(k), fp_leaves.count(k) == 1) << name;
+    EXPECT_EQ(is_fp_word_part(k), name.rfind("FP_SYMFPU_", 0) == 0) << name;
+    EXPECT_EQ(info.kind_class == KindClass::LEAF, info.num_children == 0)
+        << name;
+    if (name.rfind("BV_", 0) == 0) {
+      EXPECT_EQ(info.theory, Theory::BV) << name;
+    }
+    if (name.rfind("FP_", 0) == 0) {
+      EXPECT_EQ(info.theory, Theory::FP) << name;
+    }
+    // Kinds without argument rules have nothing to check: the leaves, the
+    // abstraction wrapper and the constant array.
+    EXPECT_EQ(info.sort_rule == SortRule::NONE, info.num_children == 0 ||
+                                                    k == Kind::AM_ABSTRACT ||
+                                                    k == Kind::CONST_ARRAY)
+        << name;
+  }
+}
+
 TEST(KindInfoTest, Print) {
   std::stringstream ss;
   ss << Kind::BV_ADD << " " << Kind::FP_TO_FP_FROM_SBV;
