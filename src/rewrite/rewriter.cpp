@@ -182,41 +182,38 @@ const Node &Rewriter::_eval(const Node &node) {
 
 /* --- Matchers ------------------------------------------------------------ */
 
-bool Rewriter::is_or(const Node &node, Node &a, Node &b) {
-  if (node.kind() == Kind::OR) {
-    a = node[0];
-    b = node[1];
-    return true;
-  }
-  if (node.kind() == Kind::NOT && node[0].kind() == Kind::AND) {
-    const Node &conj = node[0];
-    Node x = invert_node(conj[0]);
-    Node y = invert_node(conj[1]);
-    a = std::move(x);
-    b = std::move(y);
-    return true;
-  }
-  return false;
-}
-
-bool Rewriter::is_bv_or(const Node &node, Node &a, Node &b) {
-  if (node.kind() == Kind::BV_OR) {
-    a = node[0];
-    b = node[1];
-    return true;
-  }
-  if (node.kind() == Kind::BV_NOT && node[0].kind() == Kind::BV_AND) {
-    const Node &conj = node[0];
-    Node x = invert_node(conj[0]);
-    Node y = invert_node(conj[1]);
-    a = std::move(x);
-    b = std::move(y);
-    return true;
-  }
-  return false;
-}
-
 namespace {
+
+/** The kinds of one family of connectives: Boolean or bit-wise. */
+struct Connectives {
+  Kind or_kind;
+  Kind xor_kind;
+  Kind not_kind;
+  Kind and_kind;
+};
+
+constexpr Connectives s_bool{Kind::OR, Kind::XOR, Kind::NOT, Kind::AND};
+constexpr Connectives s_bv{Kind::BV_OR, Kind::BV_XOR, Kind::BV_NOT,
+                           Kind::BV_AND};
+
+/** (or a b), or (not (and u v)) as a = inv(u), b = inv(v). */
+bool match_or(
+    Rewriter &rw, const Connectives &k, const Node &node, Node &a, Node &b) {
+  if (node.kind() == k.or_kind) {
+    a = node[0];
+    b = node[1];
+    return true;
+  }
+  if (node.kind() == k.not_kind && node[0].kind() == k.and_kind) {
+    const Node &conj = node[0];
+    Node x = rw.invert_node(conj[0]);
+    Node y = rw.invert_node(conj[1]);
+    a = std::move(x);
+    b = std::move(y);
+    return true;
+  }
+  return false;
+}
 
 /** {s, t} = {a, b}. Each of s and t being a or b on its own would also
  * accept s = t = a, whose conjunction with a | b is no exclusive or. */
@@ -224,23 +221,23 @@ bool same_pair(const Node &s, const Node &t, const Node &a, const Node &b) {
   return (s == a && t == b) || (s == b && t == a);
 }
 
-}  // namespace
-
-bool Rewriter::is_xor(const Node &node, Node &a, Node &b) {
-  if (node.kind() == Kind::XOR) {
+/** (xor a b), or its core form (and (or a b) (not (and a b))). */
+bool match_xor(
+    Rewriter &rw, const Connectives &k, const Node &node, Node &a, Node &b) {
+  if (node.kind() == k.xor_kind) {
     a = node[0];
     b = node[1];
     return true;
   }
-  if (node.kind() != Kind::AND) {
+  if (node.kind() != k.and_kind) {
     return false;
   }
   for (size_t i = 0; i < 2; ++i) {
     const Node &disj = node[i];
     const Node &other = node[1 - i];
     Node da, db;
-    if (is_or(disj, da, db) && other.kind() == Kind::NOT &&
-        other[0].kind() == Kind::AND &&
+    if (match_or(rw, k, disj, da, db) && other.kind() == k.not_kind &&
+        other[0].kind() == k.and_kind &&
         same_pair(other[0][0], other[0][1], da, db)) {
       a = std::move(da);
       b = std::move(db);
@@ -250,28 +247,22 @@ bool Rewriter::is_xor(const Node &node, Node &a, Node &b) {
   return false;
 }
 
+}  // namespace
+
+bool Rewriter::is_or(const Node &node, Node &a, Node &b) {
+  return match_or(*this, s_bool, node, a, b);
+}
+
+bool Rewriter::is_bv_or(const Node &node, Node &a, Node &b) {
+  return match_or(*this, s_bv, node, a, b);
+}
+
+bool Rewriter::is_xor(const Node &node, Node &a, Node &b) {
+  return match_xor(*this, s_bool, node, a, b);
+}
+
 bool Rewriter::is_bv_xor(const Node &node, Node &a, Node &b) {
-  if (node.kind() == Kind::BV_XOR) {
-    a = node[0];
-    b = node[1];
-    return true;
-  }
-  if (node.kind() != Kind::BV_AND) {
-    return false;
-  }
-  for (size_t i = 0; i < 2; ++i) {
-    const Node &disj = node[i];
-    const Node &other = node[1 - i];
-    Node da, db;
-    if (is_bv_or(disj, da, db) && other.kind() == Kind::BV_NOT &&
-        other[0].kind() == Kind::BV_AND &&
-        same_pair(other[0][0], other[0][1], da, db)) {
-      a = std::move(da);
-      b = std::move(db);
-      return true;
-    }
-  }
-  return false;
+  return match_xor(*this, s_bv, node, a, b);
 }
 
 bool Rewriter::is_xnor(const Node &node, Node &a, Node &b) {

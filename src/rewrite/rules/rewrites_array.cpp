@@ -8,6 +8,7 @@ namespace vexa {
 
 using node::Kind;
 
+// (select (store .. a j v ..) i), values i, j -> v if i = j; skips j != i
 Node RewriteRule<RewriteRuleKind::ARRAY_PROP_SELECT>::_apply(Rewriter &rewriter,
                                                              const Node &node) {
   const Node &array = node[0];

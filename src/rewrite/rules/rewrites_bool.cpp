@@ -27,6 +27,7 @@ bool is_not_and(const Node &n) {
 
 /* --- Conjunction --------------------------------------------------------- */
 
+// (and c1 c2) -> true or false
 Node RewriteRule<RewriteRuleKind::AND_EVAL>::_apply(Rewriter &rewriter,
                                                     const Node &node) {
   if (!both_values(node)) {
@@ -35,6 +36,7 @@ Node RewriteRule<RewriteRuleKind::AND_EVAL>::_apply(Rewriter &rewriter,
   return rewriter.nm().mk_value(node[0].value<bool>() && node[1].value<bool>());
 }
 
+// (and true x) -> x, (and false x) -> false, x no value
 Node RewriteRule<RewriteRuleKind::AND_SPECIAL_CONST>::_apply(Rewriter &rewriter,
                                                              const Node &node) {
   for (size_t i = 0; i < 2; ++i) {
@@ -47,6 +49,7 @@ Node RewriteRule<RewriteRuleKind::AND_SPECIAL_CONST>::_apply(Rewriter &rewriter,
   return node;
 }
 
+// (and c1 (and c2 x)) -> (and c x), c = c1 and c2
 Node RewriteRule<RewriteRuleKind::AND_CONST>::_apply(Rewriter &rewriter,
                                                      const Node &node) {
   return apply_either_order(
@@ -65,11 +68,13 @@ Node RewriteRule<RewriteRuleKind::AND_CONST>::_apply(Rewriter &rewriter,
       });
 }
 
+// (and x x) -> x
 Node RewriteRule<RewriteRuleKind::AND_IDEM1>::_apply(Rewriter &,
                                                      const Node &node) {
   return node[0] == node[1] ? node[0] : node;
 }
 
+// (and (and x y) (and x v)) -> (and (and x y) v)
 Node RewriteRule<RewriteRuleKind::AND_IDEM2>::_apply(Rewriter &rewriter,
                                                      const Node &node) {
   return apply_either_order(
@@ -93,6 +98,7 @@ Node RewriteRule<RewriteRuleKind::AND_IDEM2>::_apply(Rewriter &rewriter,
       });
 }
 
+// (and (and x y) x) -> (and x y)
 Node RewriteRule<RewriteRuleKind::AND_IDEM3>::_apply(Rewriter &rewriter,
                                                      const Node &node) {
   return apply_either_order(
@@ -106,6 +112,7 @@ Node RewriteRule<RewriteRuleKind::AND_IDEM3>::_apply(Rewriter &rewriter,
       });
 }
 
+// (and x (not x)) -> false
 Node RewriteRule<RewriteRuleKind::AND_CONTRA1>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   if (is_inverted_of(node[0], node[1])) {
@@ -114,6 +121,7 @@ Node RewriteRule<RewriteRuleKind::AND_CONTRA1>::_apply(Rewriter &rewriter,
   return node;
 }
 
+// (and (and x y) (and (not x) v)) -> false
 Node RewriteRule<RewriteRuleKind::AND_CONTRA2>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   const Node &l = node[0];
@@ -128,6 +136,7 @@ Node RewriteRule<RewriteRuleKind::AND_CONTRA2>::_apply(Rewriter &rewriter,
   return node;
 }
 
+// (and (and x y) (not x)) -> false
 Node RewriteRule<RewriteRuleKind::AND_CONTRA3>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   return apply_either_order(
@@ -142,6 +151,7 @@ Node RewriteRule<RewriteRuleKind::AND_CONTRA3>::_apply(Rewriter &rewriter,
       });
 }
 
+// (and (not (and p q)) (not (and p (not q)))) -> (not p)
 Node RewriteRule<RewriteRuleKind::AND_RESOL1>::_apply(Rewriter &rewriter,
                                                       const Node &node) {
   return apply_either_order(rewriter, node,
@@ -173,6 +183,7 @@ Node RewriteRule<RewriteRuleKind::AND_RESOL1>::_apply(Rewriter &rewriter,
                             });
 }
 
+// (and (and x y) (or x q)) -> (and x y)
 Node RewriteRule<RewriteRuleKind::AND_SUBSUM1>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   return apply_either_order(rewriter, node,
@@ -194,6 +205,7 @@ Node RewriteRule<RewriteRuleKind::AND_SUBSUM1>::_apply(Rewriter &rewriter,
                             });
 }
 
+// (and x (or x q)) -> x
 Node RewriteRule<RewriteRuleKind::AND_SUBSUM2>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   return apply_either_order(
@@ -207,6 +219,7 @@ Node RewriteRule<RewriteRuleKind::AND_SUBSUM2>::_apply(Rewriter &rewriter,
       });
 }
 
+// (and (and x y) (not (and x v))) -> (and (and x y) (not v))
 Node RewriteRule<RewriteRuleKind::AND_NOT_AND1>::_apply(Rewriter &rewriter,
                                                         const Node &node) {
   return apply_either_order(
@@ -232,6 +245,7 @@ Node RewriteRule<RewriteRuleKind::AND_NOT_AND1>::_apply(Rewriter &rewriter,
       });
 }
 
+// (and x (not (and x v))) -> (and x (not v))
 Node RewriteRule<RewriteRuleKind::AND_NOT_AND2>::_apply(Rewriter &rewriter,
                                                         const Node &node) {
   return apply_either_order(rewriter, node,
@@ -267,6 +281,7 @@ bool is_lt_pair(const Node &l, const Node &r) {
 
 }  // namespace
 
+// (and (bvult a b) (bvult b a)) -> false; also bvslt
 Node RewriteRule<RewriteRuleKind::AND_BV_LT_FALSE>::_apply(Rewriter &rewriter,
                                                            const Node &node) {
   if (is_lt_pair(node[0], node[1])) {
@@ -275,6 +290,7 @@ Node RewriteRule<RewriteRuleKind::AND_BV_LT_FALSE>::_apply(Rewriter &rewriter,
   return node;
 }
 
+// (and (not (bvult a b)) (not (bvult b a))) -> (= a b); also bvslt
 Node RewriteRule<RewriteRuleKind::AND_BV_LT>::_apply(Rewriter &rewriter,
                                                      const Node &node) {
   const Node &l = node[0];
@@ -288,6 +304,7 @@ Node RewriteRule<RewriteRuleKind::AND_BV_LT>::_apply(Rewriter &rewriter,
 
 /* --- Negation ------------------------------------------------------------ */
 
+// (not c) -> true or false
 Node RewriteRule<RewriteRuleKind::NOT_EVAL>::_apply(Rewriter &rewriter,
                                                     const Node &node) {
   if (!node[0].is_value()) {
@@ -296,11 +313,13 @@ Node RewriteRule<RewriteRuleKind::NOT_EVAL>::_apply(Rewriter &rewriter,
   return rewriter.nm().mk_value(!node[0].value<bool>());
 }
 
+// (not (not x)) -> x
 Node RewriteRule<RewriteRuleKind::NOT_NOT>::_apply(Rewriter &,
                                                    const Node &node) {
   return node[0].kind() == Kind::NOT ? node[0][0] : node;
 }
 
+// (not (xor a b)), also in core form -> (= a b)
 Node RewriteRule<RewriteRuleKind::NOT_XOR>::_apply(Rewriter &rewriter,
                                                    const Node &node) {
   Node a, b;
@@ -310,6 +329,7 @@ Node RewriteRule<RewriteRuleKind::NOT_XOR>::_apply(Rewriter &rewriter,
   return node;
 }
 
+// (not (= c b)), Boolean or width 1, c a value -> (= (not c) b)
 Node RewriteRule<RewriteRuleKind::NOT_EQUAL_BV1_BOOL>::_apply(
     Rewriter &rewriter, const Node &node) {
   const Node &eq = node[0];
@@ -336,6 +356,7 @@ Node RewriteRule<RewriteRuleKind::NOT_EQUAL_BV1_BOOL>::_apply(
 
 /* --- Eliminations -------------------------------------------------------- */
 
+// (=> a b) -> (not (and a (not b)))
 Node RewriteRule<RewriteRuleKind::IMPLIES_ELIM>::_apply(Rewriter &rewriter,
                                                         const Node &node) {
   Node nb = rewriter.invert_node(node[1]);
@@ -343,6 +364,7 @@ Node RewriteRule<RewriteRuleKind::IMPLIES_ELIM>::_apply(Rewriter &rewriter,
   return rewriter.invert_node(conj);
 }
 
+// (or a b) -> (not (and (not a) (not b)))
 Node RewriteRule<RewriteRuleKind::OR_ELIM>::_apply(Rewriter &rewriter,
                                                    const Node &node) {
   Node na = rewriter.invert_node(node[0]);
@@ -351,6 +373,7 @@ Node RewriteRule<RewriteRuleKind::OR_ELIM>::_apply(Rewriter &rewriter,
   return rewriter.invert_node(conj);
 }
 
+// (xor a b) -> (and (or a b) (not (and a b)))
 Node RewriteRule<RewriteRuleKind::XOR_ELIM>::_apply(Rewriter &rewriter,
                                                     const Node &node) {
   Node disj = rewriter.mk_node(Kind::OR, {node[0], node[1]});
@@ -361,6 +384,7 @@ Node RewriteRule<RewriteRuleKind::XOR_ELIM>::_apply(Rewriter &rewriter,
 
 /* --- Evaluation only ----------------------------------------------------- */
 
+// (=> c1 c2) -> true or false
 Node RewriteRule<RewriteRuleKind::IMPLIES_EVAL>::_apply(Rewriter &rewriter,
                                                         const Node &node) {
   if (!both_values(node)) {
@@ -370,6 +394,7 @@ Node RewriteRule<RewriteRuleKind::IMPLIES_EVAL>::_apply(Rewriter &rewriter,
                                 node[1].value<bool>());
 }
 
+// (or c1 c2) -> true or false
 Node RewriteRule<RewriteRuleKind::OR_EVAL>::_apply(Rewriter &rewriter,
                                                    const Node &node) {
   if (!both_values(node)) {
@@ -378,6 +403,7 @@ Node RewriteRule<RewriteRuleKind::OR_EVAL>::_apply(Rewriter &rewriter,
   return rewriter.nm().mk_value(node[0].value<bool>() || node[1].value<bool>());
 }
 
+// (xor c1 c2) -> true or false
 Node RewriteRule<RewriteRuleKind::XOR_EVAL>::_apply(Rewriter &rewriter,
                                                     const Node &node) {
   if (!both_values(node)) {

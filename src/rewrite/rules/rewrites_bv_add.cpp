@@ -14,13 +14,15 @@ using node::Kind;
 using rewrite::apply_either_order;
 using rewrite::utils::is_inverted_of;
 
-// Never scheduled: no rewrite is defined for this kind.
+// Never scheduled: leaves every node as is.
 VEXA_RULE_UNCHANGED(BV_ADD_SHL)
 
 namespace {
 
 using rewrite::rules::bv;
+using rewrite::rules::combine_values;
 using rewrite::rules::is_zero;
+using rewrite::rules::lift_ite;
 using rewrite::rules::mk2;
 using rewrite::rules::width;
 using rewrite::rules::zero;
@@ -34,6 +36,7 @@ bool is_not_of(const Node &n, Kind k) {
 
 /* --- Addition ------------------------------------------------------------ */
 
+// (bvadd 0 x) -> x, x no value
 Node RewriteRule<RewriteRuleKind::BV_ADD_SPECIAL_CONST>::_apply(
     Rewriter &, const Node &node) {
   // Two values are left to the evaluation rule.
@@ -46,24 +49,13 @@ Node RewriteRule<RewriteRuleKind::BV_ADD_SPECIAL_CONST>::_apply(
   return node;
 }
 
+// (bvadd c1 (bvadd c2 x)) -> (bvadd (bvadd c1 c2) x)
 Node RewriteRule<RewriteRuleKind::BV_ADD_CONST>::_apply(Rewriter &rewriter,
                                                         const Node &node) {
-  return apply_either_order(
-      rewriter, node, [](Rewriter &rw, const Node &n, size_t i) {
-        const Node &c1 = n[i];
-        const Node &inner = n[1 - i];
-        if (!c1.is_value() || inner.kind() != Kind::BV_ADD) {
-          return n;
-        }
-        size_t j = inner[0].is_value() ? 0 : (inner[1].is_value() ? 1 : 2);
-        if (j == 2) {
-          return n;
-        }
-        Node c = mk2(rw, Kind::BV_ADD, c1, inner[j]);
-        return mk2(rw, Kind::BV_ADD, c, inner[1 - j]);
-      });
+  return combine_values(rewriter, node, Kind::BV_ADD);
 }
 
+// (bvadd a b), width 1 -> (bvxor a b)
 Node RewriteRule<RewriteRuleKind::BV_ADD_BV1>::_apply(Rewriter &rewriter,
                                                       const Node &node) {
   if (width(node) != 1) {
@@ -72,6 +64,7 @@ Node RewriteRule<RewriteRuleKind::BV_ADD_BV1>::_apply(Rewriter &rewriter,
   return mk2(rewriter, Kind::BV_XOR, node[0], node[1]);
 }
 
+// (bvadd x x) -> (bvmul x 2); 0 at width 1
 Node RewriteRule<RewriteRuleKind::BV_ADD_SAME>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   if (node[0] != node[1]) {
@@ -85,6 +78,7 @@ Node RewriteRule<RewriteRuleKind::BV_ADD_SAME>::_apply(Rewriter &rewriter,
   return mk2(rewriter, Kind::BV_MUL, node[0], two);
 }
 
+// (bvadd x (bvnot x)) -> ones
 Node RewriteRule<RewriteRuleKind::BV_ADD_NOT>::_apply(Rewriter &rewriter,
                                                       const Node &node) {
   return apply_either_order(
@@ -96,6 +90,7 @@ Node RewriteRule<RewriteRuleKind::BV_ADD_NOT>::_apply(Rewriter &rewriter,
       });
 }
 
+// (bvadd x (bvneg x)), also in core form -> 0
 Node RewriteRule<RewriteRuleKind::BV_ADD_NEG>::_apply(Rewriter &rewriter,
                                                       const Node &node) {
   return apply_either_order(rewriter, node,
@@ -108,6 +103,7 @@ Node RewriteRule<RewriteRuleKind::BV_ADD_NEG>::_apply(Rewriter &rewriter,
                             });
 }
 
+// (bvadd x (bvneg (bvmul (bvudiv x y) y))) -> (bvurem x y)
 Node RewriteRule<RewriteRuleKind::BV_ADD_UREM>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   // x - (x / y) * y is x % y, also for y = 0.
@@ -150,28 +146,13 @@ Node RewriteRule<RewriteRuleKind::BV_ADD_UREM>::_apply(Rewriter &rewriter,
       });
 }
 
+// (bvadd (ite c a b) (ite c d b)) -> (ite c (bvadd a d) (bvadd b b))
 Node RewriteRule<RewriteRuleKind::BV_ADD_ITE1>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
-  // Over two negated ites the branches are taken negated, and the plain
-  // form cannot match.
-  bool neg = node[0].kind() == Kind::BV_NOT && node[1].kind() == Kind::BV_NOT;
-  const Node &l = neg ? node[0][0] : node[0];
-  const Node &r = neg ? node[1][0] : node[1];
-  if (l.kind() != Kind::ITE || r.kind() != Kind::ITE || l[0] != r[0]) {
-    return node;
-  }
-  if (l[1] != r[1] && l[2] != r[2]) {
-    return node;
-  }
-  Node a = rewriter.invert_node_if(neg, l[1]);
-  Node d = rewriter.invert_node_if(neg, r[1]);
-  Node then_sum = mk2(rewriter, Kind::BV_ADD, a, d);
-  Node b = rewriter.invert_node_if(neg, l[2]);
-  Node e = rewriter.invert_node_if(neg, r[2]);
-  Node else_sum = mk2(rewriter, Kind::BV_ADD, b, e);
-  return rewriter.mk_node(Kind::ITE, {l[0], then_sum, else_sum});
+  return lift_ite(rewriter, node, Kind::BV_ADD);
 }
 
+// (bvadd (ite c a b) x), a or b zero -> (ite c (bvadd a x) (bvadd b x))
 Node RewriteRule<RewriteRuleKind::BV_ADD_ITE2>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   return apply_either_order(
@@ -187,6 +168,7 @@ Node RewriteRule<RewriteRuleKind::BV_ADD_ITE2>::_apply(Rewriter &rewriter,
       });
 }
 
+// (bvneg (bvadd x (bvmul x y))) in core form -> (bvmul x (bvnot y))
 Node RewriteRule<RewriteRuleKind::BV_ADD_NEG_MUL>::_apply(Rewriter &rewriter,
                                                           const Node &node) {
   // -(x + x * y) is x * ~y, as ~y is -y - 1.
@@ -212,6 +194,7 @@ Node RewriteRule<RewriteRuleKind::BV_ADD_NEG_MUL>::_apply(Rewriter &rewriter,
 
 /* --- Bit-wise and -------------------------------------------------------- */
 
+// (bvand 0 x) -> 0, (bvand ones x) -> x, x no value
 Node RewriteRule<RewriteRuleKind::BV_AND_SPECIAL_CONST>::_apply(
     Rewriter &, const Node &node) {
   for (size_t i = 0; i < 2; ++i) {
@@ -230,6 +213,7 @@ Node RewriteRule<RewriteRuleKind::BV_AND_SPECIAL_CONST>::_apply(
   return node;
 }
 
+// (bvand c1 (bvand c2 x)) -> (bvand c x), c = c1 & c2
 Node RewriteRule<RewriteRuleKind::BV_AND_CONST>::_apply(Rewriter &rewriter,
                                                         const Node &node) {
   return apply_either_order(
@@ -248,11 +232,13 @@ Node RewriteRule<RewriteRuleKind::BV_AND_CONST>::_apply(Rewriter &rewriter,
       });
 }
 
+// (bvand x x) -> x
 Node RewriteRule<RewriteRuleKind::BV_AND_IDEM1>::_apply(Rewriter &,
                                                         const Node &node) {
   return node[0] == node[1] ? node[0] : node;
 }
 
+// (bvand (bvand a b) (bvand a d)) -> (bvand (bvand a b) d)
 Node RewriteRule<RewriteRuleKind::BV_AND_IDEM2>::_apply(Rewriter &rewriter,
                                                         const Node &node) {
   return apply_either_order(
@@ -276,6 +262,7 @@ Node RewriteRule<RewriteRuleKind::BV_AND_IDEM2>::_apply(Rewriter &rewriter,
       });
 }
 
+// (bvand (bvand a b) a) -> (bvand a b)
 Node RewriteRule<RewriteRuleKind::BV_AND_IDEM3>::_apply(Rewriter &rewriter,
                                                         const Node &node) {
   return apply_either_order(
@@ -289,6 +276,7 @@ Node RewriteRule<RewriteRuleKind::BV_AND_IDEM3>::_apply(Rewriter &rewriter,
       });
 }
 
+// (bvand x (bvnot x)) -> 0
 Node RewriteRule<RewriteRuleKind::BV_AND_CONTRA1>::_apply(Rewriter &rewriter,
                                                           const Node &node) {
   return apply_either_order(rewriter, node,
@@ -300,6 +288,7 @@ Node RewriteRule<RewriteRuleKind::BV_AND_CONTRA1>::_apply(Rewriter &rewriter,
                             });
 }
 
+// (bvand (bvand a b) (bvand (bvnot a) d)) -> 0
 Node RewriteRule<RewriteRuleKind::BV_AND_CONTRA2>::_apply(Rewriter &rewriter,
                                                           const Node &node) {
   const Node &l = node[0];
@@ -317,6 +306,7 @@ Node RewriteRule<RewriteRuleKind::BV_AND_CONTRA2>::_apply(Rewriter &rewriter,
   return node;
 }
 
+// (bvand (bvand a b) (bvnot a)) -> 0
 Node RewriteRule<RewriteRuleKind::BV_AND_CONTRA3>::_apply(Rewriter &rewriter,
                                                           const Node &node) {
   return apply_either_order(
@@ -331,6 +321,7 @@ Node RewriteRule<RewriteRuleKind::BV_AND_CONTRA3>::_apply(Rewriter &rewriter,
       });
 }
 
+// (bvand (bvand a b) (bvor a q)) -> (bvand a b)
 Node RewriteRule<RewriteRuleKind::BV_AND_SUBSUM1>::_apply(Rewriter &rewriter,
                                                           const Node &node) {
   return apply_either_order(
@@ -349,6 +340,7 @@ Node RewriteRule<RewriteRuleKind::BV_AND_SUBSUM1>::_apply(Rewriter &rewriter,
       });
 }
 
+// (bvand x (bvor x q)) -> x
 Node RewriteRule<RewriteRuleKind::BV_AND_SUBSUM2>::_apply(Rewriter &rewriter,
                                                           const Node &node) {
   return apply_either_order(
@@ -362,6 +354,7 @@ Node RewriteRule<RewriteRuleKind::BV_AND_SUBSUM2>::_apply(Rewriter &rewriter,
       });
 }
 
+// (bvand (bvnot (bvand a b)) (bvnot (bvand a (bvnot b)))) -> (bvnot a)
 Node RewriteRule<RewriteRuleKind::BV_AND_RESOL1>::_apply(Rewriter &rewriter,
                                                          const Node &node) {
   // (~(a & b)) & (~(a & ~b)) is ~a.
@@ -388,6 +381,7 @@ Node RewriteRule<RewriteRuleKind::BV_AND_RESOL1>::_apply(Rewriter &rewriter,
       });
 }
 
+// (bvand (bvand a b) (bvnot (bvand a d))) -> (bvand (bvand a b) (bvnot d))
 Node RewriteRule<RewriteRuleKind::BV_AND_NOT_AND1>::_apply(Rewriter &rewriter,
                                                            const Node &node) {
   return apply_either_order(
@@ -413,6 +407,7 @@ Node RewriteRule<RewriteRuleKind::BV_AND_NOT_AND1>::_apply(Rewriter &rewriter,
       });
 }
 
+// (bvand x (bvnot (bvand x d))) -> (bvand x (bvnot d))
 Node RewriteRule<RewriteRuleKind::BV_AND_NOT_AND2>::_apply(Rewriter &rewriter,
                                                            const Node &node) {
   return apply_either_order(rewriter, node,
@@ -436,6 +431,7 @@ Node RewriteRule<RewriteRuleKind::BV_AND_NOT_AND2>::_apply(Rewriter &rewriter,
                             });
 }
 
+// (bvand (concat c1 a) (concat b c2)), c1, c2 0 or ones -> 0, s or (concat b a)
 Node RewriteRule<RewriteRuleKind::BV_AND_CONCAT>::_apply(Rewriter &rewriter,
                                                          const Node &node) {
   return apply_either_order(
@@ -476,6 +472,7 @@ Node RewriteRule<RewriteRuleKind::BV_AND_CONCAT>::_apply(Rewriter &rewriter,
       });
 }
 
+// (bvand x (bvxor x q)) -> (bvand x (bvnot q)); with (bvnot x) -> .. q
 Node RewriteRule<RewriteRuleKind::BV_AND_XOR>::_apply(Rewriter &rewriter,
                                                       const Node &node) {
   // x & (x ^ q) is x & ~q, and ~x & (x ^ q) is ~x & q.
@@ -508,6 +505,7 @@ Node RewriteRule<RewriteRuleKind::BV_AND_XOR>::_apply(Rewriter &rewriter,
                             });
 }
 
+// (bvand x (bvnot (bvxor x q))) -> (bvand x q); with (bvnot x) -> .. ~q
 Node RewriteRule<RewriteRuleKind::BV_AND_XNOR>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   // x & ~(x ^ q) is x & q, and ~x & ~(x ^ q) is ~x & ~q.
@@ -541,6 +539,7 @@ Node RewriteRule<RewriteRuleKind::BV_AND_XNOR>::_apply(Rewriter &rewriter,
 
 /* --- Exclusive or -------------------------------------------------------- */
 
+// (bvxor x x) -> 0
 Node RewriteRule<RewriteRuleKind::BV_XOR_SAME>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   if (node[0] != node[1]) {
@@ -549,6 +548,7 @@ Node RewriteRule<RewriteRuleKind::BV_XOR_SAME>::_apply(Rewriter &rewriter,
   return zero(rewriter, width(node));
 }
 
+// (bvxor 0 x) -> x, (bvxor ones x) -> (bvnot x), x no value
 Node RewriteRule<RewriteRuleKind::BV_XOR_SPECIAL_CONST>::_apply(
     Rewriter &rewriter, const Node &node) {
   for (size_t i = 0; i < 2; ++i) {
@@ -567,6 +567,7 @@ Node RewriteRule<RewriteRuleKind::BV_XOR_SPECIAL_CONST>::_apply(
   return node;
 }
 
+// (bvxor (bvnot a) b) -> (bvnot (bvxor a b)); both negated -> (bvxor a b)
 Node RewriteRule<RewriteRuleKind::BV_XOR_NOT>::_apply(Rewriter &rewriter,
                                                       const Node &node) {
   bool n0 = node[0].kind() == Kind::BV_NOT;

@@ -13,6 +13,7 @@ using node::Kind;
 
 namespace {
 
+using rewrite::rules::lift_ite;
 using rewrite::rules::mk2;
 using rewrite::rules::value;
 using rewrite::rules::width;
@@ -36,34 +37,11 @@ int single_value_index(const Node &node) {
   return v0 ? 0 : 1;
 }
 
-/**
- * (op (ite c a b) (ite c d e)) -> (ite c (op a d) (op b e)) when one pair
- * of branches is the same term, so that one of the branch terms folds. Over
- * two negated ites the branches are taken negated.
- */
-Node lift_ite(Rewriter &rw, const Node &node, Kind op) {
-  bool neg = node[0].kind() == Kind::BV_NOT && node[1].kind() == Kind::BV_NOT;
-  const Node &l = neg ? node[0][0] : node[0];
-  const Node &r = neg ? node[1][0] : node[1];
-  if (l.kind() != Kind::ITE || r.kind() != Kind::ITE || l[0] != r[0]) {
-    return node;
-  }
-  if (l[1] != r[1] && l[2] != r[2]) {
-    return node;
-  }
-  Node a = rw.invert_node_if(neg, l[1]);
-  Node d = rw.invert_node_if(neg, r[1]);
-  Node then_op = mk2(rw, op, a, d);
-  Node b = rw.invert_node_if(neg, l[2]);
-  Node e = rw.invert_node_if(neg, r[2]);
-  Node else_op = mk2(rw, op, b, e);
-  return rw.mk_node(Kind::ITE, {l[0], then_op, else_op});
-}
-
 }  // namespace
 
 /* --- Special values ------------------------------------------------------ */
 
+// (bvslt max x), (bvslt x min) -> false; (bvslt min x), (bvslt x max) -> !=
 Node RewriteRule<RewriteRuleKind::BV_SLT_SPECIAL_CONST>::_apply(
     Rewriter &rewriter, const Node &node) {
   int i = single_value_index(node);
@@ -90,6 +68,7 @@ Node RewriteRule<RewriteRuleKind::BV_SLT_SPECIAL_CONST>::_apply(
   return node;
 }
 
+// (bvult ones x), (bvult x 0) -> false; (bvult x 1) -> (= x 0); else !=
 Node RewriteRule<RewriteRuleKind::BV_ULT_SPECIAL_CONST>::_apply(
     Rewriter &rewriter, const Node &node) {
   int i = single_value_index(node);
@@ -119,6 +98,7 @@ Node RewriteRule<RewriteRuleKind::BV_ULT_SPECIAL_CONST>::_apply(
   return node;
 }
 
+// (bvudiv x 0) -> ones, x / 1 -> x, x / 2^k -> (bvlshr x k); 0 / x -> ite
 Node RewriteRule<RewriteRuleKind::BV_UDIV_SPECIAL_CONST>::_apply(
     Rewriter &rewriter, const Node &node) {
   int i = single_value_index(node);
@@ -151,6 +131,7 @@ Node RewriteRule<RewriteRuleKind::BV_UDIV_SPECIAL_CONST>::_apply(
   return node;
 }
 
+// (bvurem 0 x), (bvurem x 1) -> 0, x % 0 -> x, x % 2^k -> its low k bits
 Node RewriteRule<RewriteRuleKind::BV_UREM_SPECIAL_CONST>::_apply(
     Rewriter &rewriter, const Node &node) {
   int i = single_value_index(node);
@@ -180,16 +161,19 @@ Node RewriteRule<RewriteRuleKind::BV_UREM_SPECIAL_CONST>::_apply(
 
 /* --- Identical operands -------------------------------------------------- */
 
+// (bvslt x x) -> false
 Node RewriteRule<RewriteRuleKind::BV_SLT_SAME>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   return node[0] == node[1] ? rewriter.nm().mk_value(false) : node;
 }
 
+// (bvult x x) -> false
 Node RewriteRule<RewriteRuleKind::BV_ULT_SAME>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   return node[0] == node[1] ? rewriter.nm().mk_value(false) : node;
 }
 
+// (bvudiv x x) -> (ite (= x 0) ones 1)
 Node RewriteRule<RewriteRuleKind::BV_UDIV_SAME>::_apply(Rewriter &rewriter,
                                                         const Node &node) {
   if (node[0] != node[1]) {
@@ -204,6 +188,7 @@ Node RewriteRule<RewriteRuleKind::BV_UDIV_SAME>::_apply(Rewriter &rewriter,
   return rewriter.mk_node(Kind::ITE, {eq, ones, one});
 }
 
+// (bvurem x x) -> 0
 Node RewriteRule<RewriteRuleKind::BV_UREM_SAME>::_apply(Rewriter &rewriter,
                                                         const Node &node) {
   if (node[0] != node[1]) {
@@ -214,6 +199,7 @@ Node RewriteRule<RewriteRuleKind::BV_UREM_SAME>::_apply(Rewriter &rewriter,
 
 /* --- Width one ----------------------------------------------------------- */
 
+// (bvslt a b), width 1 -> (= (bvand a (bvnot b)) #b1)
 Node RewriteRule<RewriteRuleKind::BV_SLT_BV1>::_apply(Rewriter &rewriter,
                                                       const Node &node) {
   if (width(node[0]) != 1) {
@@ -226,6 +212,7 @@ Node RewriteRule<RewriteRuleKind::BV_SLT_BV1>::_apply(Rewriter &rewriter,
              value(rewriter, BitVector::mk_one(1)));
 }
 
+// (bvult a b), width 1 -> (= (bvand (bvnot a) b) #b1)
 Node RewriteRule<RewriteRuleKind::BV_ULT_BV1>::_apply(Rewriter &rewriter,
                                                       const Node &node) {
   if (width(node[0]) != 1) {
@@ -237,6 +224,7 @@ Node RewriteRule<RewriteRuleKind::BV_ULT_BV1>::_apply(Rewriter &rewriter,
              value(rewriter, BitVector::mk_one(1)));
 }
 
+// (bvudiv a b), width 1 -> (bvnot (bvand (bvnot a) b))
 Node RewriteRule<RewriteRuleKind::BV_UDIV_BV1>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   if (width(node[0]) != 1) {
@@ -248,6 +236,7 @@ Node RewriteRule<RewriteRuleKind::BV_UDIV_BV1>::_apply(Rewriter &rewriter,
   return rewriter.invert_node(conj);
 }
 
+// (bvurem a b), width 1 -> (bvand a (bvnot b))
 Node RewriteRule<RewriteRuleKind::BV_UREM_BV1>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   if (width(node[0]) != 1) {
@@ -260,16 +249,19 @@ Node RewriteRule<RewriteRuleKind::BV_UREM_BV1>::_apply(Rewriter &rewriter,
 
 /* --- If-then-else lifting ------------------------------------------------ */
 
+// (bvslt (ite c a b) (ite c a e)) -> (ite c (bvslt a a) (bvslt b e))
 Node RewriteRule<RewriteRuleKind::BV_SLT_ITE>::_apply(Rewriter &rewriter,
                                                       const Node &node) {
   return lift_ite(rewriter, node, Kind::BV_SLT);
 }
 
+// (bvult (ite c a b) (ite c a e)) -> (ite c (bvult a a) (bvult b e))
 Node RewriteRule<RewriteRuleKind::BV_ULT_ITE>::_apply(Rewriter &rewriter,
                                                       const Node &node) {
   return lift_ite(rewriter, node, Kind::BV_ULT);
 }
 
+// (bvudiv (ite c a b) (ite c a e)) -> (ite c (bvudiv a a) (bvudiv b e))
 Node RewriteRule<RewriteRuleKind::BV_UDIV_ITE>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   return lift_ite(rewriter, node, Kind::BV_UDIV);
@@ -277,6 +269,7 @@ Node RewriteRule<RewriteRuleKind::BV_UDIV_ITE>::_apply(Rewriter &rewriter,
 
 /* --- Concatenations ------------------------------------------------------ */
 
+// (bvslt (concat a l) (concat b l)) -> (bvslt a b)
 Node RewriteRule<RewriteRuleKind::BV_SLT_CONCAT>::_apply(Rewriter &rewriter,
                                                          const Node &node) {
   const Node &l = node[0];
@@ -289,6 +282,7 @@ Node RewriteRule<RewriteRuleKind::BV_SLT_CONCAT>::_apply(Rewriter &rewriter,
   return mk2(rewriter, Kind::BV_SLT, l[0], r[0]);
 }
 
+// (bvult (concat h a) (concat h b)) -> (bvult a b); equal low parts likewise
 Node RewriteRule<RewriteRuleKind::BV_ULT_CONCAT>::_apply(Rewriter &rewriter,
                                                          const Node &node) {
   const Node &l = node[0];
@@ -307,6 +301,7 @@ Node RewriteRule<RewriteRuleKind::BV_ULT_CONCAT>::_apply(Rewriter &rewriter,
 
 /* --- Other rules --------------------------------------------------------- */
 
+// (bvslt 0 (bvudiv c y)), c >= 0 -> (and (bvule y c) (bvult 0 y))
 Node RewriteRule<RewriteRuleKind::BV_SLT_BV_UDIV1>::_apply(Rewriter &rewriter,
                                                            const Node &node) {
   const Node &zero = node[0];
@@ -325,6 +320,7 @@ Node RewriteRule<RewriteRuleKind::BV_SLT_BV_UDIV1>::_apply(Rewriter &rewriter,
   return mk2(rewriter, Kind::AND, le, pos);
 }
 
+// (bvudiv x 2^k) -> (concat 0 ((_ extract w-1 k) x))
 Node RewriteRule<RewriteRuleKind::BV_UDIV_POW2>::_apply(Rewriter &rewriter,
                                                         const Node &node) {
   const Node &c = node[1];

@@ -52,11 +52,12 @@ bool shift_below_width(const Node &node, uint64_t &k) {
 
 }  // namespace
 
-// Never scheduled: no rewrite is defined for this kind.
+// Never scheduled: leaves every node as is.
 VEXA_RULE_UNCHANGED(BV_ASHR_CONST)
 
 /* --- Concatenation ------------------------------------------------------- */
 
+// (concat (concat a c1) c2) -> (concat a (concat c1 c2)); mirrored too
 Node RewriteRule<RewriteRuleKind::BV_CONCAT_CONST>::_apply(Rewriter &rewriter,
                                                            const Node &node) {
   const Node &x0 = node[0];
@@ -72,6 +73,7 @@ Node RewriteRule<RewriteRuleKind::BV_CONCAT_CONST>::_apply(Rewriter &rewriter,
   return node;
 }
 
+// (concat (extract x u m+1) (extract x m l)) -> (extract x u l)
 Node RewriteRule<RewriteRuleKind::BV_CONCAT_EXTRACT>::_apply(Rewriter &rewriter,
                                                              const Node &node) {
   bool neg = node[0].kind() == Kind::BV_NOT && node[1].kind() == Kind::BV_NOT;
@@ -85,6 +87,7 @@ Node RewriteRule<RewriteRuleKind::BV_CONCAT_EXTRACT>::_apply(Rewriter &rewriter,
   return rewriter.invert_node_if(neg, res);
 }
 
+// (concat (bvand p q) y), p or q a leaf -> (bvand (concat p y) (concat q y))
 Node RewriteRule<RewriteRuleKind::BV_CONCAT_AND>::_apply(Rewriter &rewriter,
                                                          const Node &node) {
   const Node &x0 = node[0];
@@ -115,6 +118,7 @@ Node RewriteRule<RewriteRuleKind::BV_CONCAT_AND>::_apply(Rewriter &rewriter,
 
 /* --- Extraction ---------------------------------------------------------- */
 
+// ((_ extract w-1 0) x) -> x
 Node RewriteRule<RewriteRuleKind::BV_EXTRACT_FULL>::_apply(Rewriter &,
                                                            const Node &node) {
   const Node &t = node[0];
@@ -124,6 +128,7 @@ Node RewriteRule<RewriteRuleKind::BV_EXTRACT_FULL>::_apply(Rewriter &,
   return node;
 }
 
+// ((_ extract u l) ((_ extract h m) x)) -> ((_ extract m+u m+l) x)
 Node RewriteRule<RewriteRuleKind::BV_EXTRACT_EXTRACT>::_apply(
     Rewriter &rewriter, const Node &node) {
   bool neg;
@@ -136,6 +141,7 @@ Node RewriteRule<RewriteRuleKind::BV_EXTRACT_EXTRACT>::_apply(
   return extract(rewriter, x, m + node.index(0), m + node.index(1));
 }
 
+// (extract (concat a b)) of exactly b -> b
 Node RewriteRule<RewriteRuleKind::BV_EXTRACT_CONCAT_FULL_RHS>::_apply(
     Rewriter &rewriter, const Node &node) {
   bool neg;
@@ -147,6 +153,7 @@ Node RewriteRule<RewriteRuleKind::BV_EXTRACT_CONCAT_FULL_RHS>::_apply(
   return rewriter.invert_node_if(neg, t[1]);
 }
 
+// (extract (concat a b)) of exactly a -> a
 Node RewriteRule<RewriteRuleKind::BV_EXTRACT_CONCAT_FULL_LHS>::_apply(
     Rewriter &rewriter, const Node &node) {
   bool neg;
@@ -158,6 +165,7 @@ Node RewriteRule<RewriteRuleKind::BV_EXTRACT_CONCAT_FULL_LHS>::_apply(
   return rewriter.invert_node_if(neg, t[0]);
 }
 
+// (extract (concat a b)) within a or within b -> extract of that part
 Node RewriteRule<RewriteRuleKind::BV_EXTRACT_CONCAT_LHS_RHS>::_apply(
     Rewriter &rewriter, const Node &node) {
   bool neg;
@@ -179,6 +187,7 @@ Node RewriteRule<RewriteRuleKind::BV_EXTRACT_CONCAT_LHS_RHS>::_apply(
   return extract(rewriter, a, u - wb, l - wb);
 }
 
+// ((_ extract u 0) (concat a b)), u over b -> (concat (extract a) b)
 Node RewriteRule<RewriteRuleKind::BV_EXTRACT_CONCAT>::_apply(Rewriter &rewriter,
                                                              const Node &node) {
   bool neg;
@@ -197,6 +206,7 @@ Node RewriteRule<RewriteRuleKind::BV_EXTRACT_CONCAT>::_apply(Rewriter &rewriter,
   return concat(rewriter, high, b);
 }
 
+// (extract (bvand p q)), p or q a leaf -> (bvand (extract p) (extract q))
 Node RewriteRule<RewriteRuleKind::BV_EXTRACT_AND>::_apply(Rewriter &rewriter,
                                                           const Node &node) {
   bool neg;
@@ -213,6 +223,7 @@ Node RewriteRule<RewriteRuleKind::BV_EXTRACT_AND>::_apply(Rewriter &rewriter,
   return rewriter.invert_node_if(neg, conj);
 }
 
+// (extract (ite c a b)), a or b a leaf -> (ite c (extract a) (extract b))
 Node RewriteRule<RewriteRuleKind::BV_EXTRACT_ITE>::_apply(Rewriter &rewriter,
                                                           const Node &node) {
   bool neg;
@@ -229,6 +240,7 @@ Node RewriteRule<RewriteRuleKind::BV_EXTRACT_ITE>::_apply(Rewriter &rewriter,
   return rewriter.invert_node_if(neg, ite);
 }
 
+// ((_ extract u 0) s), s a bvadd/bvmul -> s rebuilt over low parts
 Node RewriteRule<RewriteRuleKind::BV_EXTRACT_ADD_MUL>::_apply(
     Rewriter &rewriter, const Node &node) {
   const Node &t = node[0];
@@ -276,6 +288,7 @@ Node RewriteRule<RewriteRuleKind::BV_EXTRACT_ADD_MUL>::_apply(
 
 /* --- Shifts by a value --------------------------------------------------- */
 
+// (bvshl x k), k a value -> (concat ((_ extract w-1-k 0) x) 0); 0 if k >= w
 Node RewriteRule<RewriteRuleKind::BV_SHL_CONST>::_apply(Rewriter &rewriter,
                                                         const Node &node) {
   if (!node[1].is_value()) {
@@ -296,6 +309,7 @@ Node RewriteRule<RewriteRuleKind::BV_SHL_CONST>::_apply(Rewriter &rewriter,
   return concat(rewriter, low, z);
 }
 
+// (bvlshr x k), k a value -> (concat 0 ((_ extract w-1 k) x)); 0 if k >= w
 Node RewriteRule<RewriteRuleKind::BV_SHR_CONST>::_apply(Rewriter &rewriter,
                                                         const Node &node) {
   if (!node[1].is_value()) {

@@ -27,24 +27,28 @@ Node sign_bit(Rewriter &rw, const Node &x, uint64_t w) {
 
 }  // namespace
 
+// (bvdec x) -> (bvsub x 1)
 Node RewriteRule<RewriteRuleKind::BV_DEC_ELIM>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   Node one = value(rewriter, BitVector::mk_one(node.type().bv_size()));
   return mk2(rewriter, Kind::BV_SUB, node[0], one);
 }
 
+// (bvinc x) -> (bvadd x 1)
 Node RewriteRule<RewriteRuleKind::BV_INC_ELIM>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   Node one = value(rewriter, BitVector::mk_one(node.type().bv_size()));
   return mk2(rewriter, Kind::BV_ADD, node[0], one);
 }
 
+// (bvnand a b) -> (bvnot (bvand a b))
 Node RewriteRule<RewriteRuleKind::BV_NAND_ELIM>::_apply(Rewriter &rewriter,
                                                         const Node &node) {
   Node conj = mk2(rewriter, Kind::BV_AND, node[0], node[1]);
   return rewriter.invert_node(conj);
 }
 
+// (bvneg x) -> (bvadd (bvnot x) 1)
 Node RewriteRule<RewriteRuleKind::BV_NEG_ELIM>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   Node nx = rewriter.invert_node(node[0]);
@@ -52,12 +56,14 @@ Node RewriteRule<RewriteRuleKind::BV_NEG_ELIM>::_apply(Rewriter &rewriter,
   return mk2(rewriter, Kind::BV_ADD, nx, one);
 }
 
+// (bvnor a b) -> (bvnot (bvor a b))
 Node RewriteRule<RewriteRuleKind::BV_NOR_ELIM>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   Node disj = mk2(rewriter, Kind::BV_OR, node[0], node[1]);
   return rewriter.invert_node(disj);
 }
 
+// (bvor a b) -> (bvnot (bvand (bvnot a) (bvnot b)))
 Node RewriteRule<RewriteRuleKind::BV_OR_ELIM>::_apply(Rewriter &rewriter,
                                                       const Node &node) {
   Node na = rewriter.invert_node(node[0]);
@@ -66,12 +72,14 @@ Node RewriteRule<RewriteRuleKind::BV_OR_ELIM>::_apply(Rewriter &rewriter,
   return rewriter.invert_node(conj);
 }
 
+// (bvredand x) -> (bvcomp x ones)
 Node RewriteRule<RewriteRuleKind::BV_REDAND_ELIM>::_apply(Rewriter &rewriter,
                                                           const Node &node) {
   Node ones = value(rewriter, BitVector::mk_ones(node[0].type().bv_size()));
   return mk2(rewriter, Kind::BV_COMP, node[0], ones);
 }
 
+// (bvredor x) -> (bvnot (bvcomp x 0))
 Node RewriteRule<RewriteRuleKind::BV_REDOR_ELIM>::_apply(Rewriter &rewriter,
                                                          const Node &node) {
   Node zero = value(rewriter, BitVector::mk_zero(node[0].type().bv_size()));
@@ -79,6 +87,7 @@ Node RewriteRule<RewriteRuleKind::BV_REDOR_ELIM>::_apply(Rewriter &rewriter,
   return rewriter.invert_node(comp);
 }
 
+// (bvredxor x) -> (bvxor .. (bvxor x[0] x[1]) .. x[w-1])
 Node RewriteRule<RewriteRuleKind::BV_REDXOR_ELIM>::_apply(Rewriter &rewriter,
                                                           const Node &node) {
   const Node &x = node[0];
@@ -91,6 +100,7 @@ Node RewriteRule<RewriteRuleKind::BV_REDXOR_ELIM>::_apply(Rewriter &rewriter,
   return res;
 }
 
+// ((_ repeat n) x) -> n copies of x, concatenated by doubling
 Node RewriteRule<RewriteRuleKind::BV_REPEAT_ELIM>::_apply(Rewriter &rewriter,
                                                           const Node &node) {
   // By doubling: shared subterms keep this at O(log n) nodes, where one
@@ -130,16 +140,19 @@ Node rotate(Rewriter &rw, const Node &node, bool left) {
 
 }  // namespace
 
+// (rotate_left x r) -> (bvor (bvshl x r%w) (bvlshr x w-r%w)); x at w = 1
 Node RewriteRule<RewriteRuleKind::BV_ROL_ELIM>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   return rotate(rewriter, node, true);
 }
 
+// (rotate_right x r) -> (bvor (bvshl x w-r%w) (bvlshr x r%w)); x at w = 1
 Node RewriteRule<RewriteRuleKind::BV_ROR_ELIM>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   return rotate(rewriter, node, false);
 }
 
+// ((_ rotate_left k) x) -> (concat low w-k bits, high k bits); x at k%w = 0
 Node RewriteRule<RewriteRuleKind::BV_ROLI_ELIM>::_apply(Rewriter &rewriter,
                                                         const Node &node) {
   const Node &x = node[0];
@@ -153,6 +166,7 @@ Node RewriteRule<RewriteRuleKind::BV_ROLI_ELIM>::_apply(Rewriter &rewriter,
   return mk2(rewriter, Kind::BV_CONCAT, lo, hi);
 }
 
+// ((_ rotate_right k) x) -> (concat low k bits, high w-k bits); x at k%w = 0
 Node RewriteRule<RewriteRuleKind::BV_RORI_ELIM>::_apply(Rewriter &rewriter,
                                                         const Node &node) {
   const Node &x = node[0];
@@ -166,6 +180,7 @@ Node RewriteRule<RewriteRuleKind::BV_RORI_ELIM>::_apply(Rewriter &rewriter,
   return mk2(rewriter, Kind::BV_CONCAT, lo, hi);
 }
 
+// (bvnego x) -> (= x min_signed)
 Node RewriteRule<RewriteRuleKind::BV_NEGO_ELIM>::_apply(Rewriter &rewriter,
                                                         const Node &node) {
   Node min =
@@ -173,6 +188,7 @@ Node RewriteRule<RewriteRuleKind::BV_NEGO_ELIM>::_apply(Rewriter &rewriter,
   return mk2(rewriter, Kind::EQUAL, node[0], min);
 }
 
+// (bvsdivo a b) -> (and (= a min_signed) (= b ones))
 Node RewriteRule<RewriteRuleKind::BV_SDIVO_ELIM>::_apply(Rewriter &rewriter,
                                                          const Node &node) {
   uint64_t w = node[0].type().bv_size();
@@ -183,59 +199,70 @@ Node RewriteRule<RewriteRuleKind::BV_SDIVO_ELIM>::_apply(Rewriter &rewriter,
   return mk2(rewriter, Kind::AND, amin, bones);
 }
 
+// (bvsge a b) -> (not (bvslt a b))
 Node RewriteRule<RewriteRuleKind::BV_SGE_ELIM>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   Node lt = mk2(rewriter, Kind::BV_SLT, node[0], node[1]);
   return rewriter.invert_node(lt);
 }
 
+// (bvsgt a b) -> (bvslt b a)
 Node RewriteRule<RewriteRuleKind::BV_SGT_ELIM>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   return mk2(rewriter, Kind::BV_SLT, node[1], node[0]);
 }
 
+// (bvsle a b) -> (not (bvslt b a))
 Node RewriteRule<RewriteRuleKind::BV_SLE_ELIM>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   Node lt = mk2(rewriter, Kind::BV_SLT, node[1], node[0]);
   return rewriter.invert_node(lt);
 }
 
+// (bvsub a b) -> (bvadd a (bvneg b))
 Node RewriteRule<RewriteRuleKind::BV_SUB_ELIM>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   Node neg = rewriter.mk_node(Kind::BV_NEG, {node[1]});
   return mk2(rewriter, Kind::BV_ADD, node[0], neg);
 }
 
+// (bvuge a b) -> (not (bvult a b))
 Node RewriteRule<RewriteRuleKind::BV_UGE_ELIM>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   Node lt = mk2(rewriter, Kind::BV_ULT, node[0], node[1]);
   return rewriter.invert_node(lt);
 }
 
+// (bvugt a b) -> (bvult b a)
 Node RewriteRule<RewriteRuleKind::BV_UGT_ELIM>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   return mk2(rewriter, Kind::BV_ULT, node[1], node[0]);
 }
 
+// (bvule a b) -> (not (bvult b a))
 Node RewriteRule<RewriteRuleKind::BV_ULE_ELIM>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   Node lt = mk2(rewriter, Kind::BV_ULT, node[1], node[0]);
   return rewriter.invert_node(lt);
 }
 
+// (bvusubo a b) -> (bvult a b)
 Node RewriteRule<RewriteRuleKind::BV_USUBO_ELIM>::_apply(Rewriter &rewriter,
                                                          const Node &node) {
   return mk2(rewriter, Kind::BV_ULT, node[0], node[1]);
 }
 
+// (bvxnor a b) -> (bvnot (bvxor a b))
 Node RewriteRule<RewriteRuleKind::BV_XNOR_ELIM>::_apply(Rewriter &rewriter,
                                                         const Node &node) {
   Node x = mk2(rewriter, Kind::BV_XOR, node[0], node[1]);
   return rewriter.invert_node(x);
 }
 
+// Never scheduled: bvxor is a core operator. Leaves every node as is.
 VEXA_RULE_UNCHANGED(BV_XOR_ELIM)
 
+// ((_ zero_extend n) x) -> (concat 0 x); x for n = 0
 Node RewriteRule<RewriteRuleKind::BV_ZERO_EXTEND_ELIM>::_apply(
     Rewriter &rewriter, const Node &node) {
   uint64_t n = node.index(0);
@@ -246,6 +273,7 @@ Node RewriteRule<RewriteRuleKind::BV_ZERO_EXTEND_ELIM>::_apply(
   return mk2(rewriter, Kind::BV_CONCAT, zero, node[0]);
 }
 
+// (bvcomp a b) -> (ite (= a b) #b1 #b0)
 Node RewriteRule<RewriteRuleKind::BV_COMP_ELIM>::_apply(Rewriter &rewriter,
                                                         const Node &node) {
   Node eq = mk2(rewriter, Kind::EQUAL, node[0], node[1]);
@@ -256,6 +284,7 @@ Node RewriteRule<RewriteRuleKind::BV_COMP_ELIM>::_apply(Rewriter &rewriter,
 
 /* --- Sign extension, signed division, remainder and modulo --------------- */
 
+// ((_ sign_extend n) x) -> (concat (ite (= sign #b1) ones 0) x)
 Node RewriteRule<RewriteRuleKind::BV_SIGN_EXTEND_ELIM>::_apply(
     Rewriter &rewriter, const Node &node) {
   const Node &x = node[0];
@@ -283,6 +312,7 @@ Node magnitude(Rewriter &rw, const Node &x, const Node &neg) {
 
 }  // namespace
 
+// (bvsdiv a b) -> the quotient of the magnitudes, negated for unlike signs
 Node RewriteRule<RewriteRuleKind::BV_SDIV_ELIM>::_apply(Rewriter &rewriter,
                                                         const Node &node) {
   const Node &a = node[0];
@@ -308,6 +338,7 @@ Node RewriteRule<RewriteRuleKind::BV_SDIV_ELIM>::_apply(Rewriter &rewriter,
   return rewriter.mk_node(Kind::ITE, {cq, nq, q});
 }
 
+// (bvsrem a b) -> the remainder of the magnitudes, with the sign of a
 Node RewriteRule<RewriteRuleKind::BV_SREM_ELIM>::_apply(Rewriter &rewriter,
                                                         const Node &node) {
   const Node &a = node[0];
@@ -330,6 +361,7 @@ Node RewriteRule<RewriteRuleKind::BV_SREM_ELIM>::_apply(Rewriter &rewriter,
   return rewriter.mk_node(Kind::ITE, {ca, nr, r});
 }
 
+// (bvsmod a b) -> u = |a| % |b| adjusted to the sign of b
 Node RewriteRule<RewriteRuleKind::BV_SMOD_ELIM>::_apply(Rewriter &rewriter,
                                                         const Node &node) {
   const Node &a = node[0];
@@ -395,16 +427,19 @@ Node signed_add_sub_overflow(Rewriter &rewriter, const Node &node, Kind op) {
 
 }  // namespace
 
+// (bvsaddo a b) -> a, b of one sign and a + b of the other
 Node RewriteRule<RewriteRuleKind::BV_SADDO_ELIM>::_apply(Rewriter &rewriter,
                                                          const Node &node) {
   return signed_add_sub_overflow(rewriter, node, Kind::BV_ADD);
 }
 
+// (bvssubo a b) -> a, -b of one sign and a - b of the other
 Node RewriteRule<RewriteRuleKind::BV_SSUBO_ELIM>::_apply(Rewriter &rewriter,
                                                          const Node &node) {
   return signed_add_sub_overflow(rewriter, node, Kind::BV_SUB);
 }
 
+// (bvuaddo a b) -> the carry bit of the sum widened by one bit
 Node RewriteRule<RewriteRuleKind::BV_UADDO_ELIM>::_apply(Rewriter &rewriter,
                                                          const Node &node) {
   Node za = rewriter.mk_node(Kind::BV_ZERO_EXTEND, {node[0]}, {1});
@@ -415,6 +450,7 @@ Node RewriteRule<RewriteRuleKind::BV_UADDO_ELIM>::_apply(Rewriter &rewriter,
   return mk2(rewriter, Kind::EQUAL, c, one);
 }
 
+// (bvumulo a b) -> high bits of a meet bits of b, or the widened product
 Node RewriteRule<RewriteRuleKind::BV_UMULO_ELIM>::_apply(Rewriter &rewriter,
                                                          const Node &node) {
   const Node &a = node[0];
@@ -446,6 +482,7 @@ Node RewriteRule<RewriteRuleKind::BV_UMULO_ELIM>::_apply(Rewriter &rewriter,
   return mk2(rewriter, Kind::EQUAL, o, one);
 }
 
+// (bvsmulo a b) -> leading-bit test over the magnitudes, or the top bits
 Node RewriteRule<RewriteRuleKind::BV_SMULO_ELIM>::_apply(Rewriter &rewriter,
                                                          const Node &node) {
   const Node &a = node[0];

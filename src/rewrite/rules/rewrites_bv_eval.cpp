@@ -77,55 +77,102 @@ Node fold_pred(Rewriter &rw, const Node &node, Pred pred) {
         [](const BitVector &a, const BitVector &b) -> bool { return expr; }); \
   }
 
+// (bvadd c1 c2) -> its value
 VEXA_EVAL2(BV_ADD_EVAL, bvadd)
+// (bvand c1 c2) -> its value
 VEXA_EVAL2(BV_AND_EVAL, bvand)
+// (bvashr c1 c2) -> its value
 VEXA_EVAL2(BV_ASHR_EVAL, bvashr)
+// (concat c1 c2) -> its value
 VEXA_EVAL2(BV_CONCAT_EVAL, bvconcat)
+// (bvmul c1 c2) -> its value
 VEXA_EVAL2(BV_MUL_EVAL, bvmul)
+// (bvnand c1 c2) -> its value
 VEXA_EVAL2(BV_NAND_EVAL, bvnand)
+// (bvnor c1 c2) -> its value
 VEXA_EVAL2(BV_NOR_EVAL, bvnor)
+// (bvor c1 c2) -> its value
 VEXA_EVAL2(BV_OR_EVAL, bvor)
+// (rotate_left c1 c2) -> its value
 VEXA_EVAL2(BV_ROL_EVAL, bvrol)
+// (rotate_right c1 c2) -> its value
 VEXA_EVAL2(BV_ROR_EVAL, bvror)
+// (bvsdiv c1 c2) -> its value
 VEXA_EVAL2(BV_SDIV_EVAL, bvsdiv)
+// (bvshl c1 c2) -> its value
 VEXA_EVAL2(BV_SHL_EVAL, bvshl)
+// (bvlshr c1 c2) -> its value
 VEXA_EVAL2(BV_SHR_EVAL, bvshr)
+// (bvsmod c1 c2) -> its value
 VEXA_EVAL2(BV_SMOD_EVAL, bvsmod)
+// (bvsrem c1 c2) -> its value
 VEXA_EVAL2(BV_SREM_EVAL, bvsrem)
+// (bvsub c1 c2) -> its value
 VEXA_EVAL2(BV_SUB_EVAL, bvsub)
+// (bvudiv c1 c2) -> its value
 VEXA_EVAL2(BV_UDIV_EVAL, bvudiv)
+// (bvurem c1 c2) -> its value
 VEXA_EVAL2(BV_UREM_EVAL, bvurem)
+// (bvxnor c1 c2) -> its value
 VEXA_EVAL2(BV_XNOR_EVAL, bvxnor)
+// (bvxor c1 c2) -> its value
 VEXA_EVAL2(BV_XOR_EVAL, bvxor)
 
+// (bvdec c) -> its value
 VEXA_EVAL1(BV_DEC_EVAL, bvdec)
+// (bvinc c) -> its value
 VEXA_EVAL1(BV_INC_EVAL, bvinc)
+// (bvneg c) -> its value
 VEXA_EVAL1(BV_NEG_EVAL, bvneg)
+// (bvnot c) -> its value
 VEXA_EVAL1(BV_NOT_EVAL, bvnot)
+// (bvredand c) -> its value
 VEXA_EVAL1(BV_REDAND_EVAL, bvredand)
+// (bvredor c) -> its value
 VEXA_EVAL1(BV_REDOR_EVAL, bvredor)
+// (bvredxor c) -> its value
 VEXA_EVAL1(BV_REDXOR_EVAL, bvredxor)
 
+// ((_ repeat n) c) -> its value
 VEXA_EVAL_IDX(BV_REPEAT_EVAL, bvrepeat)
+// ((_ rotate_left n) c) -> its value
 VEXA_EVAL_IDX(BV_ROLI_EVAL, bvroli)
+// ((_ rotate_right n) c) -> its value
 VEXA_EVAL_IDX(BV_RORI_EVAL, bvrori)
+// ((_ sign_extend n) c) -> its value
 VEXA_EVAL_IDX(BV_SIGN_EXTEND_EVAL, bvsext)
+// ((_ zero_extend n) c) -> its value
 VEXA_EVAL_IDX(BV_ZERO_EXTEND_EVAL, bvzext)
 
+// (bvsaddo c1 c2) -> true or false
 VEXA_EVAL_PRED(BV_SADDO_EVAL, a.is_sadd_overflow(b))
+// (bvsdivo c1 c2) -> true or false
 VEXA_EVAL_PRED(BV_SDIVO_EVAL, a.is_sdiv_overflow(b))
+// (bvsmulo c1 c2) -> true or false
 VEXA_EVAL_PRED(BV_SMULO_EVAL, a.is_smul_overflow(b))
+// (bvssubo c1 c2) -> true or false
 VEXA_EVAL_PRED(BV_SSUBO_EVAL, a.is_ssub_overflow(b))
+// (bvuaddo c1 c2) -> true or false
 VEXA_EVAL_PRED(BV_UADDO_EVAL, a.is_uadd_overflow(b))
+// (bvumulo c1 c2) -> true or false
 VEXA_EVAL_PRED(BV_UMULO_EVAL, a.is_umul_overflow(b))
+// (bvusubo c1 c2) -> true or false
 VEXA_EVAL_PRED(BV_USUBO_EVAL, a.is_usub_overflow(b))
+// (bvsge c1 c2) -> true or false
 VEXA_EVAL_PRED(BV_SGE_EVAL, a.signed_compare(b) >= 0)
+// (bvsgt c1 c2) -> true or false
 VEXA_EVAL_PRED(BV_SGT_EVAL, a.signed_compare(b) > 0)
+// (bvsle c1 c2) -> true or false
 VEXA_EVAL_PRED(BV_SLE_EVAL, a.signed_compare(b) <= 0)
+// (bvslt c1 c2) -> true or false
 VEXA_EVAL_PRED(BV_SLT_EVAL, a.signed_compare(b) < 0)
+// (bvuge c1 c2) -> true or false
 VEXA_EVAL_PRED(BV_UGE_EVAL, a.compare(b) >= 0)
+// (bvugt c1 c2) -> true or false
 VEXA_EVAL_PRED(BV_UGT_EVAL, a.compare(b) > 0)
+// (bvule c1 c2) -> true or false
 VEXA_EVAL_PRED(BV_ULE_EVAL, a.compare(b) <= 0)
+// (bvult c1 c2) -> true or false
 VEXA_EVAL_PRED(BV_ULT_EVAL, a.compare(b) < 0)
 
 #undef VEXA_EVAL2
@@ -133,6 +180,7 @@ VEXA_EVAL_PRED(BV_ULT_EVAL, a.compare(b) < 0)
 #undef VEXA_EVAL_IDX
 #undef VEXA_EVAL_PRED
 
+// ((_ extract u l) c) -> its value
 Node RewriteRule<RewriteRuleKind::BV_EXTRACT_EVAL>::_apply(Rewriter &rewriter,
                                                            const Node &node) {
   uint64_t upper = node.index(0);
@@ -142,6 +190,7 @@ Node RewriteRule<RewriteRuleKind::BV_EXTRACT_EVAL>::_apply(Rewriter &rewriter,
   });
 }
 
+// (bvnego c) -> true or false
 Node RewriteRule<RewriteRuleKind::BV_NEGO_EVAL>::_apply(Rewriter &rewriter,
                                                         const Node &node) {
   if (!node[0].is_value()) {
@@ -151,6 +200,7 @@ Node RewriteRule<RewriteRuleKind::BV_NEGO_EVAL>::_apply(Rewriter &rewriter,
 }
 
 // A bit-vector of width 1, not a Boolean.
+// (bvcomp c1 c2) -> #b1 if c1 = c2, else #b0
 Node RewriteRule<RewriteRuleKind::BV_COMP_EVAL>::_apply(Rewriter &rewriter,
                                                         const Node &node) {
   return fold2(rewriter, node, [](const BitVector &a, const BitVector &b) {
@@ -158,6 +208,7 @@ Node RewriteRule<RewriteRuleKind::BV_COMP_EVAL>::_apply(Rewriter &rewriter,
   });
 }
 
+// (bvcomp c x) or (bvcomp x c), width 1 -> x if c = #b1, else (bvnot x)
 Node RewriteRule<RewriteRuleKind::BV_COMP_BV1_CONST>::_apply(Rewriter &rewriter,
                                                              const Node &node) {
   if (node[0].type().bv_size() != 1) {

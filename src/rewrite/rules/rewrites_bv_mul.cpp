@@ -14,12 +14,13 @@ using node::Kind;
 using rewrite::apply_either_order;
 using rewrite::utils::is_inverted_of;
 
-// Never scheduled: it would undo NORM_BV_CONCAT_BV_NOT.
+// Never scheduled (would undo NORM_BV_CONCAT_BV_NOT): leaves every node as is.
 VEXA_RULE_UNCHANGED(BV_NOT_BV_CONCAT)
 
 namespace {
 
 using rewrite::rules::bv;
+using rewrite::rules::combine_values;
 using rewrite::rules::is_zero;
 using rewrite::rules::mk2;
 using rewrite::rules::width;
@@ -59,24 +60,28 @@ Node shift_special_const(const Node &node) {
 
 // The special values of bvmul also fire over two values.
 
+// (bvmul 0 x) -> 0
 Node RewriteRule<RewriteRuleKind::BV_MUL_ZERO>::_apply(Rewriter &,
                                                        const Node &node) {
   size_t i = value_index(node, [](const BitVector &c) { return c.is_zero(); });
   return i < 2 ? node[i] : node;
 }
 
+// (bvmul 1 x) -> x
 Node RewriteRule<RewriteRuleKind::BV_MUL_ONE>::_apply(Rewriter &,
                                                       const Node &node) {
   size_t i = value_index(node, [](const BitVector &c) { return c.is_one(); });
   return i < 2 ? node[1 - i] : node;
 }
 
+// (bvmul ones x) -> (bvneg x)
 Node RewriteRule<RewriteRuleKind::BV_MUL_ONES>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   size_t i = value_index(node, [](const BitVector &c) { return c.is_ones(); });
   return i < 2 ? mk_neg(rewriter, node[1 - i]) : node;
 }
 
+// (bvmul 2^k x) -> (bvshl x k); (bvmul -2^k x) -> (bvshl (bvneg x) k)
 Node RewriteRule<RewriteRuleKind::BV_MUL_POW2>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   size_t i = node[0].is_value() ? 0 : (node[1].is_value() ? 1 : 2);
@@ -102,24 +107,13 @@ Node RewriteRule<RewriteRuleKind::BV_MUL_POW2>::_apply(Rewriter &rewriter,
   return node;
 }
 
+// (bvmul c1 (bvmul c2 x)) -> (bvmul (bvmul c1 c2) x)
 Node RewriteRule<RewriteRuleKind::BV_MUL_CONST>::_apply(Rewriter &rewriter,
                                                         const Node &node) {
-  return apply_either_order(
-      rewriter, node, [](Rewriter &rw, const Node &n, size_t i) {
-        const Node &c1 = n[i];
-        const Node &inner = n[1 - i];
-        if (!c1.is_value() || inner.kind() != Kind::BV_MUL) {
-          return n;
-        }
-        size_t j = inner[0].is_value() ? 0 : (inner[1].is_value() ? 1 : 2);
-        if (j == 2) {
-          return n;
-        }
-        Node c = mk2(rw, Kind::BV_MUL, c1, inner[j]);
-        return mk2(rw, Kind::BV_MUL, c, inner[1 - j]);
-      });
+  return combine_values(rewriter, node, Kind::BV_MUL);
 }
 
+// (bvmul a b), width 1 -> (bvand a b)
 Node RewriteRule<RewriteRuleKind::BV_MUL_BV1>::_apply(Rewriter &rewriter,
                                                       const Node &node) {
   if (width(node) != 1) {
@@ -128,6 +122,7 @@ Node RewriteRule<RewriteRuleKind::BV_MUL_BV1>::_apply(Rewriter &rewriter,
   return mk2(rewriter, Kind::BV_AND, node[0], node[1]);
 }
 
+// (bvmul (bvshl c1 s) c2) -> (bvshl (bvmul c1 c2) s)
 Node RewriteRule<RewriteRuleKind::BV_MUL_CONST_SHL>::_apply(Rewriter &rewriter,
                                                             const Node &node) {
   return apply_either_order(rewriter, node,
@@ -143,6 +138,7 @@ Node RewriteRule<RewriteRuleKind::BV_MUL_CONST_SHL>::_apply(Rewriter &rewriter,
                             });
 }
 
+// (bvmul c (bvadd a b)), a or b a value -> (bvadd (bvmul c a) (bvmul c b))
 Node RewriteRule<RewriteRuleKind::BV_MUL_CONST_ADD>::_apply(Rewriter &rewriter,
                                                             const Node &node) {
   return apply_either_order(rewriter, node,
@@ -159,6 +155,7 @@ Node RewriteRule<RewriteRuleKind::BV_MUL_CONST_ADD>::_apply(Rewriter &rewriter,
                             });
 }
 
+// (bvmul (ite c a b) x), a or b zero -> (ite c (bvmul a x) (bvmul b x))
 Node RewriteRule<RewriteRuleKind::BV_MUL_ITE>::_apply(Rewriter &rewriter,
                                                       const Node &node) {
   return apply_either_order(
@@ -174,6 +171,7 @@ Node RewriteRule<RewriteRuleKind::BV_MUL_ITE>::_apply(Rewriter &rewriter,
       });
 }
 
+// (bvmul (bvneg a) b) -> (bvneg (bvmul a b)); both negated -> (bvmul a b)
 Node RewriteRule<RewriteRuleKind::BV_MUL_NEG>::_apply(Rewriter &rewriter,
                                                       const Node &node) {
   Node a, b;
@@ -195,6 +193,7 @@ Node RewriteRule<RewriteRuleKind::BV_MUL_NEG>::_apply(Rewriter &rewriter,
 
 /* --- Bit-wise not -------------------------------------------------------- */
 
+// (bvnot (bvnot x)) -> x
 Node RewriteRule<RewriteRuleKind::BV_NOT_BV_NOT>::_apply(Rewriter &,
                                                          const Node &node) {
   if (node[0].kind() == Kind::BV_NOT) {
@@ -203,6 +202,7 @@ Node RewriteRule<RewriteRuleKind::BV_NOT_BV_NOT>::_apply(Rewriter &,
   return node;
 }
 
+// (bvnot (bvneg z)), also in core form -> (bvadd z ones)
 Node RewriteRule<RewriteRuleKind::BV_NOT_BV_NEG>::_apply(Rewriter &rewriter,
                                                          const Node &node) {
   // ~(-z) is z - 1.
@@ -218,21 +218,25 @@ Node RewriteRule<RewriteRuleKind::BV_NOT_BV_NEG>::_apply(Rewriter &rewriter,
 
 // A node over two values is left to the evaluation rule.
 
+// (bvashr 0 x) -> 0, (bvashr x 0) -> x, x no value
 Node RewriteRule<RewriteRuleKind::BV_ASHR_SPECIAL_CONST>::_apply(
     Rewriter &, const Node &node) {
   return shift_special_const(node);
 }
 
+// (bvshl 0 x) -> 0, (bvshl x 0) -> x, x no value
 Node RewriteRule<RewriteRuleKind::BV_SHL_SPECIAL_CONST>::_apply(
     Rewriter &, const Node &node) {
   return shift_special_const(node);
 }
 
+// (bvlshr 0 x) -> 0, (bvlshr x 0) -> x, x no value
 Node RewriteRule<RewriteRuleKind::BV_SHR_SPECIAL_CONST>::_apply(
     Rewriter &, const Node &node) {
   return shift_special_const(node);
 }
 
+// (bvlshr x x) -> 0
 Node RewriteRule<RewriteRuleKind::BV_SHR_SAME>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   // x < 2^x, so x >> x is 0.
@@ -242,6 +246,7 @@ Node RewriteRule<RewriteRuleKind::BV_SHR_SAME>::_apply(Rewriter &rewriter,
   return zero(rewriter, width(node));
 }
 
+// (bvlshr x y), x and y negations of each other -> (bvlshr ones y)
 Node RewriteRule<RewriteRuleKind::BV_SHR_NOT>::_apply(Rewriter &rewriter,
                                                       const Node &node) {
   // b < 2^b: ~b has every bit from position b up set, as ones has.

@@ -102,11 +102,12 @@ bool inverse_below(const Node &q, const Node &s) {
 
 }  // namespace
 
-// Never scheduled: no rewrite is defined for this kind.
+// Never scheduled: leaves every node as is.
 VEXA_RULE_UNCHANGED(NORM_BV_ADD_MUL)
 
 /* --- Concatenation ------------------------------------------------------- */
 
+// (concat (bvnot a) (bvnot b)) -> (bvnot (concat a b))
 Node RewriteRule<RewriteRuleKind::NORM_BV_CONCAT_BV_NOT>::_apply(
     Rewriter &rewriter, const Node &node) {
   const Node &x0 = node[0];
@@ -118,6 +119,7 @@ Node RewriteRule<RewriteRuleKind::NORM_BV_CONCAT_BV_NOT>::_apply(
   return rewriter.mk_node(Kind::BV_NOT, {c});
 }
 
+// (concat ((_ extract h 0) x) 0), k zeros, as wide as x -> (bvmul 2^k x)
 Node RewriteRule<RewriteRuleKind::NORM_BV_MUL_POW2_REV>::_apply(
     Rewriter &rewriter, const Node &node) {
   const Node &x0 = node[0];
@@ -136,6 +138,7 @@ Node RewriteRule<RewriteRuleKind::NORM_BV_MUL_POW2_REV>::_apply(
 
 /* --- Addition ------------------------------------------------------------ */
 
+// (bvadd (concat 0 a) (concat b 0)), parts alike -> (concat b a); mirrored
 Node RewriteRule<RewriteRuleKind::NORM_BV_ADD_CONCAT>::_apply(
     Rewriter &rewriter, const Node &node) {
   return apply_either_order(
@@ -159,6 +162,7 @@ Node RewriteRule<RewriteRuleKind::NORM_BV_ADD_CONCAT>::_apply(
       });
 }
 
+// (bvadd (bvmul f r) (bvmul f q)) -> (bvmul f (bvadd r q)); x + x*o too
 Node RewriteRule<RewriteRuleKind::NORM_FACT_BV_ADD_MUL>::_apply(
     Rewriter &rewriter, const Node &node) {
   const Node &s = node[0];
@@ -196,6 +200,7 @@ Node RewriteRule<RewriteRuleKind::NORM_FACT_BV_ADD_MUL>::_apply(
   return rewriter.mk_node(Kind::BV_MUL, {u, sum});
 }
 
+// (bvadd (bvshl x a) (bvshl x b)) -> (bvmul x (bvadd 1<<a 1<<b)); x + x<<a
 Node RewriteRule<RewriteRuleKind::NORM_FACT_BV_ADD_SHL>::_apply(
     Rewriter &rewriter, const Node &node) {
   const Node &s = node[0];
@@ -231,16 +236,19 @@ Node RewriteRule<RewriteRuleKind::NORM_FACT_BV_ADD_SHL>::_apply(
 
 /* --- Low-part extractions ------------------------------------------------ */
 
+// (bvnot ((_ extract h 0) x)) -> ((_ extract h 0) (bvnot x))
 Node RewriteRule<RewriteRuleKind::NORM_BV_EXTRACT_ADD_MUL_REV1>::_apply(
     Rewriter &rewriter, const Node &node) {
   return extract_add_mul_rev(rewriter, node, Kind::BV_NOT);
 }
 
+// (bvadd (extract h 0 x) (extract h 0 y)) -> (extract h 0 (bvadd x y))
 Node RewriteRule<RewriteRuleKind::NORM_BV_EXTRACT_ADD_MUL_REV2>::_apply(
     Rewriter &rewriter, const Node &node) {
   return extract_add_mul_rev(rewriter, node, Kind::BV_ADD);
 }
 
+// (bvmul (extract h 0 x) (extract h 0 y)) -> (extract h 0 (bvmul x y))
 Node RewriteRule<RewriteRuleKind::NORM_BV_EXTRACT_ADD_MUL_REV3>::_apply(
     Rewriter &rewriter, const Node &node) {
   return extract_add_mul_rev(rewriter, node, Kind::BV_MUL);
@@ -248,6 +256,7 @@ Node RewriteRule<RewriteRuleKind::NORM_BV_EXTRACT_ADD_MUL_REV3>::_apply(
 
 /* --- Multiplication and shifts ------------------------------------------- */
 
+// (bvmul (bvshl x y) z), x before z -> (bvmul x (bvshl z y))
 Node RewriteRule<RewriteRuleKind::NORM_FACT_BV_MUL_SHL>::_apply(
     Rewriter &rewriter, const Node &node) {
   size_t i;
@@ -270,6 +279,7 @@ Node RewriteRule<RewriteRuleKind::NORM_FACT_BV_MUL_SHL>::_apply(
   return rewriter.mk_node(Kind::BV_MUL, {x, shl});
 }
 
+// (bvshl (bvmul a b) c), a before b -> (bvmul a (bvshl b c))
 Node RewriteRule<RewriteRuleKind::NORM_FACT_BV_SHL_MUL>::_apply(
     Rewriter &rewriter, const Node &node) {
   const Node &m = node[0];
@@ -285,6 +295,7 @@ Node RewriteRule<RewriteRuleKind::NORM_FACT_BV_SHL_MUL>::_apply(
   return rewriter.mk_node(Kind::BV_MUL, {first, shl});
 }
 
+// (bvshl (bvneg x) s), also in core form -> (bvneg (bvshl x s))
 Node RewriteRule<RewriteRuleKind::NORM_BV_SHL_NEG>::_apply(Rewriter &rewriter,
                                                            const Node &node) {
   Node x;
@@ -297,6 +308,7 @@ Node RewriteRule<RewriteRuleKind::NORM_BV_SHL_NEG>::_apply(Rewriter &rewriter,
 
 /* --- Bit-wise not -------------------------------------------------------- */
 
+// (bvor (bvshl y s) b) in core form, b below s -> (bvadd (bvshl y s) b)
 Node RewriteRule<RewriteRuleKind::NORM_BV_NOT_OR_SHL>::_apply(
     Rewriter &rewriter, const Node &node) {
   // (bvor (bvshl y s) b) in core form, (bvnot (bvand p q)) with p the

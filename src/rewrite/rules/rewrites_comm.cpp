@@ -10,6 +10,7 @@ namespace vexa {
 
 using node::Kind;
 
+// (op b a) with id(b) > id(a), op commutative -> (op a b); also fp.add/mul/fma
 Node RewriteRule<RewriteRuleKind::NORMALIZE_COMM>::_apply(Rewriter &rewriter,
                                                           const Node &node) {
   // Reordered through the node manager: the caller goes on rewriting the

@@ -45,6 +45,7 @@ bool same_value(const Node &a, const Node &b, bool &known) {
 
 }  // namespace
 
+// (distinct t1 .. tn), n > 2 and more than the sort has values -> false
 Node RewriteRule<RewriteRuleKind::DISTINCT_CARD>::_apply(Rewriter &rewriter,
                                                          const Node &node) {
   size_t n = node.num_children();
@@ -65,6 +66,7 @@ Node RewriteRule<RewriteRuleKind::DISTINCT_CARD>::_apply(Rewriter &rewriter,
   return node;
 }
 
+// (distinct t1 .. tn) -> the conjunction of (not (= ti tj)), i < j
 Node RewriteRule<RewriteRuleKind::DISTINCT_ELIM>::_apply(Rewriter &rewriter,
                                                          const Node &node) {
   size_t n = node.num_children();
@@ -83,6 +85,7 @@ Node RewriteRule<RewriteRuleKind::DISTINCT_ELIM>::_apply(Rewriter &rewriter,
   return res;
 }
 
+// (distinct c1 .. cn) over values -> true or false
 Node RewriteRule<RewriteRuleKind::DISTINCT_EVAL>::_apply(Rewriter &rewriter,
                                                          const Node &node) {
   size_t n = node.num_children();

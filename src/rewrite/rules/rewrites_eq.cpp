@@ -65,6 +65,7 @@ Node split_all_ones(Rewriter &rw, const Node &y) {
 
 /* --- Evaluation and identity --------------------------------------------- */
 
+// (= c1 c2) over values -> true or false
 Node RewriteRule<RewriteRuleKind::EQUAL_EVAL>::_apply(Rewriter &rewriter,
                                                       const Node &node) {
   const Node &a = node[0];
@@ -90,6 +91,7 @@ Node RewriteRule<RewriteRuleKind::EQUAL_EVAL>::_apply(Rewriter &rewriter,
   return rewriter.nm().mk_value(res);
 }
 
+// (= x x) -> true
 Node RewriteRule<RewriteRuleKind::EQUAL_TRUE>::_apply(Rewriter &rewriter,
                                                       const Node &node) {
   if (node[0] == node[1]) {
@@ -98,6 +100,7 @@ Node RewriteRule<RewriteRuleKind::EQUAL_TRUE>::_apply(Rewriter &rewriter,
   return node;
 }
 
+// (= x y), x and y never equal -> false
 Node RewriteRule<RewriteRuleKind::EQUAL_FALSE>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   if (is_always_disequal(rewriter.nm(), node[0], node[1])) {
@@ -108,6 +111,7 @@ Node RewriteRule<RewriteRuleKind::EQUAL_FALSE>::_apply(Rewriter &rewriter,
 
 /* --- Negation ------------------------------------------------------------ */
 
+// (= (not a) (not b)), also bvnot, bvneg, fp.neg -> (= a b)
 Node RewriteRule<RewriteRuleKind::EQUAL_INV>::_apply(Rewriter &rewriter,
                                                      const Node &node) {
   const Node &a = node[0];
@@ -122,6 +126,7 @@ Node RewriteRule<RewriteRuleKind::EQUAL_INV>::_apply(Rewriter &rewriter,
 
 /* --- If-then-else -------------------------------------------------------- */
 
+// (= (ite c a b) (ite c a d)) -> (ite c (= a a) (= b d))
 Node RewriteRule<RewriteRuleKind::EQUAL_ITE>::_apply(Rewriter &rewriter,
                                                      const Node &node) {
   return apply_either_order(
@@ -149,6 +154,7 @@ Node RewriteRule<RewriteRuleKind::EQUAL_ITE>::_apply(Rewriter &rewriter,
       });
 }
 
+// (= (ite c y e) y) -> (or c (= y e)); (= (ite c t y) y) likewise
 Node RewriteRule<RewriteRuleKind::EQUAL_ITE_SAME>::_apply(Rewriter &rewriter,
                                                           const Node &node) {
   return apply_either_order(rewriter, node,
@@ -171,6 +177,7 @@ Node RewriteRule<RewriteRuleKind::EQUAL_ITE_SAME>::_apply(Rewriter &rewriter,
                             });
 }
 
+// (= (not (ite c y e)) y) -> (and (not c) (= y (not e)))
 Node RewriteRule<RewriteRuleKind::EQUAL_ITE_INVERTED>::_apply(
     Rewriter &rewriter, const Node &node) {
   return apply_either_order(
@@ -196,6 +203,7 @@ Node RewriteRule<RewriteRuleKind::EQUAL_ITE_INVERTED>::_apply(
       });
 }
 
+// (= (ite c t e) y), t never y, Boolean -> (and (not c) (= e y))
 Node RewriteRule<RewriteRuleKind::EQUAL_ITE_DIS_BV1>::_apply(Rewriter &rewriter,
                                                              const Node &node) {
   return apply_either_order(
@@ -218,6 +226,7 @@ Node RewriteRule<RewriteRuleKind::EQUAL_ITE_DIS_BV1>::_apply(Rewriter &rewriter,
       });
 }
 
+// (= v (ite c v w)), v != w values -> c; (= w (ite c v w)) -> (not c)
 Node RewriteRule<RewriteRuleKind::EQUAL_ITE_LIFT_COND>::_apply(
     Rewriter &rewriter, const Node &node) {
   for (size_t i = 0; i < 2; ++i) {
@@ -244,6 +253,7 @@ Node RewriteRule<RewriteRuleKind::EQUAL_ITE_LIFT_COND>::_apply(
 
 /* --- Arithmetic cancellation --------------------------------------------- */
 
+// (= (bvadd a b) a) -> (= b 0)
 Node RewriteRule<RewriteRuleKind::EQUAL_BV_ADD>::_apply(Rewriter &rewriter,
                                                         const Node &node) {
   return apply_either_order(
@@ -264,6 +274,7 @@ Node RewriteRule<RewriteRuleKind::EQUAL_BV_ADD>::_apply(Rewriter &rewriter,
       });
 }
 
+// (= (bvadd a b) (bvadd a d)) -> (= b d)
 Node RewriteRule<RewriteRuleKind::EQUAL_BV_ADD_ADD>::_apply(Rewriter &rewriter,
                                                             const Node &node) {
   return apply_either_order(
@@ -293,6 +304,7 @@ Node RewriteRule<RewriteRuleKind::EQUAL_BV_ADD_ADD>::_apply(Rewriter &rewriter,
       });
 }
 
+// (= (bvsub a b) y), also in core form -> (= a (bvadd b y))
 Node RewriteRule<RewriteRuleKind::EQUAL_BV_SUB>::_apply(Rewriter &rewriter,
                                                         const Node &node) {
   return apply_either_order(
@@ -306,6 +318,7 @@ Node RewriteRule<RewriteRuleKind::EQUAL_BV_SUB>::_apply(Rewriter &rewriter,
       });
 }
 
+// (= (bvmul x (bvudiv a x)) 0) -> (or (= x 0) (bvugt x a))
 Node RewriteRule<RewriteRuleKind::EQUAL_BV_MUL_UDIV_ZERO>::_apply(
     Rewriter &rewriter, const Node &node) {
   size_t im = node[0].kind() == Kind::BV_MUL
@@ -339,6 +352,7 @@ Node RewriteRule<RewriteRuleKind::EQUAL_BV_MUL_UDIV_ZERO>::_apply(
 
 /* --- Comparison with values ---------------------------------------------- */
 
+// (= v y), v true, false, 0 or ones -> y, (not y), (= a b) or per leaf
 Node RewriteRule<RewriteRuleKind::EQUAL_SPECIAL_CONST>::_apply(
     Rewriter &rewriter, const Node &node) {
   return apply_either_order(
@@ -378,6 +392,7 @@ Node RewriteRule<RewriteRuleKind::EQUAL_SPECIAL_CONST>::_apply(
       });
 }
 
+// (= c (bvand a b)) or (= c (bvor a b)) -> one equality per run of c
 Node RewriteRule<RewriteRuleKind::EQUAL_CONST>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   return apply_either_order(
@@ -442,6 +457,7 @@ Node RewriteRule<RewriteRuleKind::EQUAL_CONST>::_apply(Rewriter &rewriter,
       });
 }
 
+// (= (= x v) y), width 1, v a value -> (= x (ite y v (bvnot v)))
 Node RewriteRule<RewriteRuleKind::EQUAL_EQUAL_CONST_BV1>::_apply(
     Rewriter &rewriter, const Node &node) {
   return apply_either_order(
@@ -467,6 +483,7 @@ Node RewriteRule<RewriteRuleKind::EQUAL_EQUAL_CONST_BV1>::_apply(
       });
 }
 
+// (= (bvadd a c1) c2) -> (= a c2 - c1)
 Node RewriteRule<RewriteRuleKind::EQUAL_CONST_BV_ADD>::_apply(
     Rewriter &rewriter, const Node &node) {
   return apply_either_order(
@@ -487,6 +504,7 @@ Node RewriteRule<RewriteRuleKind::EQUAL_CONST_BV_ADD>::_apply(
       });
 }
 
+// (= (bvmul a c1) c2), c1 odd -> (= a c2 * c1^-1)
 Node RewriteRule<RewriteRuleKind::EQUAL_CONST_BV_MUL>::_apply(
     Rewriter &rewriter, const Node &node) {
   return apply_either_order(
@@ -508,6 +526,7 @@ Node RewriteRule<RewriteRuleKind::EQUAL_CONST_BV_MUL>::_apply(
       });
 }
 
+// (= c (bvnot a)) -> (= (bvnot c) a)
 Node RewriteRule<RewriteRuleKind::EQUAL_CONST_BV_NOT>::_apply(
     Rewriter &rewriter, const Node &node) {
   return apply_either_order(rewriter, node,
@@ -522,6 +541,7 @@ Node RewriteRule<RewriteRuleKind::EQUAL_CONST_BV_NOT>::_apply(
                             });
 }
 
+// (= #b1 (bvcomp a b)) -> (= a b); (= #b0 (bvcomp a b)) -> distinct
 Node RewriteRule<RewriteRuleKind::EQUAL_BV_COMP_BV1>::_apply(Rewriter &rewriter,
                                                              const Node &node) {
   for (size_t i = 0; i < 2; ++i) {
@@ -538,6 +558,7 @@ Node RewriteRule<RewriteRuleKind::EQUAL_BV_COMP_BV1>::_apply(Rewriter &rewriter,
   return node;
 }
 
+// (= 0 (bvudiv ones x)) -> false
 Node RewriteRule<RewriteRuleKind::EQUAL_BV_UDIV1>::_apply(Rewriter &rewriter,
                                                           const Node &node) {
   if (!node[0].type().is_bv()) {
@@ -558,6 +579,7 @@ Node RewriteRule<RewriteRuleKind::EQUAL_BV_UDIV1>::_apply(Rewriter &rewriter,
 
 /* --- Never scheduled ----------------------------------------------------- */
 
+// Never scheduled: leaves every node as is.
 VEXA_RULE_UNCHANGED(EQUAL_BV_CONCAT)
 
 }  // namespace vexa

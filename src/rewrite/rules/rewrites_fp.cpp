@@ -51,221 +51,118 @@ Node strip_sign(Rewriter &rewriter, const Node &node, Kind kind) {
 
 /* --- Evaluation ---------------------------------------------------------- */
 
-Node RewriteRule<RewriteRuleKind::FP_ABS_EVAL>::_apply(Rewriter &rewriter,
-                                                       const Node &node) {
-  if (!all_values(node)) {
-    return node;
+// The value of `expr` once every child of the node is a value.
+#define VEXA_FP_EVAL(kind, expr)                                      \
+  Node RewriteRule<RewriteRuleKind::kind>::_apply(Rewriter &rewriter, \
+                                                  const Node &node) { \
+    if (!all_values(node)) {                                          \
+      return node;                                                    \
+    }                                                                 \
+    return rewriter.nm().mk_value(expr);                              \
   }
-  return rewriter.nm().mk_value(fp(node[0]).fpabs());
-}
 
-Node RewriteRule<RewriteRuleKind::FP_ADD_EVAL>::_apply(Rewriter &rewriter,
-                                                       const Node &node) {
-  if (!all_values(node)) {
-    return node;
-  }
-  return rewriter.nm().mk_value(fp(node[1]).fpadd(rm(node[0]), fp(node[2])));
-}
+// (fp.abs c) -> its value
+VEXA_FP_EVAL(FP_ABS_EVAL, fp(node[0]).fpabs())
+// (fp.add rm c1 c2) -> its value
+VEXA_FP_EVAL(FP_ADD_EVAL, fp(node[1]).fpadd(rm(node[0]), fp(node[2])))
+// (fp.div rm c1 c2) -> its value
+VEXA_FP_EVAL(FP_DIV_EVAL, fp(node[1]).fpdiv(rm(node[0]), fp(node[2])))
+// (fp.fma rm c1 c2 c3) -> its value
+VEXA_FP_EVAL(FP_FMA_EVAL,
+             fp(node[1]).fpfma(rm(node[0]), fp(node[2]), fp(node[3])))
+// (fp.isInfinite c) -> true or false
+VEXA_FP_EVAL(FP_IS_INF_EVAL, fp(node[0]).fpisinf())
+// (fp.isNaN c) -> true or false
+VEXA_FP_EVAL(FP_IS_NAN_EVAL, fp(node[0]).fpisnan())
+// (fp.isNegative c) -> true or false
+VEXA_FP_EVAL(FP_IS_NEG_EVAL, fp(node[0]).fpisneg())
+// (fp.isNormal c) -> true or false
+VEXA_FP_EVAL(FP_IS_NORM_EVAL, fp(node[0]).fpisnormal())
+// (fp.isPositive c) -> true or false
+VEXA_FP_EVAL(FP_IS_POS_EVAL, fp(node[0]).fpispos())
+// (fp.isSubnormal c) -> true or false
+VEXA_FP_EVAL(FP_IS_SUBNORM_EVAL, fp(node[0]).fpissubnormal())
+// (fp.isZero c) -> true or false
+VEXA_FP_EVAL(FP_IS_ZERO_EVAL, fp(node[0]).fpiszero())
+// (fp.leq c1 c2) -> true or false
+VEXA_FP_EVAL(FP_LEQ_EVAL, fp(node[0]).fple(fp(node[1])))
+// (fp.lt c1 c2) -> true or false
+VEXA_FP_EVAL(FP_LT_EVAL, fp(node[0]).fplt(fp(node[1])))
+// (fp.mul rm c1 c2) -> its value
+VEXA_FP_EVAL(FP_MUL_EVAL, fp(node[1]).fpmul(rm(node[0]), fp(node[2])))
+// (fp.neg c) -> its value
+VEXA_FP_EVAL(FP_NEG_EVAL, fp(node[0]).fpneg())
+// (fp.rem c1 c2) -> its value
+VEXA_FP_EVAL(FP_REM_EVAL, fp(node[0]).fprem(fp(node[1])))
+// (fp.roundToIntegral rm c) -> its value
+VEXA_FP_EVAL(FP_RTI_EVAL, fp(node[1]).fprti(rm(node[0])))
+// (fp.sqrt rm c) -> its value
+VEXA_FP_EVAL(FP_SQRT_EVAL, fp(node[1]).fpsqrt(rm(node[0])))
+// ((_ to_fp e s) c) over the bits of c -> its value
+VEXA_FP_EVAL(FP_TO_FP_FROM_BV_EVAL,
+             FloatingPoint(node.index(0),
+                           node.index(1),
+                           node[0].value<BitVector>()))
+// ((_ to_fp e s) rm c) over a float c -> its value
+VEXA_FP_EVAL(
+    FP_TO_FP_FROM_FP_EVAL,
+    FloatingPoint(node.index(0), node.index(1), rm(node[0]), fp(node[1])))
+// ((_ to_fp e s) rm c), c a signed integer -> its value
+VEXA_FP_EVAL(FP_TO_FP_FROM_SBV_EVAL,
+             FloatingPoint(node.index(0),
+                           node.index(1),
+                           rm(node[0]),
+                           node[1].value<BitVector>(),
+                           true))
+// ((_ to_fp_unsigned e s) rm c) -> its value
+VEXA_FP_EVAL(FP_TO_FP_FROM_UBV_EVAL,
+             FloatingPoint(node.index(0),
+                           node.index(1),
+                           rm(node[0]),
+                           node[1].value<BitVector>(),
+                           false))
 
-Node RewriteRule<RewriteRuleKind::FP_DIV_EVAL>::_apply(Rewriter &rewriter,
-                                                       const Node &node) {
-  if (!all_values(node)) {
-    return node;
-  }
-  return rewriter.nm().mk_value(fp(node[1]).fpdiv(rm(node[0]), fp(node[2])));
-}
-
-Node RewriteRule<RewriteRuleKind::FP_FMA_EVAL>::_apply(Rewriter &rewriter,
-                                                       const Node &node) {
-  if (!all_values(node)) {
-    return node;
-  }
-  return rewriter.nm().mk_value(
-      fp(node[1]).fpfma(rm(node[0]), fp(node[2]), fp(node[3])));
-}
-
-Node RewriteRule<RewriteRuleKind::FP_IS_INF_EVAL>::_apply(Rewriter &rewriter,
-                                                          const Node &node) {
-  if (!all_values(node)) {
-    return node;
-  }
-  return rewriter.nm().mk_value(fp(node[0]).fpisinf());
-}
-
-Node RewriteRule<RewriteRuleKind::FP_IS_NAN_EVAL>::_apply(Rewriter &rewriter,
-                                                          const Node &node) {
-  if (!all_values(node)) {
-    return node;
-  }
-  return rewriter.nm().mk_value(fp(node[0]).fpisnan());
-}
-
-Node RewriteRule<RewriteRuleKind::FP_IS_NEG_EVAL>::_apply(Rewriter &rewriter,
-                                                          const Node &node) {
-  if (!all_values(node)) {
-    return node;
-  }
-  return rewriter.nm().mk_value(fp(node[0]).fpisneg());
-}
-
-Node RewriteRule<RewriteRuleKind::FP_IS_NORM_EVAL>::_apply(Rewriter &rewriter,
-                                                           const Node &node) {
-  if (!all_values(node)) {
-    return node;
-  }
-  return rewriter.nm().mk_value(fp(node[0]).fpisnormal());
-}
-
-Node RewriteRule<RewriteRuleKind::FP_IS_POS_EVAL>::_apply(Rewriter &rewriter,
-                                                          const Node &node) {
-  if (!all_values(node)) {
-    return node;
-  }
-  return rewriter.nm().mk_value(fp(node[0]).fpispos());
-}
-
-Node RewriteRule<RewriteRuleKind::FP_IS_SUBNORM_EVAL>::_apply(
-    Rewriter &rewriter, const Node &node) {
-  if (!all_values(node)) {
-    return node;
-  }
-  return rewriter.nm().mk_value(fp(node[0]).fpissubnormal());
-}
-
-Node RewriteRule<RewriteRuleKind::FP_IS_ZERO_EVAL>::_apply(Rewriter &rewriter,
-                                                           const Node &node) {
-  if (!all_values(node)) {
-    return node;
-  }
-  return rewriter.nm().mk_value(fp(node[0]).fpiszero());
-}
-
-Node RewriteRule<RewriteRuleKind::FP_LEQ_EVAL>::_apply(Rewriter &rewriter,
-                                                       const Node &node) {
-  if (!all_values(node)) {
-    return node;
-  }
-  return rewriter.nm().mk_value(fp(node[0]).fple(fp(node[1])));
-}
-
-Node RewriteRule<RewriteRuleKind::FP_LT_EVAL>::_apply(Rewriter &rewriter,
-                                                      const Node &node) {
-  if (!all_values(node)) {
-    return node;
-  }
-  return rewriter.nm().mk_value(fp(node[0]).fplt(fp(node[1])));
-}
-
-Node RewriteRule<RewriteRuleKind::FP_MUL_EVAL>::_apply(Rewriter &rewriter,
-                                                       const Node &node) {
-  if (!all_values(node)) {
-    return node;
-  }
-  return rewriter.nm().mk_value(fp(node[1]).fpmul(rm(node[0]), fp(node[2])));
-}
-
-Node RewriteRule<RewriteRuleKind::FP_NEG_EVAL>::_apply(Rewriter &rewriter,
-                                                       const Node &node) {
-  if (!all_values(node)) {
-    return node;
-  }
-  return rewriter.nm().mk_value(fp(node[0]).fpneg());
-}
-
-Node RewriteRule<RewriteRuleKind::FP_REM_EVAL>::_apply(Rewriter &rewriter,
-                                                       const Node &node) {
-  if (!all_values(node)) {
-    return node;
-  }
-  return rewriter.nm().mk_value(fp(node[0]).fprem(fp(node[1])));
-}
-
-Node RewriteRule<RewriteRuleKind::FP_RTI_EVAL>::_apply(Rewriter &rewriter,
-                                                       const Node &node) {
-  if (!all_values(node)) {
-    return node;
-  }
-  return rewriter.nm().mk_value(fp(node[1]).fprti(rm(node[0])));
-}
-
-Node RewriteRule<RewriteRuleKind::FP_SQRT_EVAL>::_apply(Rewriter &rewriter,
-                                                        const Node &node) {
-  if (!all_values(node)) {
-    return node;
-  }
-  return rewriter.nm().mk_value(fp(node[1]).fpsqrt(rm(node[0])));
-}
-
-Node RewriteRule<RewriteRuleKind::FP_TO_FP_FROM_BV_EVAL>::_apply(
-    Rewriter &rewriter, const Node &node) {
-  if (!all_values(node)) {
-    return node;
-  }
-  return rewriter.nm().mk_value(
-      FloatingPoint(node.index(0), node.index(1), node[0].value<BitVector>()));
-}
-
-Node RewriteRule<RewriteRuleKind::FP_TO_FP_FROM_FP_EVAL>::_apply(
-    Rewriter &rewriter, const Node &node) {
-  if (!all_values(node)) {
-    return node;
-  }
-  return rewriter.nm().mk_value(
-      FloatingPoint(node.index(0), node.index(1), rm(node[0]), fp(node[1])));
-}
-
-Node RewriteRule<RewriteRuleKind::FP_TO_FP_FROM_SBV_EVAL>::_apply(
-    Rewriter &rewriter, const Node &node) {
-  if (!all_values(node)) {
-    return node;
-  }
-  return rewriter.nm().mk_value(
-      FloatingPoint(node.index(0), node.index(1), rm(node[0]),
-                    node[1].value<BitVector>(), true));
-}
-
-Node RewriteRule<RewriteRuleKind::FP_TO_FP_FROM_UBV_EVAL>::_apply(
-    Rewriter &rewriter, const Node &node) {
-  if (!all_values(node)) {
-    return node;
-  }
-  return rewriter.nm().mk_value(
-      FloatingPoint(node.index(0), node.index(1), rm(node[0]),
-                    node[1].value<BitVector>(), false));
-}
+#undef VEXA_FP_EVAL
 
 /* --- Simplification ------------------------------------------------------ */
 
+// (fp.abs (fp.abs x)), (fp.abs (fp.neg x)) -> (fp.abs x)
 Node RewriteRule<RewriteRuleKind::FP_ABS_ABS_NEG>::_apply(Rewriter &rewriter,
                                                           const Node &node) {
   return strip_sign(rewriter, node, Kind::FP_ABS);
 }
 
+// (fp.isInfinite (fp.abs x)) or of (fp.neg x) -> (fp.isInfinite x)
 Node RewriteRule<RewriteRuleKind::FP_IS_INF_ABS_NEG>::_apply(Rewriter &rewriter,
                                                              const Node &node) {
   return strip_sign(rewriter, node, Kind::FP_IS_INF);
 }
 
+// (fp.isNaN (fp.abs x)) or of (fp.neg x) -> (fp.isNaN x)
 Node RewriteRule<RewriteRuleKind::FP_IS_NAN_ABS_NEG>::_apply(Rewriter &rewriter,
                                                              const Node &node) {
   return strip_sign(rewriter, node, Kind::FP_IS_NAN);
 }
 
+// (fp.isNormal (fp.abs x)) or of (fp.neg x) -> (fp.isNormal x)
 Node RewriteRule<RewriteRuleKind::FP_IS_NORM_ABS_NEG>::_apply(
     Rewriter &rewriter, const Node &node) {
   return strip_sign(rewriter, node, Kind::FP_IS_NORMAL);
 }
 
+// (fp.isSubnormal (fp.abs x)), of (fp.neg x) -> (fp.isSubnormal x)
 Node RewriteRule<RewriteRuleKind::FP_IS_SUBNORM_ABS_NEG>::_apply(
     Rewriter &rewriter, const Node &node) {
   return strip_sign(rewriter, node, Kind::FP_IS_SUBNORMAL);
 }
 
+// (fp.isZero (fp.abs x)) or of (fp.neg x) -> (fp.isZero x)
 Node RewriteRule<RewriteRuleKind::FP_IS_ZERO_ABS_NEG>::_apply(
     Rewriter &rewriter, const Node &node) {
   return strip_sign(rewriter, node, Kind::FP_IS_ZERO);
 }
 
+// (fp.leq x x) -> (not (fp.isNaN x))
 Node RewriteRule<RewriteRuleKind::FP_LEQ_EQ>::_apply(Rewriter &rewriter,
                                                      const Node &node) {
   if (node[0] != node[1]) {
@@ -275,6 +172,7 @@ Node RewriteRule<RewriteRuleKind::FP_LEQ_EQ>::_apply(Rewriter &rewriter,
   return rewriter.invert_node(isnan);
 }
 
+// (fp.lt x x) -> false
 Node RewriteRule<RewriteRuleKind::FP_LT_EQ>::_apply(Rewriter &rewriter,
                                                     const Node &node) {
   if (node[0] != node[1]) {
@@ -283,16 +181,19 @@ Node RewriteRule<RewriteRuleKind::FP_LT_EQ>::_apply(Rewriter &rewriter,
   return rewriter.nm().mk_value(false);
 }
 
+// (fp.min x x) -> x
 Node RewriteRule<RewriteRuleKind::FP_MIN_EQ>::_apply(Rewriter &,
                                                      const Node &node) {
   return node[0] == node[1] ? node[0] : node;
 }
 
+// (fp.max x x) -> x
 Node RewriteRule<RewriteRuleKind::FP_MAX_EQ>::_apply(Rewriter &,
                                                      const Node &node) {
   return node[0] == node[1] ? node[0] : node;
 }
 
+// (fp.neg (fp.neg x)) -> x
 Node RewriteRule<RewriteRuleKind::FP_NEG_NEG>::_apply(Rewriter &,
                                                       const Node &node) {
   return node[0].kind() == Kind::FP_NEG ? node[0][0] : node;
@@ -300,6 +201,7 @@ Node RewriteRule<RewriteRuleKind::FP_NEG_NEG>::_apply(Rewriter &,
 
 // A remainder r of x by y has |r| <= |y| / 2, ties having gone to an even
 // quotient, so dividing it by y again leaves it as it is.
+// (fp.rem (fp.rem x y) y) -> (fp.rem x y)
 Node RewriteRule<RewriteRuleKind::FP_REM_SAME_DIV>::_apply(Rewriter &,
                                                            const Node &node) {
   const Node &inner = node[0];
@@ -310,6 +212,7 @@ Node RewriteRule<RewriteRuleKind::FP_REM_SAME_DIV>::_apply(Rewriter &,
 }
 
 // The sign of the divisor only flips the sign of the quotient.
+// (fp.rem x (fp.abs y)), (fp.rem x (fp.neg y)) -> (fp.rem x y)
 Node RewriteRule<RewriteRuleKind::FP_REM_ABS_NEG>::_apply(Rewriter &rewriter,
                                                           const Node &node) {
   if (!is_abs_or_neg(node[1])) {
@@ -319,6 +222,7 @@ Node RewriteRule<RewriteRuleKind::FP_REM_ABS_NEG>::_apply(Rewriter &rewriter,
 }
 
 // The remainder takes the sign of the dividend, a zero remainder included.
+// (fp.rem (fp.neg x) y) -> (fp.neg (fp.rem x y))
 Node RewriteRule<RewriteRuleKind::FP_REM_NEG>::_apply(Rewriter &rewriter,
                                                       const Node &node) {
   if (node[0].kind() != Kind::FP_NEG) {
@@ -330,6 +234,7 @@ Node RewriteRule<RewriteRuleKind::FP_REM_NEG>::_apply(Rewriter &rewriter,
 
 /* --- Elimination --------------------------------------------------------- */
 
+// (to_fp rm b), b of width 1 -> (ite (= b #b1) (fp.neg u) u), u unsigned
 Node RewriteRule<RewriteRuleKind::FP_TO_FP_FROM_SBV_BV1_ELIM>::_apply(
     Rewriter &rewriter, const Node &node) {
   const Node &b = node[1];
@@ -345,6 +250,7 @@ Node RewriteRule<RewriteRuleKind::FP_TO_FP_FROM_SBV_BV1_ELIM>::_apply(
   return rewriter.mk_node(Kind::ITE, {is_one, neg, u});
 }
 
+// (fp.eq a b) -> no NaN among a, b and (a = b or both zero)
 Node RewriteRule<RewriteRuleKind::FP_EQUAL_ELIM>::_apply(Rewriter &rewriter,
                                                          const Node &node) {
   const Node &a = node[0];
@@ -364,6 +270,7 @@ Node RewriteRule<RewriteRuleKind::FP_EQUAL_ELIM>::_apply(Rewriter &rewriter,
   return rewriter.mk_node(Kind::AND, {no_nan, equal});
 }
 
+// (fp s e m) -> ((_ to_fp |e| |m|+1) (concat s e m))
 Node RewriteRule<RewriteRuleKind::FP_FP_ELIM>::_apply(Rewriter &rewriter,
                                                       const Node &node) {
   uint64_t we = node[1].type().bv_size();
@@ -373,16 +280,19 @@ Node RewriteRule<RewriteRuleKind::FP_FP_ELIM>::_apply(Rewriter &rewriter,
   return rewriter.mk_node(Kind::FP_TO_FP_FROM_BV, {bits}, {we, wm + 1});
 }
 
+// (fp.geq a b) -> (fp.leq b a)
 Node RewriteRule<RewriteRuleKind::FP_GEQ_ELIM>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   return rewriter.mk_node(Kind::FP_LEQ, {node[1], node[0]});
 }
 
+// (fp.gt a b) -> (fp.lt b a)
 Node RewriteRule<RewriteRuleKind::FP_GT_ELIM>::_apply(Rewriter &rewriter,
                                                       const Node &node) {
   return rewriter.mk_node(Kind::FP_LT, {node[1], node[0]});
 }
 
+// (fp.sub rm a b) -> (fp.add rm a (fp.neg b))
 Node RewriteRule<RewriteRuleKind::FP_SUB_ELIM>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   Node neg = rewriter.mk_node(Kind::FP_NEG, {node[2]});

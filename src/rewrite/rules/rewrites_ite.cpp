@@ -53,6 +53,7 @@ Node merge_nested_ite(Rewriter &rewriter,
 
 }  // namespace
 
+// (ite true a b) -> a, (ite false a b) -> b
 Node RewriteRule<RewriteRuleKind::ITE_EVAL>::_apply(Rewriter &,
                                                     const Node &node) {
   if (!node[0].is_value()) {
@@ -61,11 +62,13 @@ Node RewriteRule<RewriteRuleKind::ITE_EVAL>::_apply(Rewriter &,
   return node[0].value<bool>() ? node[1] : node[2];
 }
 
+// (ite c a a) -> a
 Node RewriteRule<RewriteRuleKind::ITE_SAME>::_apply(Rewriter &,
                                                     const Node &node) {
   return node[1] == node[2] ? node[1] : node;
 }
 
+// (ite c (ite c x y) e) -> (ite c x e), also under a negation
 Node RewriteRule<RewriteRuleKind::ITE_THEN_ITE1>::_apply(Rewriter &rewriter,
                                                          const Node &node) {
   const Node &c = node[0];
@@ -78,16 +81,19 @@ Node RewriteRule<RewriteRuleKind::ITE_THEN_ITE1>::_apply(Rewriter &rewriter,
   return rewriter.mk_node(Kind::ITE, {c, x, node[2]});
 }
 
+// (ite c (ite d e y) e) -> (ite (and c (not d)) y e)
 Node RewriteRule<RewriteRuleKind::ITE_THEN_ITE2>::_apply(Rewriter &rewriter,
                                                          const Node &node) {
   return merge_nested_ite(rewriter, node, 1, 1);
 }
 
+// (ite c (ite d x e) e) -> (ite (and c d) x e)
 Node RewriteRule<RewriteRuleKind::ITE_THEN_ITE3>::_apply(Rewriter &rewriter,
                                                          const Node &node) {
   return merge_nested_ite(rewriter, node, 1, 2);
 }
 
+// (ite c t (ite c x y)) -> (ite c t y), also under a negation
 Node RewriteRule<RewriteRuleKind::ITE_ELSE_ITE1>::_apply(Rewriter &rewriter,
                                                          const Node &node) {
   const Node &c = node[0];
@@ -100,16 +106,19 @@ Node RewriteRule<RewriteRuleKind::ITE_ELSE_ITE1>::_apply(Rewriter &rewriter,
   return rewriter.mk_node(Kind::ITE, {c, node[1], y});
 }
 
+// (ite c t (ite d t y)) -> (ite (and (not c) (not d)) y t)
 Node RewriteRule<RewriteRuleKind::ITE_ELSE_ITE2>::_apply(Rewriter &rewriter,
                                                          const Node &node) {
   return merge_nested_ite(rewriter, node, 2, 1);
 }
 
+// (ite c t (ite d x t)) -> (ite (and (not c) d) x t)
 Node RewriteRule<RewriteRuleKind::ITE_ELSE_ITE3>::_apply(Rewriter &rewriter,
                                                          const Node &node) {
   return merge_nested_ite(rewriter, node, 2, 2);
 }
 
+// (ite c a b), Boolean -> (and (or (not c) a) (or c b))
 Node RewriteRule<RewriteRuleKind::ITE_BOOL>::_apply(Rewriter &rewriter,
                                                     const Node &node) {
   if (!node[1].type().is_bool()) {
@@ -122,6 +131,7 @@ Node RewriteRule<RewriteRuleKind::ITE_BOOL>::_apply(Rewriter &rewriter,
   return rewriter.mk_node(Kind::AND, {l, r});
 }
 
+// (ite (= v x) v (not v)), v a value, Boolean or width 1 -> x
 Node RewriteRule<RewriteRuleKind::ITE_COND_EQUAL>::_apply(Rewriter &rewriter,
                                                           const Node &node) {
   const Type &t = node.type();
@@ -145,6 +155,7 @@ Node RewriteRule<RewriteRuleKind::ITE_COND_EQUAL>::_apply(Rewriter &rewriter,
   return node;
 }
 
+// (ite c (concat a b) (concat a d)) -> (concat (ite c a a) (ite c b d))
 Node RewriteRule<RewriteRuleKind::ITE_BV_CONCAT>::_apply(Rewriter &rewriter,
                                                          const Node &node) {
   bool tneg = node[1].is_inverted();
@@ -174,6 +185,7 @@ Node RewriteRule<RewriteRuleKind::ITE_BV_CONCAT>::_apply(Rewriter &rewriter,
   return rewriter.mk_node(Kind::BV_CONCAT, {hi, lo});
 }
 
+// (ite c (op a b) (op a d)) -> (op a (ite c b d)), op bvadd .. bvurem
 Node RewriteRule<RewriteRuleKind::ITE_BV_OP>::_apply(Rewriter &rewriter,
                                                      const Node &node) {
   const Node &c = node[0];

@@ -8,6 +8,7 @@ namespace vexa {
 
 using node::Kind;
 
+// (exists x b) -> (not (forall x (not b)))
 Node RewriteRule<RewriteRuleKind::EXISTS_ELIM>::_apply(Rewriter &rewriter,
                                                        const Node &node) {
   // A NOT node, not invert_node: the rewriter folds a double negation
