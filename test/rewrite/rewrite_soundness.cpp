@@ -768,6 +768,14 @@ std::string rule_name(RewriteRuleKind kind) {
   return ss.str();
 }
 
+std::string rule_row_name(const ::testing::TestParamInfo<RuleRow> &info) {
+  return rule_name(info.param.kind);
+}
+
+TEST_P(RuleSoundness, EquivalentAtEveryLevel) {
+  check_rule_row(GetParam());
+}
+
 /* --- Shapes -------------------------------------------------------------- */
 
 ShapeContext::ShapeContext(NodeManager &nm,

@@ -162,6 +162,15 @@ std::string rule_name(RewriteRuleKind kind);
  * every width, on shapes with raw and with rewritten children. */
 void check_rule_row(const RuleRow &row);
 
+/**
+ * The soundness test of a rule table: each rule file instantiates it over
+ * its rows, with rule_row_name naming the cases.
+ */
+class RuleSoundness : public ::testing::TestWithParam<RuleRow> {};
+
+/** The name of a RuleSoundness case: its rule kind. */
+std::string rule_row_name(const ::testing::TestParamInfo<RuleRow> &info);
+
 /** Widths of the rows that run over widths. */
 const std::vector<uint64_t> &row_widths();
 

@@ -234,18 +234,10 @@ const RuleRow s_rows[] = {
      false},
 };
 
-class BoolRuleSoundness : public ::testing::TestWithParam<RuleRow> {};
-
-TEST_P(BoolRuleSoundness, EquivalentAtEveryLevel) {
-  check_rule_row(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Rules,
-                         BoolRuleSoundness,
+INSTANTIATE_TEST_SUITE_P(Bool,
+                         RuleSoundness,
                          ::testing::ValuesIn(s_rows),
-                         [](const ::testing::TestParamInfo<RuleRow> &info) {
-                           return rule_name(info.param.kind);
-                         });
+                         rule_row_name);
 
 /* --- Results of single rules --------------------------------------------- */
 

@@ -337,18 +337,10 @@ const RuleRow s_rows[] = {
      }},
 };
 
-class BvAddSoundness : public ::testing::TestWithParam<RuleRow> {};
-
-TEST_P(BvAddSoundness, EquivalentAtEveryLevel) {
-  check_rule_row(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Rules,
-                         BvAddSoundness,
+INSTANTIATE_TEST_SUITE_P(BvAdd,
+                         RuleSoundness,
                          ::testing::ValuesIn(s_rows),
-                         [](const ::testing::TestParamInfo<RuleRow> &info) {
-                           return rule_name(info.param.kind);
-                         });
+                         rule_row_name);
 
 /* --- Results of single rules --------------------------------------------- */
 

@@ -189,18 +189,10 @@ const RuleRow s_rows[] = {
      }},
 };
 
-class BvCmpSoundness : public ::testing::TestWithParam<RuleRow> {};
-
-TEST_P(BvCmpSoundness, EquivalentAtEveryLevel) {
-  check_rule_row(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Rules,
-                         BvCmpSoundness,
+INSTANTIATE_TEST_SUITE_P(BvCmp,
+                         RuleSoundness,
                          ::testing::ValuesIn(s_rows),
-                         [](const ::testing::TestParamInfo<RuleRow> &info) {
-                           return rule_name(info.param.kind);
-                         });
+                         rule_row_name);
 
 /* --- Results ------------------------------------------------------------- */
 

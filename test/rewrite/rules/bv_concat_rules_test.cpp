@@ -248,18 +248,10 @@ const RuleRow s_rows[] = {
      [](ShapeContext &c) { return const_shifts(c, Kind::BV_SHR); }},
 };
 
-class BvConcatSoundness : public ::testing::TestWithParam<RuleRow> {};
-
-TEST_P(BvConcatSoundness, EquivalentAtEveryLevel) {
-  check_rule_row(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Rules,
-                         BvConcatSoundness,
+INSTANTIATE_TEST_SUITE_P(BvConcat,
+                         RuleSoundness,
                          ::testing::ValuesIn(s_rows),
-                         [](const ::testing::TestParamInfo<RuleRow> &info) {
-                           return rule_name(info.param.kind);
-                         });
+                         rule_row_name);
 
 /* --- Results ------------------------------------------------------------- */
 

@@ -114,18 +114,10 @@ const RuleRow s_rows[] = {
     binary(RK::BV_COMP_ELIM, Kind::BV_COMP),
 };
 
-class BvElimSoundness : public ::testing::TestWithParam<RuleRow> {};
-
-TEST_P(BvElimSoundness, EquivalentAtEveryLevel) {
-  check_rule_row(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Rules,
-                         BvElimSoundness,
+INSTANTIATE_TEST_SUITE_P(BvElim,
+                         RuleSoundness,
                          ::testing::ValuesIn(s_rows),
-                         [](const ::testing::TestParamInfo<RuleRow> &info) {
-                           return rule_name(info.param.kind);
-                         });
+                         rule_row_name);
 
 /* --- Shapes of the results ----------------------------------------------- */
 

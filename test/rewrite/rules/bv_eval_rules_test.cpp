@@ -280,18 +280,10 @@ std::vector<RuleRow> eval_rows() {
   return rows;
 }
 
-class BvEvalSoundness : public ::testing::TestWithParam<RuleRow> {};
-
-TEST_P(BvEvalSoundness, EquivalentAtEveryLevel) {
-  check_rule_row(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Rules,
-                         BvEvalSoundness,
+INSTANTIATE_TEST_SUITE_P(BvEval,
+                         RuleSoundness,
                          ::testing::ValuesIn(eval_rows()),
-                         [](const ::testing::TestParamInfo<RuleRow> &info) {
-                           return rule_name(info.param.kind);
-                         });
+                         rule_row_name);
 
 /* --- Results ------------------------------------------------------------- */
 

@@ -178,18 +178,10 @@ const RuleRow s_rows[] = {
      }},
 };
 
-class BvMulSoundness : public ::testing::TestWithParam<RuleRow> {};
-
-TEST_P(BvMulSoundness, EquivalentAtEveryLevel) {
-  check_rule_row(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Rules,
-                         BvMulSoundness,
+INSTANTIATE_TEST_SUITE_P(BvMul,
+                         RuleSoundness,
                          ::testing::ValuesIn(s_rows),
-                         [](const ::testing::TestParamInfo<RuleRow> &info) {
-                           return rule_name(info.param.kind);
-                         });
+                         rule_row_name);
 
 /* --- Results ------------------------------------------------------------- */
 

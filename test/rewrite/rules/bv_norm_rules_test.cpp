@@ -274,18 +274,10 @@ const RuleRow s_rows[] = {
     {RK::NORM_BV_NOT_OR_SHL, not_or_shl_shapes},
 };
 
-class BvNormSoundness : public ::testing::TestWithParam<RuleRow> {};
-
-TEST_P(BvNormSoundness, EquivalentAtEveryLevel) {
-  check_rule_row(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Rules,
-                         BvNormSoundness,
+INSTANTIATE_TEST_SUITE_P(BvNorm,
+                         RuleSoundness,
                          ::testing::ValuesIn(s_rows),
-                         [](const ::testing::TestParamInfo<RuleRow> &info) {
-                           return rule_name(info.param.kind);
-                         });
+                         rule_row_name);
 
 /* --- Shapes of the results ----------------------------------------------- */
 

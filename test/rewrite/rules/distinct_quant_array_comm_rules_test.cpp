@@ -75,18 +75,10 @@ const RuleRow s_rows[] = {
      }},
 };
 
-class DistinctCommRuleSoundness : public ::testing::TestWithParam<RuleRow> {};
-
-TEST_P(DistinctCommRuleSoundness, EquivalentAtEveryLevel) {
-  check_rule_row(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Rules,
-                         DistinctCommRuleSoundness,
+INSTANTIATE_TEST_SUITE_P(DistinctQuantArrayComm,
+                         RuleSoundness,
                          ::testing::ValuesIn(s_rows),
-                         [](const ::testing::TestParamInfo<RuleRow> &info) {
-                           return rule_name(info.param.kind);
-                         });
+                         rule_row_name);
 
 class DistinctQuantArrayCommRules : public RuleTest {
  protected:

@@ -319,18 +319,10 @@ const RuleRow s_rows[] = {
      }},
 };
 
-class EqRuleSoundness : public ::testing::TestWithParam<RuleRow> {};
-
-TEST_P(EqRuleSoundness, EquivalentAtEveryLevel) {
-  check_rule_row(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Rules,
-                         EqRuleSoundness,
+INSTANTIATE_TEST_SUITE_P(Eq,
+                         RuleSoundness,
                          ::testing::ValuesIn(s_rows),
-                         [](const ::testing::TestParamInfo<RuleRow> &info) {
-                           return rule_name(info.param.kind);
-                         });
+                         rule_row_name);
 
 /* --- Results of single rules --------------------------------------------- */
 

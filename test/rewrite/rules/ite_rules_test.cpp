@@ -151,18 +151,10 @@ const RuleRow s_rows[] = {
      }},
 };
 
-class IteRuleSoundness : public ::testing::TestWithParam<RuleRow> {};
-
-TEST_P(IteRuleSoundness, EquivalentAtEveryLevel) {
-  check_rule_row(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Rules,
-                         IteRuleSoundness,
+INSTANTIATE_TEST_SUITE_P(Ite,
+                         RuleSoundness,
                          ::testing::ValuesIn(s_rows),
-                         [](const ::testing::TestParamInfo<RuleRow> &info) {
-                           return rule_name(info.param.kind);
-                         });
+                         rule_row_name);
 
 /* --- Results of single rules --------------------------------------------- */
 
