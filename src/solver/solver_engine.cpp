@@ -416,6 +416,14 @@ Node SolverEngine::compute_value(const Node &term) {
       if (!type.is_bool() && !type.is_bv() && registered(term)) {
         return d_bv_solver.value(term);
       }
+      // Values of arrays and functions are not compared by identity: the
+      // owning solver decides equality over its own models.
+      if (type.is_array()) {
+        return d_array_solver.value(rebuild_over_values(term));
+      }
+      if (type.is_fun()) {
+        return d_fun_solver.value(term);
+      }
       return evaluate(term);
     }
 

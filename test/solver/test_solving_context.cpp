@@ -251,13 +251,17 @@ TEST_F(TestSolvingContext, self_checks) {
 
 /* --- Unsupported input ---------------------------------------------------- */
 
-// Terms of a theory whose solver is not available make the check answer
-// unknown with a warning naming the theory; a sub-solver stays silent.
+// Terms of a theory whose solver is not available, and the equalities that
+// the array and function solvers refuse, make the check answer unknown with
+// a warning; a sub-solver stays silent.
 TEST_F(TestSolvingContext, unsupported_theories) {
   Type fp = d_nm.mk_fp_type(5, 11);
-  Type arr = d_nm.mk_array_type(d_nm.mk_bv_type(4), d_nm.mk_bv_type(4));
-  Type fun = d_nm.mk_fun_type({d_nm.mk_bv_type(4), d_nm.mk_bv_type(4)});
+  Type bv4 = d_nm.mk_bv_type(4);
+  Type arr = d_nm.mk_array_type(bv4, bv4);
+  Type fun = d_nm.mk_fun_type({bv4, bv4});
+  Type usort = d_nm.mk_uninterpreted_type("U");
   Node f = d_nm.mk_const(fun, "f");
+  Node g = d_nm.mk_const(fun, "g");
   Node a = d_nm.mk_const(arr, "a");
   Node i = cst(4, "i");
   Node v = d_nm.mk_var(d_nm.mk_bv_type(4), "v");
@@ -266,10 +270,18 @@ TEST_F(TestSolvingContext, unsupported_theories) {
     std::string theory;
   };
   std::vector<Case> cases = {
-      {mk(Kind::FP_IS_NAN, {d_nm.mk_const(fp, "r")}), "floating-point"},
-      {eq(mk(Kind::SELECT, {a, i}), i), "array"},
-      {eq(mk(Kind::APPLY, {f, i}), i), "function"},
-      {mk(Kind::FORALL, {v, mk(Kind::BV_ULE, {v, i})}), "quantifier"},
+      {mk(Kind::FP_IS_NAN, {d_nm.mk_const(fp, "r")}),
+       "floating-point solver not available"},
+      // Equalities that variable substitution cannot remove.
+      {eq(mk(Kind::STORE, {a, i, i}), d_nm.mk_const_array(arr, i)),
+       "Equality over constant arrays not fully supported yet"},
+      {mk(Kind::NOT, {eq(f, g)}),
+       "Equalities over functions not yet supported."},
+      {mk(Kind::NOT,
+          {eq(d_nm.mk_const(usort, "u1"), d_nm.mk_const(usort, "u2"))}),
+       "Equalities over uninterpreted sorts not yet supported."},
+      {mk(Kind::FORALL, {v, mk(Kind::BV_ULE, {v, i})}),
+       "quantifier solver not available"},
   };
   for (bool subsolver : {false, true}) {
     for (const Case &c : cases) {
@@ -286,8 +298,7 @@ TEST_F(TestSolvingContext, unsupported_theories) {
         EXPECT_EQ(out.str(), "");
       } else {
         EXPECT_NE(out.str().find("warning"), std::string::npos) << out.str();
-        EXPECT_NE(out.str().find(c.theory + " solver not available"),
-                  std::string::npos)
+        EXPECT_NE(out.str().find(c.theory), std::string::npos)
             << out.str();
       }
       // An unrelated contradiction is still found.

@@ -1,22 +1,34 @@
 #ifndef VEXA_SOLVER_FUN_FUN_SOLVER_H_INCLUDED
 #define VEXA_SOLVER_FUN_FUN_SOLVER_H_INCLUDED
 
-#include "env/env.h"
+#include <cstddef>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "backtrack/vector.h"
 #include "node/kind.h"
 #include "node/node.h"
-#include "node/node_manager.h"
-#include "node/node_utils.h"
 #include "solver/solver.h"
-#include "solver/solver_state.h"
+#include "util/timer_statistic.h"
+
+namespace vexa {
+class Env;
+class SolverState;
+namespace util {
+class Statistics;
+}
+}  // namespace vexa
 
 namespace vexa::fun {
 
 /**
- * The solver of uninterpreted functions and sorts. Congruence lemmas are
- * not available yet: an application or an equality over functions or
- * uninterpreted sorts that reaches the solver makes the check give up
- * (unknown) through Unsupported. Constants, which no registered term can
- * constrain then, take the default value of their sort.
+ * The solver of uninterpreted functions, by lemmas on demand: after each
+ * sat answer of the bit-vector solver it evaluates the registered
+ * applications in the model and sends a congruence lemma where two
+ * applications of one function agree on their arguments but not on their
+ * values. Equalities over functions and over uninterpreted sorts are
+ * refused (Unsupported).
  */
 class FunSolver : public Solver {
  public:
@@ -33,24 +45,58 @@ class FunSolver : public Solver {
     return type.is_fun() || type.is_uninterpreted();
   }
 
-  FunSolver(Env &env, SolverState &state) : Solver(env, state) {}
+  FunSolver(Env &env, SolverState &state);
+  ~FunSolver() override;
 
-  /** Nothing is ever registered, so nothing needs refining. */
-  bool check() override { return true; }
+  bool check() override;
+  /**
+   * The value of an application, a function (a lambda over an
+   * if-then-else chain), a lambda, a constant of an uninterpreted sort, or
+   * an equality between functions.
+   */
+  Node value(const Node &term) override;
+  void register_term(const Node &term) override;
 
-  Node value(const Node &term) override {
-    if (term.is_const()) {
-      return node::utils::mk_default_value(d_env.nm(), term.type());
-    }
-    d_solver_state.unsupported(
-        "function solver not available: cannot compute value of '" +
-        term.str() + "'");
-  }
+ private:
+  /** One application with the model values of its arguments. */
+  class Apply {
+   public:
+    Apply(const Node &apply, SolverState &state, bool with_value);
 
-  void register_term(const Node &term) override {
-    d_solver_state.unsupported("function solver not available: cannot solve '" +
-                               term.str() + "'");
-  }
+    const Node &get() const { return d_apply; }
+    uint64_t hash() const { return d_hash; }
+    const Node &value() const { return d_value; }
+    const std::vector<Node> &values() const { return d_values; }
+
+    bool operator==(const Apply &other) const;
+
+   private:
+    Node d_apply;
+    uint64_t d_hash;
+    Node d_value;
+    std::vector<Node> d_values;
+  };
+
+  struct HashApply {
+    size_t operator()(const Apply &a) const { return a.hash(); }
+  };
+
+  struct Statistics {
+    explicit Statistics(util::Statistics &stats);
+    uint64_t &num_checks;
+    util::TimerStatistic &time_check;
+  };
+
+  void add_function_congruence_lemma(const Node &a, const Node &b);
+  Node beta_reduce(const Node &apply);
+  /** The value of `fun` applied to the argument values `args`. */
+  Node apply_value(const Node &fun, const std::vector<Node> &args);
+  /** Whether two functions agree everywhere in the model. */
+  bool equal_functions(const Node &f, const Node &g);
+
+  backtrack::vector<Node> d_applies;
+  std::unordered_map<Node, std::unordered_set<Apply, HashApply>> d_fun_models;
+  Statistics d_stats;
 };
 
 }  // namespace vexa::fun

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "solver/solver_fixture.h"
+
+namespace vexa::test {
+
+using node::Kind;
+using orvane::Result;
+
+class TestArrayFunValues : public SolverFixture {
+ protected:
+  Type arr_type(uint64_t iw, uint64_t ew) {
+    return d_nm.mk_array_type(d_nm.mk_bv_type(iw), d_nm.mk_bv_type(ew));
+  }
+  Node select(const Node &a, const Node &i) { return mk(Kind::SELECT, {a, i}); }
+};
+
+// A 1-bit-indexed array whose two cells are 7 is the constant array of 7:
+// a function cannot tell them apart, and their equality is true.
+TEST_F(TestArrayFunValues, covered_array_equals_const_array) {
+  Type arr = arr_type(1, 8);
+  Node a = d_nm.mk_const(arr, "a");
+  Node c7 = d_nm.mk_const_array(arr, bv(8, 7));
+  Node h = d_nm.mk_const(d_nm.mk_fun_type({arr, d_nm.mk_bv_type(8)}), "h");
+  std::vector<Node> cells = {eq(select(a, bv(1, 0)), bv(8, 7)),
+                             eq(select(a, bv(1, 1)), bv(8, 7))};
+  {
+    auto ctx = mk_context();
+    for (const Node &c : cells) {
+      ctx->assert_formula(c);
+    }
+    ctx->assert_formula(
+        mk(Kind::NOT, {eq(mk(Kind::APPLY, {h, a}), mk(Kind::APPLY, {h, c7}))}));
+    EXPECT_NE(ctx->solve(), Result::SAT);
+  }
+  {
+    auto ctx = mk_context();
+    for (const Node &c : cells) {
+      ctx->assert_formula(c);
+    }
+    ASSERT_EQ(ctx->solve(), Result::SAT);
+    EXPECT_EQ(ctx->get_value(a), c7);
+    EXPECT_EQ(ctx->get_value(eq(a, c7)), tru());
+    // Stored cells that cover the index sort fold into the base.
+    Node s = mk(Kind::STORE,
+                {mk(Kind::STORE, {a, bv(1, 0), bv(8, 3)}), bv(1, 1), bv(8, 3)});
+    EXPECT_EQ(ctx->get_value(s), d_nm.mk_const_array(arr, bv(8, 3)));
+    EXPECT_EQ(ctx->get_value(eq(s, c7)), fls());
+  }
+}
+
+// Every term over the model's sorts has a value: reads of constant arrays,
+// reads of arrays never asserted, applications of lambdas over constants,
+// applications at arguments no check has seen.
+TEST_F(TestArrayFunValues, values_of_unregistered_terms) {
+  Type arr = arr_type(4, 8);
+  Type bv8 = d_nm.mk_bv_type(8);
+  Node a = d_nm.mk_const(arr, "a");
+  Node b = d_nm.mk_const(arr, "b");
+  Node i = cst(4, "i");
+  Node x = cst(8, "x");
+  Node f = d_nm.mk_const(d_nm.mk_fun_type({bv8, bv8}), "f");
+  auto ctx = mk_context();
+  ctx->assert_formula(eq(select(a, i), bv(8, 9)));
+  ctx->assert_formula(eq(mk(Kind::APPLY, {f, x}), bv(8, 4)));
+  ctx->assert_formula(eq(x, bv(8, 2)));
+  ASSERT_EQ(ctx->solve(), Result::SAT);
+  Node c5 = d_nm.mk_const_array(arr, bv(8, 5));
+  EXPECT_EQ(ctx->get_value(select(c5, i)), bv(8, 5));
+  EXPECT_EQ(ctx->get_value(select(mk(Kind::STORE, {c5, i, x}), i)), bv(8, 2));
+  EXPECT_EQ(ctx->get_value(select(b, i)), bv(8, 0));
+  EXPECT_EQ(ctx->get_value(select(a, i)), bv(8, 9));
+  Node y = d_nm.mk_var(bv8, "y");
+  Node lam = mk(Kind::LAMBDA, {y, mk(Kind::BV_ADD, {y, x})});
+  EXPECT_EQ(ctx->get_value(mk(Kind::APPLY, {lam, bv(8, 1)})), bv(8, 3));
+  EXPECT_EQ(ctx->get_value(mk(Kind::APPLY, {f, bv(8, 2)})), bv(8, 4));
+  EXPECT_EQ(ctx->get_value(mk(Kind::APPLY, {f, bv(8, 3)})), bv(8, 0));
+  // The function's value is a lambda that gives the same answers.
+  Node fv = ctx->get_value(f);
+  ASSERT_EQ(fv.kind(), Kind::LAMBDA);
+  EXPECT_EQ(ctx->get_value(mk(Kind::APPLY, {fv, bv(8, 2)})), bv(8, 4));
+  EXPECT_EQ(ctx->get_value(eq(f, f)), tru());
+}
+
+// Applications that agree on their arguments only in the model, with
+// argument tuples whose id sums coincide.
+TEST_F(TestArrayFunValues, congruence_over_tuples) {
+  Type bv4 = d_nm.mk_bv_type(4);
+  Node g = d_nm.mk_const(d_nm.mk_fun_type({bv4, bv4, bv4}), "g");
+  Node p = cst(4, "p"), q = cst(4, "q");
+  auto ctx = mk_context();
+  // g(p, q) and g(q, p) are different applications with the same id sum;
+  // they force p and q apart.
+  ctx->assert_formula(eq(mk(Kind::APPLY, {g, p, q}), bv(4, 1)));
+  ctx->assert_formula(eq(mk(Kind::APPLY, {g, q, p}), bv(4, 2)));
+  EXPECT_EQ(ctx->solve(), Result::SAT);
+  ctx->push();
+  ctx->assert_formula(eq(mk(Kind::APPLY, {g, p, p}), bv(4, 3)));
+  ctx->assert_formula(eq(mk(Kind::APPLY, {g, q, q}), bv(4, 4)));
+  ctx->assert_formula(eq(p, bv(4, 5)));
+  EXPECT_EQ(ctx->solve(), Result::SAT);
+  EXPECT_EQ(ctx->get_value(mk(Kind::APPLY, {g, bv(4, 5), bv(4, 5)})), bv(4, 3));
+  ctx->pop();
+  ctx->assert_formula(eq(p, q));
+  EXPECT_EQ(ctx->solve(), Result::UNSAT);
+}
+
+}  // namespace vexa::test
