@@ -269,6 +269,16 @@ constexpr bool is_fp_word_part(Kind kind) {
   return s_info[kind].kind_class == KindClass::FP_WORD_PART;
 }
 
+/** Whether an application of `kind` takes two or more arguments: the n-ary
+ * kinds and those with an associativity class, by which the arguments are
+ * folded. BV_COMP takes exactly two: a chain of comparisons would join 1-bit
+ * results with the Boolean AND. */
+constexpr bool takes_two_or_more(Kind kind) {
+  const KindInfo &info = s_info[kind];
+  return info.num_children == s_nary ||
+         (info.assoc != AssocKind::NONE && kind != Kind::BV_COMP);
+}
+
 }  // namespace vexa::node
 
 #endif

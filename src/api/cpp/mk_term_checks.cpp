@@ -12,13 +12,6 @@ using vexa::Node;
 using vexa::Type;
 using vexa::node::SortRule;
 
-bool MkTermChecks::takes_two_or_more(vexa::node::Kind kind) {
-  const vexa::node::KindInfo &info = vexa::node::s_info[kind];
-  return info.num_children == vexa::node::s_nary ||
-         (info.assoc != vexa::node::AssocKind::NONE &&
-          kind != vexa::node::Kind::BV_COMP);
-}
-
 bool MkTermChecks::num_args(size_t expected, bool at_least) {
   ORVANE_CHECK_SIG(d_sig, at_least ? d_n >= expected : d_n == expected,
                    "invalid number of arguments for kind '"
@@ -39,7 +32,7 @@ bool MkTermChecks::num_indices(size_t expected) {
 bool MkTermChecks::counts() {
   const vexa::node::KindInfo &info = vexa::node::s_info[d_ikind];
   size_t min = info.num_children == vexa::node::s_nary ? 2 : info.num_children;
-  return num_args(min, takes_two_or_more(d_ikind)) &&
+  return num_args(min, vexa::node::takes_two_or_more(d_ikind)) &&
          num_indices(info.num_indices);
 }
 

@@ -22,12 +22,6 @@ namespace orvane {
  */
 class MkTermChecks {
  public:
-  /** Whether mk_term takes two or more arguments of `kind`: the n-ary kinds
-   * and those with an associativity class, by which the arguments are then
-   * folded. BV_COMP takes exactly two: a chain of comparisons would join
-   * 1-bit results with the Boolean AND. */
-  static bool takes_two_or_more(vexa::node::Kind kind);
-
   /** Checks the arguments of public `kind`, built as internal `ikind`. */
   MkTermChecks(const char *sig,
                const vexa::NodeManager *nm,

@@ -78,7 +78,7 @@ Term TermManager::mk_term(Kind kind,
     return Term();
   }
   std::vector<Node> children = Term::term_vector_to_nodes(args);
-  if (MkTermChecks::takes_two_or_more(ikind) &&
+  if (vexa::node::takes_two_or_more(ikind) &&
       vexa::node::s_info[ikind].num_children != vexa::node::s_nary) {
     return Term(mk_nary(*d_nm, ikind, children), d_nm);
   }

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "api/cpp/enum_tables.h"
 #include "bv/bitvector.h"
+#include "node/kind_info.h"
 #include "parser/smt2/parser_internal.h"
 
 namespace vexa::parser::smt2 {
@@ -23,106 +25,171 @@ struct OpInfo {
   int64_t d_nargs;
   uint64_t d_nidxs;
   Rule d_rule;
-  Kind d_kind;
 };
 
-const std::unordered_map<Token, OpInfo> &op_table() {
-  static const std::unordered_map<Token, OpInfo> table = {
-      {Token::CORE_AND, {AT_LEAST_2, 0, Rule::B, Kind::AND}},
-      {Token::CORE_OR, {AT_LEAST_2, 0, Rule::B, Kind::OR}},
-      {Token::CORE_XOR, {AT_LEAST_2, 0, Rule::B, Kind::XOR}},
-      {Token::CORE_IMPLIES, {AT_LEAST_2, 0, Rule::B, Kind::IMPLIES}},
-      {Token::CORE_NOT, {1, 0, Rule::B, Kind::NOT}},
-      {Token::CORE_EQUAL, {AT_LEAST_2, 0, Rule::S, Kind::EQUAL}},
-      {Token::CORE_DISTINCT, {AT_LEAST_2, 0, Rule::S, Kind::DISTINCT}},
-      {Token::CORE_ITE, {3, 0, Rule::I, Kind::ITE}},
-      {Token::ARRAY_SELECT, {2, 0, Rule::A, Kind::SELECT}},
-      {Token::ARRAY_STORE, {3, 0, Rule::A, Kind::STORE}},
-      {Token::BV_ADD, {AT_LEAST_2, 0, Rule::V, Kind::BV_ADD}},
-      {Token::BV_AND, {AT_LEAST_2, 0, Rule::V, Kind::BV_AND}},
-      {Token::BV_MUL, {AT_LEAST_2, 0, Rule::V, Kind::BV_MUL}},
-      {Token::BV_OR, {AT_LEAST_2, 0, Rule::V, Kind::BV_OR}},
-      {Token::BV_SUB, {AT_LEAST_2, 0, Rule::V, Kind::BV_SUB}},
-      {Token::BV_XOR, {AT_LEAST_2, 0, Rule::V, Kind::BV_XOR}},
-      {Token::BV_CONCAT, {AT_LEAST_2, 0, Rule::W, Kind::BV_CONCAT}},
-      {Token::BV_ASHR, {2, 0, Rule::V, Kind::BV_ASHR}},
-      {Token::BV_COMP, {2, 0, Rule::V, Kind::BV_COMP}},
-      {Token::BV_LSHR, {2, 0, Rule::V, Kind::BV_SHR}},
-      {Token::BV_NAND, {2, 0, Rule::V, Kind::BV_NAND}},
-      {Token::BV_NOR, {2, 0, Rule::V, Kind::BV_NOR}},
-      {Token::BV_ROL, {2, 0, Rule::V, Kind::BV_ROL}},
-      {Token::BV_ROR, {2, 0, Rule::V, Kind::BV_ROR}},
-      {Token::BV_SDIV, {2, 0, Rule::V, Kind::BV_SDIV}},
-      {Token::BV_SMOD, {2, 0, Rule::V, Kind::BV_SMOD}},
-      {Token::BV_SREM, {2, 0, Rule::V, Kind::BV_SREM}},
-      {Token::BV_UDIV, {2, 0, Rule::V, Kind::BV_UDIV}},
-      {Token::BV_UREM, {2, 0, Rule::V, Kind::BV_UREM}},
-      {Token::BV_SHL, {2, 0, Rule::V, Kind::BV_SHL}},
-      {Token::BV_XNOR, {2, 0, Rule::V, Kind::BV_XNOR}},
-      {Token::BV_SGE, {2, 0, Rule::V, Kind::BV_SGE}},
-      {Token::BV_SGT, {2, 0, Rule::V, Kind::BV_SGT}},
-      {Token::BV_SLE, {2, 0, Rule::V, Kind::BV_SLE}},
-      {Token::BV_SLT, {2, 0, Rule::V, Kind::BV_SLT}},
-      {Token::BV_UGE, {2, 0, Rule::V, Kind::BV_UGE}},
-      {Token::BV_UGT, {2, 0, Rule::V, Kind::BV_UGT}},
-      {Token::BV_ULE, {2, 0, Rule::V, Kind::BV_ULE}},
-      {Token::BV_ULT, {2, 0, Rule::V, Kind::BV_ULT}},
-      {Token::BV_SADDO, {2, 0, Rule::V, Kind::BV_SADDO}},
-      {Token::BV_UADDO, {2, 0, Rule::V, Kind::BV_UADDO}},
-      {Token::BV_SDIVO, {2, 0, Rule::V, Kind::BV_SDIVO}},
-      {Token::BV_SMULO, {2, 0, Rule::V, Kind::BV_SMULO}},
-      {Token::BV_UMULO, {2, 0, Rule::V, Kind::BV_UMULO}},
-      {Token::BV_SSUBO, {2, 0, Rule::V, Kind::BV_SSUBO}},
-      {Token::BV_USUBO, {2, 0, Rule::V, Kind::BV_USUBO}},
-      {Token::BV_NEG, {1, 0, Rule::V, Kind::BV_NEG}},
-      {Token::BV_NOT, {1, 0, Rule::V, Kind::BV_NOT}},
-      {Token::BV_DEC, {1, 0, Rule::V, Kind::BV_DEC}},
-      {Token::BV_INC, {1, 0, Rule::V, Kind::BV_INC}},
-      {Token::BV_REDOR, {1, 0, Rule::V, Kind::BV_REDOR}},
-      {Token::BV_REDAND, {1, 0, Rule::V, Kind::BV_REDAND}},
-      {Token::BV_REDXOR, {1, 0, Rule::V, Kind::BV_REDXOR}},
-      {Token::BV_NEGO, {1, 0, Rule::V, Kind::BV_NEGO}},
-      {Token::BV_EXTRACT, {1, 2, Rule::V, Kind::BV_EXTRACT}},
-      {Token::BV_REPEAT, {1, 1, Rule::V, Kind::BV_REPEAT}},
-      {Token::BV_SIGN_EXTEND, {1, 1, Rule::V, Kind::BV_SIGN_EXTEND}},
-      {Token::BV_ZERO_EXTEND, {1, 1, Rule::V, Kind::BV_ZERO_EXTEND}},
-      {Token::BV_ROTATE_LEFT, {1, 1, Rule::V, Kind::BV_ROLI}},
-      {Token::BV_ROTATE_RIGHT, {1, 1, Rule::V, Kind::BV_RORI}},
-      {Token::FP_ABS, {1, 0, Rule::F, Kind::FP_ABS}},
-      {Token::FP_NEG, {1, 0, Rule::F, Kind::FP_NEG}},
-      {Token::FP_IS_INF, {1, 0, Rule::F, Kind::FP_IS_INF}},
-      {Token::FP_IS_NAN, {1, 0, Rule::F, Kind::FP_IS_NAN}},
-      {Token::FP_IS_NEG, {1, 0, Rule::F, Kind::FP_IS_NEG}},
-      {Token::FP_IS_NORMAL, {1, 0, Rule::F, Kind::FP_IS_NORMAL}},
-      {Token::FP_IS_POS, {1, 0, Rule::F, Kind::FP_IS_POS}},
-      {Token::FP_IS_SUBNORMAL, {1, 0, Rule::F, Kind::FP_IS_SUBNORMAL}},
-      {Token::FP_IS_ZERO, {1, 0, Rule::F, Kind::FP_IS_ZERO}},
-      {Token::FP_EQ, {AT_LEAST_2, 0, Rule::F, Kind::FP_EQUAL}},
-      {Token::FP_LEQ, {AT_LEAST_2, 0, Rule::F, Kind::FP_LEQ}},
-      {Token::FP_LT, {AT_LEAST_2, 0, Rule::F, Kind::FP_LT}},
-      {Token::FP_GEQ, {AT_LEAST_2, 0, Rule::F, Kind::FP_GEQ}},
-      {Token::FP_GT, {AT_LEAST_2, 0, Rule::F, Kind::FP_GT}},
-      {Token::FP_MAX, {2, 0, Rule::F, Kind::FP_MAX}},
-      {Token::FP_MIN, {2, 0, Rule::F, Kind::FP_MIN}},
-      {Token::FP_REM, {2, 0, Rule::F, Kind::FP_REM}},
-      {Token::FP_SQRT, {2, 0, Rule::M, Kind::FP_SQRT}},
-      {Token::FP_RTI, {2, 0, Rule::M, Kind::FP_RTI}},
-      {Token::FP_ADD, {3, 0, Rule::M, Kind::FP_ADD}},
-      {Token::FP_SUB, {3, 0, Rule::M, Kind::FP_SUB}},
-      {Token::FP_MUL, {3, 0, Rule::M, Kind::FP_MUL}},
-      {Token::FP_DIV, {3, 0, Rule::M, Kind::FP_DIV}},
-      {Token::FP_FMA, {4, 0, Rule::M, Kind::FP_FMA}},
-      {Token::FP_FP, {3, 0, Rule::P, Kind::FP_FP}},
-      {Token::FP_TO_SBV, {2, 1, Rule::M, Kind::FP_TO_SBV}},
-      {Token::FP_TO_UBV, {2, 1, Rule::M, Kind::FP_TO_UBV}},
-      {Token::FP_TO_FP, {CONVERSION, 2, Rule::T, Kind::FP_TO_FP_FROM_BV}},
-      {Token::FP_TO_FP_UNSIGNED,
-       {CONVERSION, 2, Rule::T, Kind::FP_TO_FP_FROM_UBV}},
-      {Token::EXISTS, {AT_LEAST_2, 0, Rule::Q, Kind::EXISTS}},
-      {Token::FORALL, {AT_LEAST_2, 0, Rule::Q, Kind::FORALL}},
-      {Token::FUN_APP, {AT_LEAST_2, 0, Rule::U, Kind::APPLY}},
+/** The kinds of the operator tokens. */
+const std::unordered_map<Token, Kind> &op_table() {
+  static const std::unordered_map<Token, Kind> table = {
+      {Token::CORE_AND, Kind::AND},
+      {Token::CORE_OR, Kind::OR},
+      {Token::CORE_XOR, Kind::XOR},
+      {Token::CORE_IMPLIES, Kind::IMPLIES},
+      {Token::CORE_NOT, Kind::NOT},
+      {Token::CORE_EQUAL, Kind::EQUAL},
+      {Token::CORE_DISTINCT, Kind::DISTINCT},
+      {Token::CORE_ITE, Kind::ITE},
+      {Token::ARRAY_SELECT, Kind::SELECT},
+      {Token::ARRAY_STORE, Kind::STORE},
+      {Token::BV_ADD, Kind::BV_ADD},
+      {Token::BV_AND, Kind::BV_AND},
+      {Token::BV_MUL, Kind::BV_MUL},
+      {Token::BV_OR, Kind::BV_OR},
+      {Token::BV_SUB, Kind::BV_SUB},
+      {Token::BV_XOR, Kind::BV_XOR},
+      {Token::BV_CONCAT, Kind::BV_CONCAT},
+      {Token::BV_ASHR, Kind::BV_ASHR},
+      {Token::BV_COMP, Kind::BV_COMP},
+      {Token::BV_LSHR, Kind::BV_SHR},
+      {Token::BV_NAND, Kind::BV_NAND},
+      {Token::BV_NOR, Kind::BV_NOR},
+      {Token::BV_ROL, Kind::BV_ROL},
+      {Token::BV_ROR, Kind::BV_ROR},
+      {Token::BV_SDIV, Kind::BV_SDIV},
+      {Token::BV_SMOD, Kind::BV_SMOD},
+      {Token::BV_SREM, Kind::BV_SREM},
+      {Token::BV_UDIV, Kind::BV_UDIV},
+      {Token::BV_UREM, Kind::BV_UREM},
+      {Token::BV_SHL, Kind::BV_SHL},
+      {Token::BV_XNOR, Kind::BV_XNOR},
+      {Token::BV_SGE, Kind::BV_SGE},
+      {Token::BV_SGT, Kind::BV_SGT},
+      {Token::BV_SLE, Kind::BV_SLE},
+      {Token::BV_SLT, Kind::BV_SLT},
+      {Token::BV_UGE, Kind::BV_UGE},
+      {Token::BV_UGT, Kind::BV_UGT},
+      {Token::BV_ULE, Kind::BV_ULE},
+      {Token::BV_ULT, Kind::BV_ULT},
+      {Token::BV_SADDO, Kind::BV_SADDO},
+      {Token::BV_UADDO, Kind::BV_UADDO},
+      {Token::BV_SDIVO, Kind::BV_SDIVO},
+      {Token::BV_SMULO, Kind::BV_SMULO},
+      {Token::BV_UMULO, Kind::BV_UMULO},
+      {Token::BV_SSUBO, Kind::BV_SSUBO},
+      {Token::BV_USUBO, Kind::BV_USUBO},
+      {Token::BV_NEG, Kind::BV_NEG},
+      {Token::BV_NOT, Kind::BV_NOT},
+      {Token::BV_DEC, Kind::BV_DEC},
+      {Token::BV_INC, Kind::BV_INC},
+      {Token::BV_REDOR, Kind::BV_REDOR},
+      {Token::BV_REDAND, Kind::BV_REDAND},
+      {Token::BV_REDXOR, Kind::BV_REDXOR},
+      {Token::BV_NEGO, Kind::BV_NEGO},
+      {Token::BV_EXTRACT, Kind::BV_EXTRACT},
+      {Token::BV_REPEAT, Kind::BV_REPEAT},
+      {Token::BV_SIGN_EXTEND, Kind::BV_SIGN_EXTEND},
+      {Token::BV_ZERO_EXTEND, Kind::BV_ZERO_EXTEND},
+      {Token::BV_ROTATE_LEFT, Kind::BV_ROLI},
+      {Token::BV_ROTATE_RIGHT, Kind::BV_RORI},
+      {Token::FP_ABS, Kind::FP_ABS},
+      {Token::FP_NEG, Kind::FP_NEG},
+      {Token::FP_IS_INF, Kind::FP_IS_INF},
+      {Token::FP_IS_NAN, Kind::FP_IS_NAN},
+      {Token::FP_IS_NEG, Kind::FP_IS_NEG},
+      {Token::FP_IS_NORMAL, Kind::FP_IS_NORMAL},
+      {Token::FP_IS_POS, Kind::FP_IS_POS},
+      {Token::FP_IS_SUBNORMAL, Kind::FP_IS_SUBNORMAL},
+      {Token::FP_IS_ZERO, Kind::FP_IS_ZERO},
+      {Token::FP_EQ, Kind::FP_EQUAL},
+      {Token::FP_LEQ, Kind::FP_LEQ},
+      {Token::FP_LT, Kind::FP_LT},
+      {Token::FP_GEQ, Kind::FP_GEQ},
+      {Token::FP_GT, Kind::FP_GT},
+      {Token::FP_MAX, Kind::FP_MAX},
+      {Token::FP_MIN, Kind::FP_MIN},
+      {Token::FP_REM, Kind::FP_REM},
+      {Token::FP_SQRT, Kind::FP_SQRT},
+      {Token::FP_RTI, Kind::FP_RTI},
+      {Token::FP_ADD, Kind::FP_ADD},
+      {Token::FP_SUB, Kind::FP_SUB},
+      {Token::FP_MUL, Kind::FP_MUL},
+      {Token::FP_DIV, Kind::FP_DIV},
+      {Token::FP_FMA, Kind::FP_FMA},
+      {Token::FP_FP, Kind::FP_FP},
+      {Token::FP_TO_SBV, Kind::FP_TO_SBV},
+      {Token::FP_TO_UBV, Kind::FP_TO_UBV},
+      {Token::FP_TO_FP, Kind::FP_TO_FP_FROM_BV},
+      {Token::FP_TO_FP_UNSIGNED, Kind::FP_TO_FP_FROM_UBV},
+      {Token::EXISTS, Kind::EXISTS},
+      {Token::FORALL, Kind::FORALL},
+      {Token::FUN_APP, Kind::APPLY},
   };
   return table;
+}
+
+/** The arity, index count and argument rule of an operator of `kind`, read
+ * from the kind table. */
+OpInfo op_info(Kind kind) {
+  using vexa::node::SortRule;
+  vexa::node::Kind ikind = orvane::public_to_internal_kind(kind);
+  const vexa::node::KindInfo &info = vexa::node::s_info[ikind];
+  Rule rule = Rule::S;
+  switch (info.sort_rule) {
+    case SortRule::NONE:
+    case SortRule::LAMBDA:
+      // No operator token names such a kind.
+    case SortRule::SAME:
+      rule = Rule::S;
+      break;
+    case SortRule::ITE:
+      rule = Rule::I;
+      break;
+    case SortRule::BOOL:
+      rule = Rule::B;
+      break;
+    case SortRule::BV:
+    case SortRule::BV_EXTRACT:
+    case SortRule::BV_REPEAT:
+    case SortRule::BV_EXTEND:
+      rule = Rule::V;
+      break;
+    case SortRule::BV_CONCAT:
+      rule = Rule::W;
+      break;
+    case SortRule::FP:
+      rule = Rule::F;
+      break;
+    case SortRule::FP_RM:
+    case SortRule::FP_TO_BV:
+      rule = Rule::M;
+      break;
+    case SortRule::FP_FP:
+      rule = Rule::P;
+      break;
+    case SortRule::FP_FROM_BV:
+    case SortRule::FP_FROM_FP:
+    case SortRule::FP_FROM_INT:
+      rule = Rule::T;
+      break;
+    case SortRule::SELECT:
+    case SortRule::STORE:
+      rule = Rule::A;
+      break;
+    case SortRule::QUANT:
+      rule = Rule::Q;
+      break;
+    case SortRule::APPLY:
+      rule = Rule::U;
+      break;
+  }
+  int64_t nargs = info.num_children;
+  if (rule == Rule::T) {
+    nargs = CONVERSION;
+  } else if (vexa::node::takes_two_or_more(ikind) ||
+             ikind == vexa::node::Kind::BV_SUB) {
+    // SMT-LIB reads bvsub left-associative as well.
+    nargs = AT_LEAST_2;
+  }
+  return {nargs, info.num_indices, rule};
 }
 
 }  // namespace
@@ -268,7 +335,7 @@ bool Parser::pop_args(size_t k, std::vector<orvane::Term> &args) {
   if (it == op_table().end()) {
     return error("unsupported term kind '" + op + "'", head.d_coo);
   }
-  const OpInfo &info = it->second;
+  const OpInfo info = op_info(it->second);
   const size_t n = d_work.size() - k - 1;
   auto arg = [&](size_t i) -> const ParsedItem & { return d_work[k + 1 + i]; };
 
@@ -567,7 +634,7 @@ bool Parser::close_term_core(size_t k) {
     return false;
   }
   ParsedItem &head = d_work[k];
-  Term res = d_tm.mk_term(op_table().at(head.d_token).d_kind, args);
+  Term res = d_tm.mk_term(op_table().at(head.d_token), args);
   head.d_token = Token::TERM;
   head.d_item = res;
   return true;
@@ -587,7 +654,7 @@ bool Parser::close_term_bv(size_t k) {
     return false;
   }
   ParsedItem &head = d_work[k];
-  Kind kind = op_table().at(head.d_token).d_kind;
+  Kind kind = op_table().at(head.d_token);
   Term res;
   if (kind == Kind::BV_SUB && args.size() > 2) {
     // SMT-LIB makes bvsub left-associative; its term takes two arguments.
@@ -656,7 +723,7 @@ bool Parser::close_term_fp(size_t k) {
              args[1].is_value() && args[2].is_value()) {
     res = d_tm.mk_fp_value(args[0], args[1], args[2]);
   } else {
-    res = d_tm.mk_term(op_table().at(item.d_token).d_kind, args, item.d_idxs);
+    res = d_tm.mk_term(op_table().at(item.d_token), args, item.d_idxs);
   }
   item.d_token = Token::TERM;
   item.d_item = res;
