@@ -136,6 +136,9 @@ void print_help(const orvane::Options &options) {
   out << "usage: orvane [options] [file]\n\n"
       << "Reads an SMT-LIB v2 problem from the file, or from standard input "
          "without a\nfile or with the file '-', and prints the answers. "
+         "Files ending in .btor2 or\n.btor are read as BTOR2: each bad "
+         "property is checked on its own, and with\n-m the input values "
+         "follow each satisfiable answer. "
          "Bit-vector and Boolean\nproblems are solved; checks that involve "
          "floating-point, array, function or\nquantifier terms answer "
          "unknown (not supported yet). SIGINT and SIGTERM stop\na running "
@@ -143,9 +146,9 @@ void print_help(const orvane::Options &options) {
          "143.\n\n"
       << "  -h, --help\n      print this message and exit\n"
       << "  --version\n      print the version and exit\n"
-      << "  --lang <smt2>\n"
-      << "      the input language (default: smt2; btor2 is not supported "
-         "yet)\n";
+      << "  --lang <smt2|btor2>\n"
+      << "      the input language (default: by the file's extension, else "
+         "smt2)\n";
   std::vector<std::string> without_effect;
   for (int i = 0; i < static_cast<int>(orvane::Option::NUM_OPTIONS); ++i) {
     orvane::OptionInfo info(options, static_cast<orvane::Option>(i));
@@ -320,6 +323,11 @@ int main(int argc, char *argv[]) {
       return 1;
     }
     parser->configure_terminator(&terminator);
+    // BTOR2 has no command that asks for a model: asking for models prints
+    // the input values after each satisfiable answer.
+    if (lang == "btor2" && options.get(orvane::Option::PRODUCE_MODELS)) {
+      parser->configure_auto_print_model(true);
+    }
     parser->parse(file.empty() || file == "-" ? "<stdin>" : file);
   } catch (const std::exception &e) {
     print_error(e.what());

@@ -1,5 +1,6 @@
 #include "api/cpp/checks.h"
 #include "orvane/parser.h"
+#include "parser/btor2/parser.h"
 #include "parser/parser.h"
 #include "parser/smt2/parser.h"
 
@@ -37,9 +38,12 @@ std::unique_ptr<vexa::parser::Parser> make_parser(const char *sig,
   if (language == "smt2") {
     res = std::make_unique<vexa::parser::smt2::Parser>(tm, sat_factory, options,
                                                        out);
+  } else if (sat_factory != nullptr) {
+    // Refuses the factory.
+    res = std::make_unique<vexa::parser::btor2::Parser>(tm, sat_factory,
+                                                        options, out);
   } else {
-    // The BTOR2 reader is not built yet.
-    ORVANE_CHECK_SIG(sig, false, "BTOR2 input is not supported yet");
+    res = std::make_unique<vexa::parser::btor2::Parser>(tm, options, out);
   }
   ORVANE_CHECK_SIG(sig, res->error_msg().empty(), res->error_msg());
   return res;

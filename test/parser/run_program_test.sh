@@ -48,7 +48,7 @@ expect_run "missing value" 1 "(error \"missing value for option '-T'\")" -T
 expect_run "bad mode" 1 \
   "(error \"invalid mode 'bogus' for option '--sat-solver'\")" \
   --sat-solver=bogus
-expect_run "btor2" 1 "(error \"BTOR2 input is not supported yet\")" \
+expect_run "btor2 missing file" 1 "(error \"failed to open 'some.btor2'\")" \
   --lang btor2 some.btor2
 
 # '-' reads standard input, as no file does.
