@@ -237,23 +237,14 @@ struct KindInfoTable {
   }
 };
 
-inline constexpr KindInfoTable s_info = {
-    s_num_kinds,
-    {{
 #define VEXA_NODE_KIND_INFO(name, children, indices, smt2, assoc, comm, \
                             theory, cls, rule)                          \
-  {children,                                                            \
-   indices,                                                             \
-   #name,                                                               \
-   smt2,                                                                \
-   AssocKind::assoc,                                                    \
-   comm,                                                                \
-   Theory::theory,                                                      \
-   KindClass::cls,                                                      \
-   SortRule::rule},
-        VEXA_NODE_KINDS(VEXA_NODE_KIND_INFO)
+  KindInfo{children,       indices,          #name,                     \
+           smt2,           AssocKind::assoc, comm,                      \
+           Theory::theory, KindClass::cls,   SortRule::rule},
+inline constexpr KindInfoTable s_info = {
+    s_num_kinds, {{VEXA_NODE_KINDS(VEXA_NODE_KIND_INFO)}}};
 #undef VEXA_NODE_KIND_INFO
-    }}};
 
 static_assert(s_num_kinds == 107, "the kinds are numbered 0 to 106");
 
