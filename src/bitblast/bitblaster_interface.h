@@ -1,3 +1,12 @@
+// The operations of the word-level bit-blaster: the template
+// vexa::bitblast::BitblasterInterface<T> holds the circuits of every
+// bit-vector operation over bits of type T (not just their declarations, so
+// despite its name it is the implementation); they are defined in
+// bitblaster_interface.cpp, instantiated there for AigNode. The concrete
+// word-level bit-blaster over AIG literals is vexa::bitblast::AigBitblaster
+// (bitblast/aig_bitblaster.h); the node-level one, which translates terms, is
+// vexa::bv::AigBitblaster (solver/bv/aig_bitblaster.h).
+
 #ifndef VEXA_BITBLAST_BITBLASTER_INTERFACE_H_INCLUDED
 #define VEXA_BITBLAST_BITBLASTER_INTERFACE_H_INCLUDED
 

@@ -1,3 +1,8 @@
+// The node-level bit-blaster, vexa::bv::AigBitblaster: translates Boolean and
+// bit-vector terms into AIG bits, building the circuits with the word-level
+// vexa::bitblast::AigBitblaster (bitblast/aig_bitblaster.h), whose operations
+// live in bitblast/bitblaster_interface.h.
+
 #ifndef VEXA_SOLVER_BV_AIG_BITBLASTER_H_INCLUDED
 #define VEXA_SOLVER_BV_AIG_BITBLASTER_H_INCLUDED
 
