@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -210,6 +211,53 @@ TEST(Btor2ParserTest, answers) {
     EXPECT_EQ(r.error, "") << c.input;
     EXPECT_EQ(r.out, c.out) << c.input;
   }
+}
+
+TEST(Btor2ParserTest, array_model_satisfies_constraints) {
+  // a[0] = 1, a[1] = 3, a[i] = 2, i > 1: whatever the solver stores, the
+  // element lines (outermost store first, so the first line of an index
+  // counts) and the default line must give such an array.
+  Outcome r =
+      run("1 sort bitvec 2\n2 sort array 1 1\n3 input 2 a\n4 input 1 i\n5 zero "
+          "1\n6 one 1\n7 ones 1\n8 read 1 3 5\n9 eq 1 8 6\n10 constraint 9\n"
+          "11 read 1 3 6\n12 eq 1 11 7\n13 constraint 12\n14 constd 1 2\n"
+          "15 read 1 3 4\n16 eq 1 15 14\n17 ugt 1 4 6\n18 and 1 16 17\n"
+          "19 bad 18\n",
+          true);
+  ASSERT_EQ(r.error, "");
+  std::istringstream lines(r.out);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "Bad property 19 satisfiable.");
+  std::map<std::string, std::string> elements;
+  std::string dflt, index;
+  while (std::getline(lines, line)) {
+    if (line.compare(0, 2, "3[") == 0) {
+      EXPECT_EQ(line.substr(line.size() - 2), " a") << line;
+      std::string idx = line.substr(2, line.find(']') - 2);
+      std::string val = line.substr(line.find(' ') + 1, 2);
+      if (idx == "*") {
+        EXPECT_TRUE(dflt.empty()) << line;
+        dflt = val;
+      } else {
+        EXPECT_TRUE(dflt.empty()) << "element after default: " << line;
+        elements.emplace(idx, val);
+      }
+    } else {
+      EXPECT_EQ(line.compare(0, 2, "4 "), 0) << line;
+      EXPECT_EQ(line.substr(4), " i") << line;
+      index = line.substr(2, 2);
+    }
+  }
+  ASSERT_FALSE(dflt.empty());
+  auto read = [&](const std::string &idx) {
+    auto it = elements.find(idx);
+    return it == elements.end() ? dflt : it->second;
+  };
+  EXPECT_EQ(read("00"), "01");
+  EXPECT_EQ(read("01"), "11");
+  EXPECT_TRUE(index == "10" || index == "11") << index;
+  EXPECT_EQ(read(index), "10");
 }
 
 TEST(Btor2ParserTest, boolean_and_bv1_conversions) {
