@@ -1,0 +1,311 @@
+// Term managers, handle references, texts of enumerations, terms and sorts,
+// versions and the abort callback.
+
+#include <string>
+
+#include "api/c/checks.h"
+#include "api/c/orvane.h"
+#include "api/c/orvane_term_manager.h"
+#include "orvane/enums.h"
+#include "orvane/kind.h"
+#include "orvane/option.h"
+#include "orvane/version.h"
+
+namespace {
+
+// The C enumerations carry the values of the C++ ones; a value passes by a
+// plain conversion.
+#define ORVANE_C_SAME_KIND(k)                                                 \
+  static_assert(                                                              \
+      static_cast<int>(ORVANE_KIND_##k) == static_cast<int>(orvane::Kind::k), \
+      "C and C++ kind " #k " differ");
+ORVANE_C_SAME_KIND(CONSTANT)
+ORVANE_C_SAME_KIND(CONST_ARRAY)
+ORVANE_C_SAME_KIND(VALUE)
+ORVANE_C_SAME_KIND(VARIABLE)
+ORVANE_C_SAME_KIND(AND)
+ORVANE_C_SAME_KIND(DISTINCT)
+ORVANE_C_SAME_KIND(EQUAL)
+ORVANE_C_SAME_KIND(IFF)
+ORVANE_C_SAME_KIND(IMPLIES)
+ORVANE_C_SAME_KIND(NOT)
+ORVANE_C_SAME_KIND(OR)
+ORVANE_C_SAME_KIND(XOR)
+ORVANE_C_SAME_KIND(ITE)
+ORVANE_C_SAME_KIND(EXISTS)
+ORVANE_C_SAME_KIND(FORALL)
+ORVANE_C_SAME_KIND(APPLY)
+ORVANE_C_SAME_KIND(LAMBDA)
+ORVANE_C_SAME_KIND(SELECT)
+ORVANE_C_SAME_KIND(STORE)
+ORVANE_C_SAME_KIND(BV_ADD)
+ORVANE_C_SAME_KIND(BV_AND)
+ORVANE_C_SAME_KIND(BV_ASHR)
+ORVANE_C_SAME_KIND(BV_COMP)
+ORVANE_C_SAME_KIND(BV_CONCAT)
+ORVANE_C_SAME_KIND(BV_DEC)
+ORVANE_C_SAME_KIND(BV_INC)
+ORVANE_C_SAME_KIND(BV_MUL)
+ORVANE_C_SAME_KIND(BV_NAND)
+ORVANE_C_SAME_KIND(BV_NEG)
+ORVANE_C_SAME_KIND(BV_NEGO)
+ORVANE_C_SAME_KIND(BV_NOR)
+ORVANE_C_SAME_KIND(BV_NOT)
+ORVANE_C_SAME_KIND(BV_OR)
+ORVANE_C_SAME_KIND(BV_REDAND)
+ORVANE_C_SAME_KIND(BV_REDOR)
+ORVANE_C_SAME_KIND(BV_REDXOR)
+ORVANE_C_SAME_KIND(BV_ROL)
+ORVANE_C_SAME_KIND(BV_ROR)
+ORVANE_C_SAME_KIND(BV_SADDO)
+ORVANE_C_SAME_KIND(BV_SDIVO)
+ORVANE_C_SAME_KIND(BV_SDIV)
+ORVANE_C_SAME_KIND(BV_SGE)
+ORVANE_C_SAME_KIND(BV_SGT)
+ORVANE_C_SAME_KIND(BV_SHL)
+ORVANE_C_SAME_KIND(BV_SHR)
+ORVANE_C_SAME_KIND(BV_SLE)
+ORVANE_C_SAME_KIND(BV_SLT)
+ORVANE_C_SAME_KIND(BV_SMOD)
+ORVANE_C_SAME_KIND(BV_SMULO)
+ORVANE_C_SAME_KIND(BV_SREM)
+ORVANE_C_SAME_KIND(BV_SSUBO)
+ORVANE_C_SAME_KIND(BV_SUB)
+ORVANE_C_SAME_KIND(BV_UADDO)
+ORVANE_C_SAME_KIND(BV_UDIV)
+ORVANE_C_SAME_KIND(BV_UGE)
+ORVANE_C_SAME_KIND(BV_UGT)
+ORVANE_C_SAME_KIND(BV_ULE)
+ORVANE_C_SAME_KIND(BV_ULT)
+ORVANE_C_SAME_KIND(BV_UMULO)
+ORVANE_C_SAME_KIND(BV_UREM)
+ORVANE_C_SAME_KIND(BV_USUBO)
+ORVANE_C_SAME_KIND(BV_XNOR)
+ORVANE_C_SAME_KIND(BV_XOR)
+ORVANE_C_SAME_KIND(BV_EXTRACT)
+ORVANE_C_SAME_KIND(BV_REPEAT)
+ORVANE_C_SAME_KIND(BV_ROLI)
+ORVANE_C_SAME_KIND(BV_RORI)
+ORVANE_C_SAME_KIND(BV_SIGN_EXTEND)
+ORVANE_C_SAME_KIND(BV_ZERO_EXTEND)
+ORVANE_C_SAME_KIND(FP_ABS)
+ORVANE_C_SAME_KIND(FP_ADD)
+ORVANE_C_SAME_KIND(FP_DIV)
+ORVANE_C_SAME_KIND(FP_EQUAL)
+ORVANE_C_SAME_KIND(FP_FMA)
+ORVANE_C_SAME_KIND(FP_FP)
+ORVANE_C_SAME_KIND(FP_GEQ)
+ORVANE_C_SAME_KIND(FP_GT)
+ORVANE_C_SAME_KIND(FP_IS_INF)
+ORVANE_C_SAME_KIND(FP_IS_NAN)
+ORVANE_C_SAME_KIND(FP_IS_NEG)
+ORVANE_C_SAME_KIND(FP_IS_NORMAL)
+ORVANE_C_SAME_KIND(FP_IS_POS)
+ORVANE_C_SAME_KIND(FP_IS_SUBNORMAL)
+ORVANE_C_SAME_KIND(FP_IS_ZERO)
+ORVANE_C_SAME_KIND(FP_LEQ)
+ORVANE_C_SAME_KIND(FP_LT)
+ORVANE_C_SAME_KIND(FP_MAX)
+ORVANE_C_SAME_KIND(FP_MIN)
+ORVANE_C_SAME_KIND(FP_MUL)
+ORVANE_C_SAME_KIND(FP_NEG)
+ORVANE_C_SAME_KIND(FP_REM)
+ORVANE_C_SAME_KIND(FP_RTI)
+ORVANE_C_SAME_KIND(FP_SQRT)
+ORVANE_C_SAME_KIND(FP_SUB)
+ORVANE_C_SAME_KIND(FP_TO_FP_FROM_BV)
+ORVANE_C_SAME_KIND(FP_TO_FP_FROM_FP)
+ORVANE_C_SAME_KIND(FP_TO_FP_FROM_SBV)
+ORVANE_C_SAME_KIND(FP_TO_FP_FROM_UBV)
+ORVANE_C_SAME_KIND(FP_TO_SBV)
+ORVANE_C_SAME_KIND(FP_TO_UBV)
+#undef ORVANE_C_SAME_KIND
+static_assert(ORVANE_KIND_NUM_KINDS == 100);
+#define ORVANE_C_SAME_OPTION(enumerator, ...)                     \
+  static_assert(static_cast<int>(ORVANE_OPT_##enumerator) ==      \
+                    static_cast<int>(orvane::Option::enumerator), \
+                "C and C++ option " #enumerator " differ");
+ORVANE_OPTION_TABLE(ORVANE_C_SAME_OPTION)
+#undef ORVANE_C_SAME_OPTION
+static_assert(static_cast<int>(ORVANE_OPT_NUM_OPTS) ==
+              static_cast<int>(orvane::Option::NUM_OPTIONS));
+static_assert(ORVANE_RM_RNE == static_cast<int>(orvane::RoundingMode::RNE) &&
+              ORVANE_RM_RNA == static_cast<int>(orvane::RoundingMode::RNA) &&
+              ORVANE_RM_RTN == static_cast<int>(orvane::RoundingMode::RTN) &&
+              ORVANE_RM_RTP == static_cast<int>(orvane::RoundingMode::RTP) &&
+              ORVANE_RM_RTZ == static_cast<int>(orvane::RoundingMode::RTZ));
+static_assert(ORVANE_RESULT_SAT == static_cast<int>(orvane::Result::SAT) &&
+              ORVANE_RESULT_UNSAT == static_cast<int>(orvane::Result::UNSAT) &&
+              ORVANE_RESULT_UNKNOWN ==
+                  static_cast<int>(orvane::Result::UNKNOWN));
+
+}  // namespace
+
+extern "C" {
+
+void orvane_set_abort_callback(void (*fun)(const char *msg)) {
+  vexa::capi::set_abort_callback(fun);
+}
+
+OrvaneTermManager *orvane_term_manager_new(void) {
+  ORVANE_C_TRY
+  return new OrvaneTermManager();
+  ORVANE_C_CATCH
+  return nullptr;
+}
+
+void orvane_term_manager_delete(OrvaneTermManager *tm) {
+  ORVANE_C_TRY
+  const char *sig = "void orvane_term_manager_delete(OrvaneTermManager*)";
+  ORVANE_C_CHECK_NOT_NULL(tm);
+  delete tm;
+  ORVANE_C_CATCH
+}
+
+void orvane_term_manager_release(OrvaneTermManager *tm) {
+  ORVANE_C_TRY
+  const char *sig = "void orvane_term_manager_release(OrvaneTermManager*)";
+  ORVANE_C_CHECK_NOT_NULL(tm);
+  tm->release();
+  ORVANE_C_CATCH
+}
+
+orvane_term_t *orvane_term_copy(OrvaneTerm term) {
+  ORVANE_C_TRY
+  const char *sig = "orvane_term_t* orvane_term_copy(OrvaneTerm)";
+  ORVANE_C_CHECK_TERM(term);
+  return term->d_tm->copy(term);
+  ORVANE_C_CATCH
+  return nullptr;
+}
+
+void orvane_term_release(OrvaneTerm term) {
+  ORVANE_C_TRY
+  const char *sig = "void orvane_term_release(OrvaneTerm)";
+  ORVANE_C_CHECK_TERM(term);
+  term->d_tm->release(term);
+  ORVANE_C_CATCH
+}
+
+orvane_sort_t *orvane_sort_copy(OrvaneSort sort) {
+  ORVANE_C_TRY
+  const char *sig = "orvane_sort_t* orvane_sort_copy(OrvaneSort)";
+  ORVANE_C_CHECK_SORT(sort);
+  return sort->d_tm->copy(sort);
+  ORVANE_C_CATCH
+  return nullptr;
+}
+
+void orvane_sort_release(OrvaneSort sort) {
+  ORVANE_C_TRY
+  const char *sig = "void orvane_sort_release(OrvaneSort)";
+  ORVANE_C_CHECK_SORT(sort);
+  sort->d_tm->release(sort);
+  ORVANE_C_CATCH
+}
+
+OrvaneTermManager *orvane_get_term_mgr(Orvane *orvane) {
+  ORVANE_C_TRY
+  const char *sig = "OrvaneTermManager* orvane_get_term_mgr(Orvane*)";
+  ORVANE_C_CHECK_NOT_NULL(orvane);
+  return orvane->d_tm;
+  ORVANE_C_CATCH
+  return nullptr;
+}
+
+const char *orvane_kind_to_string(OrvaneKind kind) {
+  thread_local std::string str;
+  ORVANE_C_TRY
+  const char *sig = "const char* orvane_kind_to_string(OrvaneKind)";
+  ORVANE_C_CHECK_KIND(kind);
+  str = "ORVANE_KIND_" + std::to_string(static_cast<orvane::Kind>(kind));
+  ORVANE_C_CATCH
+  return str.c_str();
+}
+
+const char *orvane_rm_to_string(OrvaneRoundingMode rm) {
+  thread_local std::string str;
+  ORVANE_C_TRY
+  const char *sig = "const char* orvane_rm_to_string(OrvaneRoundingMode)";
+  ORVANE_C_CHECK(static_cast<int>(rm) < ORVANE_RM_NUM_RMS,
+                 "invalid rounding mode");
+  str = "ORVANE_RM_" + std::to_string(static_cast<orvane::RoundingMode>(rm));
+  ORVANE_C_CATCH
+  return str.c_str();
+}
+
+const char *orvane_result_to_string(OrvaneResult result) {
+  thread_local std::string str;
+  ORVANE_C_TRY
+  const char *sig = "const char* orvane_result_to_string(OrvaneResult)";
+  ORVANE_C_CHECK(result == ORVANE_RESULT_SAT || result == ORVANE_RESULT_UNSAT ||
+                     result == ORVANE_RESULT_UNKNOWN,
+                 "invalid result");
+  str = std::to_string(static_cast<orvane::Result>(result));
+  ORVANE_C_CATCH
+  return str.c_str();
+}
+
+const char *orvane_term_to_string(OrvaneTerm term) {
+  thread_local std::string str;
+  ORVANE_C_TRY
+  const char *sig = "const char* orvane_term_to_string(OrvaneTerm)";
+  ORVANE_C_CHECK_TERM(term);
+  str = term->d_term.str(2);
+  ORVANE_C_CATCH
+  return str.c_str();
+}
+
+const char *orvane_term_to_string_fmt(OrvaneTerm term, uint8_t base) {
+  thread_local std::string str;
+  ORVANE_C_TRY
+  const char *sig =
+      "const char* orvane_term_to_string_fmt(OrvaneTerm, uint8_t)";
+  ORVANE_C_CHECK_TERM(term);
+  str = term->d_term.str(base);
+  ORVANE_C_CATCH
+  return str.c_str();
+}
+
+const char *orvane_term_fp_value_to_real_string(OrvaneTerm term) {
+  thread_local std::string str;
+  ORVANE_C_TRY
+  const char *sig =
+      "const char* orvane_term_fp_value_to_real_string(OrvaneTerm)";
+  ORVANE_C_CHECK_TERM(term);
+  str = term->d_term.fp_value_to_real_str();
+  ORVANE_C_CATCH
+  return str.c_str();
+}
+
+const char *orvane_sort_to_string(OrvaneSort sort) {
+  thread_local std::string str;
+  ORVANE_C_TRY
+  const char *sig = "const char* orvane_sort_to_string(OrvaneSort)";
+  ORVANE_C_CHECK_SORT(sort);
+  str = sort->d_sort.str();
+  ORVANE_C_CATCH
+  return str.c_str();
+}
+
+const char *orvane_copyright(void) {
+  ORVANE_C_TRY
+  return orvane::copyright();
+  ORVANE_C_CATCH
+  return nullptr;
+}
+
+const char *orvane_version(void) {
+  ORVANE_C_TRY
+  return orvane::version();
+  ORVANE_C_CATCH
+  return nullptr;
+}
+
+const char *orvane_git_id(void) {
+  ORVANE_C_TRY
+  return orvane::git_id();
+  ORVANE_C_CATCH
+  return nullptr;
+}
+}
