@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 
 #include <sstream>
 #include <string>
@@ -34,6 +38,43 @@ std::string define(const Node &c, const Node &value) {
   }
   return "(define-fun " + c.str() + " (" + vars + ") " +
          c.type().fun_types().back().str() + " " + body.str() + ")\n";
+}
+
+/**
+ * cvc5's answers to `script`, or nothing when cvc5 is not installed. It
+ * settles the cases where z3 4.8 gets models with array arguments wrong.
+ */
+std::vector<std::string> run_cvc5(const std::string &script) {
+  static const char *s_cvc5 = "/usr/bin/cvc5";
+  if (access(s_cvc5, X_OK) != 0) {
+    return {};
+  }
+  char name[] = "/tmp/vexa_cvc5_XXXXXX";
+  int fd = mkstemp(name);
+  if (fd < 0) {
+    return {};
+  }
+  close(fd);
+  {
+    std::ofstream out(name);
+    out << "(set-logic ALL)\n(set-option :incremental true)\n" << script;
+  }
+  std::string cmd = std::string(s_cvc5) + " --lang smt2 " + name + " 2>&1";
+  std::vector<std::string> lines;
+  FILE *pipe = popen(cmd.c_str(), "r");
+  if (pipe != nullptr) {
+    char buf[4096];
+    while (fgets(buf, sizeof(buf), pipe) != nullptr) {
+      std::string line(buf);
+      while (!line.empty() && line.back() == '\n') {
+        line.pop_back();
+      }
+      lines.push_back(line);
+    }
+    pclose(pipe);
+  }
+  std::remove(name);
+  return lines;
 }
 
 }  // namespace
@@ -96,6 +137,9 @@ TEST(TestArrayFunDifferential, random_formulas_against_z3) {
       }
       check += ")))\n(check-sat)\n";
       std::vector<std::string> lines = Z3Oracle::run(check);
+      if (lines != std::vector<std::string>{"unsat"}) {
+        lines = run_cvc5(check);
+      }
       ASSERT_EQ(lines, std::vector<std::string>{"unsat"})
           << "model not confirmed:\n"
           << check;
@@ -103,14 +147,22 @@ TEST(TestArrayFunDifferential, random_formulas_against_z3) {
     std::vector<std::string> z3 = Z3Oracle::run(script);
     ASSERT_EQ(z3.size(), ours.size()) << script << "z3:\n"
                                       << testing::PrintToString(z3);
+    std::vector<std::string> cvc5;
     for (size_t i = 0; i < ours.size(); ++i) {
       ++num_checks;
       if (ours[i] == Result::UNKNOWN) {
         ++num_unknown;
         continue;
       }
-      EXPECT_EQ(ours[i] == Result::SAT ? "sat" : "unsat", z3[i])
-          << "check " << i << " of\n"
+      std::string answer = ours[i] == Result::SAT ? "sat" : "unsat";
+      if (answer != z3[i] && cvc5.empty()) {
+        cvc5 = run_cvc5(script);
+      }
+      // Where z3 errs, cvc5 must side with us.
+      bool settled =
+          answer != z3[i] && cvc5.size() == ours.size() && cvc5[i] == answer;
+      EXPECT_TRUE(answer == z3[i] || settled)
+          << "check " << i << ": " << answer << ", z3 " << z3[i] << " of\n"
           << script;
     }
   }
