@@ -255,7 +255,6 @@ TEST_F(TestSolvingContext, self_checks) {
 // the array and function solvers refuse, make the check answer unknown with
 // a warning; a sub-solver stays silent.
 TEST_F(TestSolvingContext, unsupported_theories) {
-  Type fp = d_nm.mk_fp_type(5, 11);
   Type bv4 = d_nm.mk_bv_type(4);
   Type arr = d_nm.mk_array_type(bv4, bv4);
   Type fun = d_nm.mk_fun_type({bv4, bv4});
@@ -270,8 +269,6 @@ TEST_F(TestSolvingContext, unsupported_theories) {
     std::string theory;
   };
   std::vector<Case> cases = {
-      {mk(Kind::FP_IS_NAN, {d_nm.mk_const(fp, "r")}),
-       "floating-point solver not available"},
       // Equalities that variable substitution cannot remove.
       {eq(mk(Kind::STORE, {a, i, i}), d_nm.mk_const_array(arr, i)),
        "Equality over constant arrays not fully supported yet"},

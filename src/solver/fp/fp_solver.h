@@ -1,21 +1,27 @@
 #ifndef VEXA_SOLVER_FP_FP_SOLVER_H_INCLUDED
 #define VEXA_SOLVER_FP_FP_SOLVER_H_INCLUDED
 
+#include <cstdint>
+
+#include "backtrack/object.h"
+#include "backtrack/unordered_set.h"
+#include "backtrack/vector.h"
 #include "env/env.h"
 #include "node/kind_info.h"
 #include "node/node.h"
 #include "node/node_manager.h"
 #include "node/node_utils.h"
+#include "solver/fp/word_blaster.h"
 #include "solver/solver.h"
 #include "solver/solver_state.h"
 
 namespace vexa::fp {
 
 /**
- * The floating-point theory solver. Word-blasting is not available yet:
- * a floating-point term that reaches the solver makes the check give up
- * (unknown) through Unsupported. Constants, which no registered term can
- * constrain then, take the default value of their sort.
+ * The floating-point theory solver. The bit-vector engine treats every
+ * floating-point leaf as opaque; this solver ties each leaf to its
+ * word-blasted circuit by a lemma and turns bit-vector model values back
+ * into floating-point and rounding-mode values.
  */
 class FpSolver : public Solver {
  public:
@@ -30,25 +36,23 @@ class FpSolver : public Solver {
     return node::is_fp_bv_leaf(term.kind());
   }
 
-  FpSolver(Env &env, SolverState &state) : Solver(env, state) {}
+  FpSolver(Env &env, SolverState &state);
+  ~FpSolver() override;
 
-  /** Nothing is ever registered, so nothing needs refining. */
-  bool check() override { return true; }
+  /** Sends the lemmas of the leaves registered since the last call. */
+  bool check() override;
+  Node value(const Node &term) override;
+  void register_term(const Node &term) override;
 
-  Node value(const Node &term) override {
-    if (term.is_const()) {
-      return node::utils::mk_default_value(d_env.nm(), term.type());
-    }
-    d_solver_state.unsupported(
-        "floating-point solver not available: cannot compute value of '" +
-        term.str() + "'");
-  }
+  /** For relating floating-point terms to their bit-vector forms. */
+  const WordBlaster &word_blaster() const { return d_word_blaster; }
 
-  void register_term(const Node &term) override {
-    d_solver_state.unsupported(
-        "floating-point solver not available: cannot solve '" + term.str() +
-        "'");
-  }
+ private:
+  WordBlaster d_word_blaster;
+  backtrack::vector<Node> d_word_blast_queue;
+  backtrack::object<uint64_t> d_word_blast_index;
+  /** Terms passed by the constant scan in the open scopes. */
+  backtrack::unordered_set<Node> d_visited;
 };
 
 }  // namespace vexa::fp

@@ -1,8 +1,204 @@
 #include "solver/fp/word_blaster.h"
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "env/env.h"
+#include "fp/floating_point.h"
 #include "fp/unpacked_size.h"
+#include "node/node_manager.h"
+#include "node/node_utils.h"
+#include "solver/array/array_solver.h"
+#include "solver/fp/symfpu_sym_traits.h"
+#include "solver/fp/symfpu_traits.h"
+#include "solver/fun/fun_solver.h"
+#include "solver/quant/quant_solver.h"
+#include "solver/solver_state.h"
+// The SymFPU templates come after the selection specialisations above.
+#include "symfpu/core/add.h"
+#include "symfpu/core/classify.h"
+#include "symfpu/core/compare.h"
+#include "symfpu/core/convert.h"
+#include "symfpu/core/divide.h"
+#include "symfpu/core/fma.h"
+#include "symfpu/core/multiply.h"
+#include "symfpu/core/packing.h"
+#include "symfpu/core/remainder.h"
+#include "symfpu/core/sign.h"
+#include "symfpu/core/sqrt.h"
+#include "symfpu/core/unpackedFloat.h"
 
 namespace vexa::fp {
+
+using node::Kind;
+using SymUnpacked = symfpu::unpackedFloat<SymFpuSymTraits>;
+using SymSbv = SymFpuSymBV<true>;
+using SymUbv = SymFpuSymBV<false>;
+using Fmt = SymFPUFloatingPointTypeInfo;
+
+namespace {
+
+/**
+ * SymFPU's rounder needs at least two significand bits beyond the target's
+ * (guard and sticky); with fewer it reads outside the significand. A
+ * conversion that rounds from a float with too short a significand goes
+ * through an exact promotion to a wide enough one first.
+ */
+SymUnpacked float_to_float(const Fmt &src,
+                           const Fmt &tgt,
+                           const SymFpuSymRM &rm,
+                           const SymUnpacked &uf) {
+  using Unpacked = symfpu::unpackedFloat<SymFpuSymTraits>;
+  uint32_t src_sig = Unpacked::significandWidth(src);
+  uint32_t tgt_sig = Unpacked::significandWidth(tgt);
+  bool promotion =
+      Unpacked::exponentWidth(src) <= Unpacked::exponentWidth(tgt) &&
+      src_sig <= tgt_sig;
+  if (promotion || src_sig >= tgt_sig + 2) {
+    return symfpu::convertFloatToFloat<SymFpuSymTraits>(src, tgt, rm, uf);
+  }
+  Fmt mid(src.exponentWidth(), tgt_sig + 2);
+  SymUnpacked wide =
+      symfpu::convertFloatToFloat<SymFpuSymTraits>(src, mid, rm, uf);
+  return symfpu::convertFloatToFloat<SymFpuSymTraits>(mid, tgt, rm, wide);
+}
+
+/**
+ * An integer operand extended, without changing its value, so that the
+ * conversion's intermediate float has guard and sticky bits: its
+ * significand is the input's width (unsigned) or one more (signed), and it
+ * must reach the target's plus two, so the input needs the target's
+ * significand width plus `need` bits.
+ */
+template <class BV>
+BV widen_for_rounding(const BV &bv, const Type &type, uint32_t need) {
+  uint32_t want = static_cast<uint32_t>(type.fp_sig_size()) + need;
+  uint32_t w = bv.getWidth();
+  return w < want ? bv.extend(want - w) : bv;
+}
+
+}  // namespace
+
+struct WordBlaster::Internal {
+  std::unordered_map<Node, SymFpuSymRM> d_rm_map;
+  std::unordered_map<Node, SymFpuSymProp> d_prop_map;
+  std::unordered_map<Node, SymUbv> d_ubv_map;
+  std::unordered_map<Node, SymSbv> d_sbv_map;
+  std::unordered_map<Node, SymUnpacked> d_unpacked_float_map;
+  std::unordered_map<Node, SymUbv> d_packed_float_map;
+
+  /** The packed form of `node`, which has an unpacked form; cached. */
+  Node packed(const Node &node) {
+    auto it = d_packed_float_map.find(node);
+    if (it != d_packed_float_map.end()) {
+      return it->second.getNode();
+    }
+    SymUbv p = symfpu::pack<SymFpuSymTraits>(Fmt(node.type()),
+                                             d_unpacked_float_map.at(node));
+    return d_packed_float_map.emplace(node, p).first->second.getNode();
+  }
+};
+
+WordBlaster::WordBlaster(Env &env, SolverState &state)
+    : d_internal(std::make_unique<Internal>()),
+      d_cur_word_blasted_consts(state.backtrack_mgr()),
+      d_env(env),
+      d_solver_state(state) {}
+
+WordBlaster::~WordBlaster() {}
+
+Node WordBlaster::word_blast(const Node &node) {
+  Internal &in = *d_internal;
+  auto pit = in.d_packed_float_map.find(node);
+  if (pit != in.d_packed_float_map.end()) {
+    return pit->second.getNode();
+  }
+  if (node.type().is_bool()) {
+    auto it = in.d_prop_map.find(node);
+    if (it != in.d_prop_map.end()) {
+      return it->second.getNode();
+    }
+  }
+  if (node.type().is_rm()) {
+    auto it = in.d_rm_map.find(node);
+    if (it != in.d_rm_map.end()) {
+      return it->second.getNode();
+    }
+  }
+  if (in.d_unpacked_float_map.find(node) != in.d_unpacked_float_map.end()) {
+    return in.packed(node);
+  }
+  return _word_blast(node);
+}
+
+Node WordBlaster::word_blasted(const Node &node) const {
+  Internal &in = *d_internal;
+  if (auto it = in.d_prop_map.find(node); it != in.d_prop_map.end()) {
+    return it->second.getNode();
+  }
+  if (auto it = in.d_rm_map.find(node); it != in.d_rm_map.end()) {
+    return it->second.getNode();
+  }
+  if (auto it = in.d_sbv_map.find(node); it != in.d_sbv_map.end()) {
+    return it->second.getNode();
+  }
+  if (auto it = in.d_ubv_map.find(node); it != in.d_ubv_map.end()) {
+    return it->second.getNode();
+  }
+  return in.packed(node);
+}
+
+bool WordBlaster::is_word_blasted(const Node &node) const {
+  const Internal &in = *d_internal;
+  return in.d_packed_float_map.count(node) > 0 ||
+         (node.type().is_bool() && in.d_prop_map.count(node) > 0) ||
+         (node.type().is_rm() && in.d_rm_map.count(node) > 0) ||
+         in.d_unpacked_float_map.count(node) > 0;
+}
+
+bool WordBlaster::is_cur_word_blasted_const(const Node &node) const {
+  return d_cur_word_blasted_consts.contains(node);
+}
+
+void WordBlaster::add_cur_word_blasted_const(const Node &node) {
+  d_cur_word_blasted_consts.insert(node);
+}
+
+Node WordBlaster::valid(const Node &node) {
+  NodeManager &nm = d_env.nm();
+  Internal &in = *d_internal;
+  if (node.type().is_rm()) {
+    auto it = in.d_rm_map.find(node);
+    if (it == in.d_rm_map.end()) {
+      it = in.d_rm_map.emplace(node, SymFpuSymRM(node)).first;
+    }
+    return node::utils::bv1_to_bool(nm, it->second.valid().getNode());
+  }
+  Fmt fmt(node.type());
+  auto it = in.d_unpacked_float_map.find(node);
+  if (it == in.d_unpacked_float_map.end()) {
+    Node inf = nm.mk_node(Kind::FP_SYMFPU_INF, {node});
+    Node nan = nm.mk_node(Kind::FP_SYMFPU_NAN, {node});
+    Node sign = nm.mk_node(Kind::FP_SYMFPU_SIGN, {node});
+    Node zero = nm.mk_node(Kind::FP_SYMFPU_ZERO, {node});
+    Node exp = nm.mk_node(Kind::FP_SYMFPU_EXP, {node});
+    Node sig = nm.mk_node(Kind::FP_SYMFPU_SIG, {node});
+    it =
+        in.d_unpacked_float_map
+            .emplace(node, SymUnpacked(SymFpuSymProp(nan), SymFpuSymProp(inf),
+                                       SymFpuSymProp(zero), SymFpuSymProp(sign),
+                                       SymSbv(exp), SymUbv(sig)))
+            .first;
+  }
+  return node::utils::bv1_to_bool(nm, it->second.valid(fmt).getNode());
+}
+
+bool WordBlaster::is_leaf(const Node &node) {
+  return array::ArraySolver::is_theory_leaf(node) ||
+         fun::FunSolver::is_theory_leaf(node) ||
+         quant::QuantSolver::is_theory_leaf(node);
+}
 
 uint32_t WordBlaster::unpacked_sig_size(const Node &node) {
   return fp::unpacked_sig_size(
@@ -14,6 +210,287 @@ uint32_t WordBlaster::unpacked_exp_size(const Node &node) {
   return fp::unpacked_exp_size(
       static_cast<uint32_t>(node.type().fp_exp_size()),
       static_cast<uint32_t>(node.type().fp_sig_size()));
+}
+
+Node WordBlaster::_word_blast(const Node &node) {
+  NodeManager &nm = d_env.nm();
+  Internal &in = *d_internal;
+  auto has_form = [&in](const Node &n) {
+    return in.d_prop_map.count(n) || in.d_rm_map.count(n) ||
+           in.d_sbv_map.count(n) || in.d_ubv_map.count(n) ||
+           in.d_unpacked_float_map.count(n);
+  };
+  auto U = [&in](const Node &n) -> const SymUnpacked & {
+    return in.d_unpacked_float_map.at(n);
+  };
+  auto R = [&in](const Node &n) -> const SymFpuSymRM & {
+    return in.d_rm_map.at(n);
+  };
+  auto set_U = [&in](const Node &n, const SymUnpacked &u) {
+    in.d_unpacked_float_map.emplace(n, u);
+  };
+  auto set_P = [&in](const Node &n, const SymFpuSymProp &p) {
+    in.d_prop_map.emplace(n, p);
+  };
+
+  std::vector<Node> visit{node};
+  std::unordered_map<Node, bool> done;
+  while (!visit.empty()) {
+    Node cur = visit.back();
+    if (has_form(cur)) {
+      visit.pop_back();
+      continue;
+    }
+    auto [it, inserted] = done.emplace(cur, false);
+    if (inserted) {
+      if (!is_leaf(cur)) {
+        // Only floating-point and rounding-mode children have forms; the
+        // other operands (conditions, bit-vectors) are used as they are.
+        for (const Node &child : cur) {
+          if (child.type().is_fp() || child.type().is_rm()) {
+            visit.push_back(child);
+          }
+        }
+      }
+      continue;
+    }
+    visit.pop_back();
+    if (it->second) {
+      continue;
+    }
+    it->second = true;
+
+    const Type &type = cur.type();
+    Kind k = cur.kind();
+    if (k == Kind::ITE && type.is_rm()) {
+      in.d_rm_map.emplace(
+          cur, symfpu::ITE(SymFpuSymProp(cur[0]), R(cur[1]), R(cur[2])));
+      continue;
+    }
+    if (k == Kind::ITE && type.is_fp()) {
+      const SymUnpacked &t = U(cur[1]);
+      const SymUnpacked &e = U(cur[2]);
+      auto ite = [&](const Node &a, const Node &b) {
+        return nm.mk_node(Kind::ITE, {cur[0], a, b});
+      };
+      set_U(cur,
+            SymUnpacked(
+                ite(t.nan.getNode(), e.nan.getNode()),
+                ite(t.inf.getNode(), e.inf.getNode()),
+                ite(t.zero.getNode(), e.zero.getNode()),
+                ite(t.sign.getNode(), e.sign.getNode()),
+                SymSbv(ite(t.exponent.getNode(), e.exponent.getNode())),
+                SymUbv(ite(t.significand.getNode(), e.significand.getNode()))));
+      continue;
+    }
+    if (type.is_rm() && cur.is_value()) {
+      in.d_rm_map.emplace(cur, SymFpuSymRM(cur));
+      continue;
+    }
+    if ((type.is_rm() || type.is_fp()) && (cur.is_const() || is_leaf(cur))) {
+      Node lemma = valid(cur);
+      d_solver_state.lemma(lemma);
+      d_cur_word_blasted_consts.insert(cur);
+      continue;
+    }
+    if (type.is_fp() && cur.is_value()) {
+      const FloatingPoint &fp = cur.value<FloatingPoint>();
+      Fmt fmt(static_cast<unsigned>(type.fp_exp_size()),
+              static_cast<unsigned>(type.fp_sig_size()));
+      symfpu::unpackedFloat<SymFpuTraits> u =
+          symfpu::unpack<SymFpuTraits>(fmt, SymFpuBV<false>(fp.as_bv()));
+      set_U(cur, SymUnpacked(SymFpuSymProp(u.nan), SymFpuSymProp(u.inf),
+                             SymFpuSymProp(u.zero), SymFpuSymProp(u.sign),
+                             SymSbv(u.exponent), SymUbv(u.significand)));
+      continue;
+    }
+    if (k == Kind::EQUAL) {
+      const Type &ctype = cur[0].type();
+      if (ctype.is_fp()) {
+        set_P(cur, symfpu::smtlibEqual<SymFpuSymTraits>(Fmt(ctype), U(cur[0]),
+                                                        U(cur[1])));
+      } else if (ctype.is_rm()) {
+        set_P(cur, R(cur[0]) == R(cur[1]));
+      }
+      continue;
+    }
+    switch (k) {
+      case Kind::FP_ABS:
+        set_U(cur, symfpu::absolute<SymFpuSymTraits>(Fmt(type), U(cur[0])));
+        break;
+      case Kind::FP_NEG:
+        set_U(cur, symfpu::negate<SymFpuSymTraits>(Fmt(type), U(cur[0])));
+        break;
+      case Kind::FP_ADD:
+        set_U(cur,
+              symfpu::add<SymFpuSymTraits>(Fmt(type), R(cur[0]), U(cur[1]),
+                                           U(cur[2]), SymFpuSymProp(true)));
+        break;
+      case Kind::FP_MUL:
+        set_U(cur, symfpu::multiply<SymFpuSymTraits>(Fmt(type), R(cur[0]),
+                                                     U(cur[1]), U(cur[2])));
+        break;
+      case Kind::FP_DIV:
+        set_U(cur, symfpu::divide<SymFpuSymTraits>(Fmt(type), R(cur[0]),
+                                                   U(cur[1]), U(cur[2])));
+        break;
+      case Kind::FP_FMA:
+        set_U(cur, symfpu::fma<SymFpuSymTraits>(Fmt(type), R(cur[0]), U(cur[1]),
+                                                U(cur[2]), U(cur[3])));
+        break;
+      case Kind::FP_SQRT:
+        set_U(cur,
+              symfpu::sqrt<SymFpuSymTraits>(Fmt(type), R(cur[0]), U(cur[1])));
+        break;
+      case Kind::FP_RTI:
+        set_U(cur, symfpu::roundToIntegral<SymFpuSymTraits>(
+                       Fmt(type), R(cur[0]), U(cur[1])));
+        break;
+      case Kind::FP_REM:
+        set_U(cur,
+              symfpu::remainderWithRounding<SymFpuSymTraits>(
+                  Fmt(type), SymFpuSymTraits::RNE(), U(cur[0]), U(cur[1])));
+        break;
+      case Kind::FP_MIN:
+      case Kind::FP_MAX: {
+        Node f = min_max_uf(cur);
+        Node p0 = in.packed(cur[0]);
+        Node p1 = in.packed(cur[1]);
+        SymFpuSymProp z(nm.mk_node(Kind::APPLY, {f, p0, p1}));
+        if (k == Kind::FP_MIN) {
+          set_U(cur, symfpu::min<SymFpuSymTraits>(Fmt(type), U(cur[0]),
+                                                  U(cur[1]), z));
+        } else {
+          set_U(cur, symfpu::max<SymFpuSymTraits>(Fmt(type), U(cur[0]),
+                                                  U(cur[1]), z));
+        }
+        break;
+      }
+      case Kind::FP_IS_NAN:
+        set_P(cur, U(cur[0]).nan);
+        break;
+      case Kind::FP_IS_INF:
+        set_P(cur, U(cur[0]).inf);
+        break;
+      case Kind::FP_IS_ZERO:
+        set_P(cur, U(cur[0]).zero);
+        break;
+      case Kind::FP_IS_NEG: {
+        const SymUnpacked &u = U(cur[0]);
+        set_P(cur, !u.nan && u.sign);
+        break;
+      }
+      case Kind::FP_IS_POS: {
+        const SymUnpacked &u = U(cur[0]);
+        set_P(cur, !u.nan && !u.sign);
+        break;
+      }
+      case Kind::FP_IS_NORMAL:
+        set_P(cur,
+              symfpu::isNormal<SymFpuSymTraits>(Fmt(cur[0].type()), U(cur[0])));
+        break;
+      case Kind::FP_IS_SUBNORMAL:
+        set_P(cur, symfpu::isSubnormal<SymFpuSymTraits>(Fmt(cur[0].type()),
+                                                        U(cur[0])));
+        break;
+      case Kind::FP_LT:
+        set_P(cur, symfpu::ordering<SymFpuSymTraits>(Fmt(cur[0].type()),
+                                                     U(cur[0]), U(cur[1]),
+                                                     SymFpuSymProp(false)));
+        break;
+      case Kind::FP_LEQ:
+        set_P(cur, symfpu::ordering<SymFpuSymTraits>(Fmt(cur[0].type()),
+                                                     U(cur[0]), U(cur[1]),
+                                                     SymFpuSymProp(true)));
+        break;
+      case Kind::FP_TO_FP_FROM_BV:
+        set_U(cur, symfpu::unpack<SymFpuSymTraits>(Fmt(type), SymUbv(cur[0])));
+        break;
+      case Kind::FP_TO_FP_FROM_FP:
+        set_U(cur, float_to_float(Fmt(cur[1].type()), Fmt(type), R(cur[0]),
+                                  U(cur[1])));
+        break;
+      case Kind::FP_TO_FP_FROM_SBV:
+        set_U(cur, symfpu::convertSBVToFloat<SymFpuSymTraits>(
+                       Fmt(type), R(cur[0]),
+                       widen_for_rounding(SymSbv(cur[1]), type, 1), 0));
+        break;
+      case Kind::FP_TO_FP_FROM_UBV:
+        set_U(cur, symfpu::convertUBVToFloat<SymFpuSymTraits>(
+                       Fmt(type), R(cur[0]),
+                       widen_for_rounding(SymUbv(cur[1]), type, 2), 0));
+        break;
+      case Kind::FP_TO_SBV: {
+        Node u = nm.mk_node(Kind::APPLY, {sbv_ubv_uf(cur), cur[0], cur[1]});
+        in.d_sbv_map.emplace(
+            cur, symfpu::convertFloatToSBV<SymFpuSymTraits>(
+                     Fmt(cur[1].type()), R(cur[0]), U(cur[1]),
+                     static_cast<uint32_t>(type.bv_size()), SymSbv(u), 0));
+        break;
+      }
+      case Kind::FP_TO_UBV: {
+        Node u = nm.mk_node(Kind::APPLY, {sbv_ubv_uf(cur), cur[0], cur[1]});
+        in.d_ubv_map.emplace(
+            cur, symfpu::convertFloatToUBV<SymFpuSymTraits>(
+                     Fmt(cur[1].type()), R(cur[0]), U(cur[1]),
+                     static_cast<uint32_t>(type.bv_size()), SymUbv(u), 0));
+        break;
+      }
+      case Kind::FP_SYMFPU_NAN:
+        in.d_ubv_map.emplace(cur, SymUbv(U(cur[0]).nan));
+        break;
+      case Kind::FP_SYMFPU_INF:
+        in.d_ubv_map.emplace(cur, SymUbv(U(cur[0]).inf));
+        break;
+      case Kind::FP_SYMFPU_ZERO:
+        in.d_ubv_map.emplace(cur, SymUbv(U(cur[0]).zero));
+        break;
+      case Kind::FP_SYMFPU_SIGN:
+        in.d_ubv_map.emplace(cur, SymUbv(U(cur[0]).sign));
+        break;
+      case Kind::FP_SYMFPU_EXP:
+        in.d_ubv_map.emplace(cur, U(cur[0]).exponent.toUnsigned());
+        break;
+      case Kind::FP_SYMFPU_SIG:
+        in.d_ubv_map.emplace(cur, U(cur[0]).significand);
+        break;
+      default:
+        // No form: FP_EQUAL, FP_FP, FP_GEQ, FP_GT and FP_SUB are eliminated
+        // by the rewriter before they get here.
+        break;
+    }
+  }
+  return word_blasted(node);
+}
+
+Node WordBlaster::min_max_uf(const Node &node) {
+  bool is_min = node.kind() == Kind::FP_MIN;
+  auto &map = is_min ? d_min_uf_map : d_max_uf_map;
+  const Type &type = node.type();
+  auto it = map.find(type);
+  if (it != map.end()) {
+    return it->second;
+  }
+  NodeManager &nm = d_env.nm();
+  Type bv = nm.mk_bv_type(type.fp_ieee_bv_size());
+  Type fun = nm.mk_fun_type({bv, bv, nm.mk_bv_type(1)});
+  std::string symbol = std::string(is_min ? "_fp_min_uf_" : "_fp_max_uf_") +
+                       std::to_string(node.id()) + "_";
+  return map.emplace(type, nm.mk_const(fun, symbol)).first->second;
+}
+
+Node WordBlaster::sbv_ubv_uf(const Node &node) {
+  bool is_sbv = node.kind() == Kind::FP_TO_SBV;
+  auto &map = is_sbv ? d_sbv_uf_map : d_ubv_uf_map;
+  NodeManager &nm = d_env.nm();
+  Type fun = nm.mk_fun_type({node[0].type(), node[1].type(), node.type()});
+  auto it = map.find(fun);
+  if (it != map.end()) {
+    return it->second;
+  }
+  std::string symbol = std::string(is_sbv ? "_fp_sbv_uf_" : "_fp_ubv_uf_") +
+                       std::to_string(node.id()) + "_";
+  return map.emplace(fun, nm.mk_const(fun, symbol)).first->second;
 }
 
 }  // namespace vexa::fp

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "node/node_manager.h"
+#include "option/options.h"
+#include "printer/smt2_printer.h"
+#include "sat/sat_solver_factory.h"
+#include "solver/random_fp_formula.h"
+#include "solver/solving_context.h"
+#include "solver/z3_oracle.h"
+
+namespace vexa::test {
+
+namespace {
+
+const char *result_str(orvane::Result res) {
+  switch (res) {
+    case orvane::Result::SAT:
+      return "sat";
+    case orvane::Result::UNSAT:
+      return "unsat";
+    default:
+      return "unknown";
+  }
+}
+
+std::string smt2(const Node &n) {
+  std::stringstream ss;
+  Smt2Printer::print(ss, n);
+  return ss.str();
+}
+
+}  // namespace
+
+// Every answer agrees with z3's (the oracle for formats other than Float32
+// and Float64), and every sat model satisfies the formula under evaluation
+// with the floating-point value class.
+TEST(TestFpDifferential, random_qf_fp_against_z3) {
+  if (!Z3Oracle::available()) {
+    GTEST_SKIP() << "z3 not found at " << Z3Oracle::s_path;
+  }
+  constexpr uint32_t num_formulas = 300;
+  NodeManager nm;
+  RandomFpFormula gen(nm, 20261227);
+  option::Options options;
+  options.produce_models.set(true, true);
+  sat::SatSolverFactory factory(options);
+  std::vector<Node> formulas;
+  std::stringstream script;
+  script << "(set-logic QF_BVFP)\n" << gen.smt2_preamble();
+  for (uint32_t i = 0; i < num_formulas; ++i) {
+    Node f = gen.formula(1 + i % 3);
+    formulas.push_back(f);
+    script << "(push 1)\n(assert " << smt2(f) << ")\n(check-sat)\n(pop 1)\n";
+  }
+  std::vector<std::string> expected = Z3Oracle::run(script.str());
+  ASSERT_EQ(expected.size(), formulas.size())
+      << (expected.empty() ? std::string("no output") : expected[0]);
+
+  std::vector<Node> consts = gen.consts();
+  uint32_t num_sat = 0;
+  for (uint32_t i = 0; i < num_formulas; ++i) {
+    const Node &f = formulas[i];
+    SCOPED_TRACE(smt2(f));
+    if (expected[i] == "unknown") {
+      continue;
+    }
+    SolvingContext ctx(nm, options, factory, "main");
+    ctx.assert_formula(f);
+    orvane::Result res = ctx.solve();
+    ASSERT_EQ(result_str(res), expected[i]);
+    if (res == orvane::Result::SAT) {
+      ++num_sat;
+      RandomFpFormula::Model model;
+      for (const Node &c : consts) {
+        model[c] = ctx.get_value(c);
+      }
+      Node v = gen.eval(f, model,
+                        [&ctx](const Node &n) { return ctx.get_value(n); });
+      ASSERT_TRUE(v.value<bool>());
+    }
+  }
+  EXPECT_GT(num_sat, num_formulas / 10);
+  EXPECT_LT(num_sat, num_formulas - num_formulas / 10);
+}
+
+}  // namespace vexa::test
