@@ -37,19 +37,20 @@ static int c_test_failures = 0;
 static char c_test_error[8192];
 static int c_test_num_errors = 0;
 
-static void c_test_abort(const char *msg) {
+static inline void c_test_abort(const char *msg) {
   snprintf(c_test_error, sizeof(c_test_error), "%s", msg);
   ++c_test_num_errors;
 }
 
-static void c_test_start(void) {
+static inline void c_test_start(void) {
   orvane_set_abort_callback(c_test_abort);
   c_test_error[0] = '\0';
   c_test_num_errors = 0;
 }
 
 /* The text the abort callback receives for a failed check. */
-static const char *c_test_check_text(const char *sig, const char *detail) {
+static inline const char *c_test_check_text(const char *sig,
+                                            const char *detail) {
   static char buf[8192];
   snprintf(buf, sizeof(buf), "orvane: error:  invalid call to '%s', %s\n", sig,
            detail);
@@ -94,7 +95,9 @@ static const char *c_test_check_text(const char *sig, const char *detail) {
 
 /* Runs `fun` in a child process; returns its exit status (-1 if it did
  * not exit) and its standard error in `err`. */
-static int c_test_in_child(void (*fun)(void), char *err, size_t err_size) {
+static inline int c_test_in_child(void (*fun)(void),
+                                  char *err,
+                                  size_t err_size) {
   int fds[2];
   if (pipe(fds) != 0) {
     return -2;
@@ -122,7 +125,7 @@ static int c_test_in_child(void (*fun)(void), char *err, size_t err_size) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-static int c_test_finish(const char *name) {
+static inline int c_test_finish(const char *name) {
   if (c_test_failures != 0) {
     fprintf(stderr, "%s: %d check(s) failed\n", name, c_test_failures);
     return 1;
