@@ -73,6 +73,13 @@ TEST_F(TestArrayFunValues, values_of_unregistered_terms) {
   Node y = d_nm.mk_var(bv8, "y");
   Node lam = mk(Kind::LAMBDA, {y, mk(Kind::BV_ADD, {y, x})});
   EXPECT_EQ(ctx->get_value(mk(Kind::APPLY, {lam, bv(8, 1)})), bv(8, 3));
+  // A lambda over constants and functions has a value of its own.
+  Node lf =
+      mk(Kind::LAMBDA, {y, mk(Kind::APPLY, {f, mk(Kind::BV_SUB, {y, x})})});
+  Node lv = ctx->get_value(lf);
+  ASSERT_EQ(lv.kind(), Kind::LAMBDA);
+  EXPECT_EQ(ctx->get_value(mk(Kind::APPLY, {lv, bv(8, 4)})), bv(8, 4));
+  EXPECT_EQ(ctx->get_value(mk(Kind::APPLY, {lv, bv(8, 5)})), bv(8, 0));
   EXPECT_EQ(ctx->get_value(mk(Kind::APPLY, {f, bv(8, 2)})), bv(8, 4));
   EXPECT_EQ(ctx->get_value(mk(Kind::APPLY, {f, bv(8, 3)})), bv(8, 0));
   // The function's value is a lambda that gives the same answers.

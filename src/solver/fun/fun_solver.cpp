@@ -134,6 +134,37 @@ Node FunSolver::beta_reduce(const Node &apply) {
   return map.at(f);
 }
 
+Node FunSolver::instantiate(const Node &lambda) {
+  NodeManager &nm = d_env.nm();
+  std::unordered_map<Node, Node> map;
+  std::vector<Node> visit{lambda};
+  while (!visit.empty()) {
+    Node cur = visit.back();
+    auto [it, inserted] = map.emplace(cur, Node());
+    if (inserted) {
+      if (!cur.is_const()) {
+        visit.insert(visit.end(), cur.begin(), cur.end());
+      }
+      continue;
+    }
+    if (it->second.is_null()) {
+      Node image;
+      if (cur.is_const()) {
+        image = d_solver_state.value(cur);
+      } else {
+        image = node::utils::rebuild_node(nm, cur, map);
+        if (image.kind() == Kind::APPLY && image[0].kind() == Kind::LAMBDA) {
+          image = beta_reduce(image);
+        }
+      }
+      // Looked up again: computing values may have grown the map.
+      map[cur] = image;
+    }
+    visit.pop_back();
+  }
+  return d_env.rewriter().rewrite(map.at(lambda));
+}
+
 Node FunSolver::apply_value(const Node &fun, const std::vector<Node> &args) {
   std::vector<Node> children{fun};
   children.insert(children.end(), args.begin(), args.end());
@@ -173,7 +204,7 @@ Node FunSolver::value(const Node &term) {
   NodeManager &nm = d_env.nm();
   Kind k = term.kind();
   if (k == Kind::LAMBDA) {
-    return term;
+    return instantiate(term);
   }
   if (k == Kind::EQUAL) {
     return nm.mk_value(equal_functions(term[0], term[1]));

@@ -89,6 +89,12 @@ class FunSolver : public Solver {
 
   void add_function_congruence_lemma(const Node &a, const Node &b);
   Node beta_reduce(const Node &apply);
+  /**
+   * `lambda` with its constants replaced by their values and the
+   * applications of function values reduced, so that a defined function's
+   * value mentions no constant.
+   */
+  Node instantiate(const Node &lambda);
   /** The value of `fun` applied to the argument values `args`. */
   Node apply_value(const Node &fun, const std::vector<Node> &args);
   /** Whether two functions agree everywhere in the model. */
