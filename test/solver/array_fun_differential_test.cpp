@@ -79,24 +79,29 @@ std::vector<std::string> run_cvc5(const std::string &script) {
 
 }  // namespace
 
-// Random array and function formulas over push and pop: every answer other
-// than unknown agrees with z3, and z3 confirms every sat model (the
-// definitions of all constants by their values make the assertions true).
+// Random array and function formulas over push and pop, with 2-bit and
+// 1-bit indices and at every rewrite level, with and without preprocessing:
+// every answer other than unknown agrees with z3, and z3 confirms every sat
+// model (the definitions of all constants by their values make the
+// assertions true).
 TEST(TestArrayFunDifferential, random_formulas_against_z3) {
   if (!Z3Oracle::available()) {
     GTEST_SKIP() << "z3 not found at " << Z3Oracle::s_path;
   }
   uint64_t num_checks = 0, num_unknown = 0, num_sat = 0;
-  for (uint32_t seed = 0; seed < 120; ++seed) {
+  for (uint32_t seed = 0; seed < 100; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     NodeManager nm;
     option::Options options;
     options.produce_models.set(true, true);
+    options.rewrite_level.set(seed % 3, true);
+    options.preprocess.set(seed % 4 != 1, true);
     std::stringstream diagnostics;
     options.set_diagnostic_output_stream(diagnostics);
     sat::SatSolverFactory factory(options);
     SolvingContext ctx(nm, options, factory, "main", false);
-    RandomArrayFormula gen(nm, seed);
+    bool narrow = seed % 2 == 1;
+    RandomArrayFormula gen(nm, seed, narrow ? 1 : 2, narrow ? 2 : 3);
     std::string script = gen.declarations();
     std::vector<std::vector<Node>> levels(1);
     std::vector<Result> ours;

@@ -17,15 +17,24 @@ namespace vexa::test {
  * Random quantifier-free formulas over arrays and uninterpreted functions:
  * reads, stores, constant arrays, if-then-else over arrays, array
  * equalities (extensionality) and applications of functions to shared
- * arguments, arrays among them. Indices are 2 bits wide, so that stores
- * often cover every index; elements are 3 bits wide.
+ * arguments, arrays among them, and arrays of arrays. Indices are narrow
+ * (1 or 2 bits), so that stores often cover every index.
  */
 class RandomArrayFormula {
  public:
-  RandomArrayFormula(NodeManager &nm, uint32_t seed) : d_nm(nm), d_rng(seed) {
-    d_idx = nm.mk_bv_type(2);
-    d_elem = nm.mk_bv_type(3);
+  RandomArrayFormula(NodeManager &nm,
+                     uint32_t seed,
+                     uint64_t index_width = 2,
+                     uint64_t element_width = 3)
+      : d_nm(nm),
+        d_rng(seed),
+        d_idx_width(index_width),
+        d_elem_width(element_width) {
+    d_idx = nm.mk_bv_type(index_width);
+    d_elem = nm.mk_bv_type(element_width);
     d_arr = nm.mk_array_type(d_idx, d_elem);
+    d_arr2 = nm.mk_array_type(d_idx, d_arr);
+    d_m = nm.mk_const(d_arr2, "m");
     d_f = nm.mk_const(nm.mk_fun_type({d_elem, d_elem}), "f");
     d_g = nm.mk_const(nm.mk_fun_type({d_idx, d_elem, d_idx}), "g");
     d_h = nm.mk_const(nm.mk_fun_type({d_arr, d_elem}), "h");
@@ -54,7 +63,7 @@ class RandomArrayFormula {
   }
 
   std::vector<Node> consts() const {
-    std::vector<Node> res{d_f, d_g, d_h};
+    std::vector<Node> res{d_f, d_g, d_h, d_m};
     res.insert(res.end(), d_arrays.begin(), d_arrays.end());
     res.insert(res.end(), d_idxs.begin(), d_idxs.end());
     res.insert(res.end(), d_elems.begin(), d_elems.end());
@@ -67,6 +76,10 @@ class RandomArrayFormula {
     }
     switch (pick(6)) {
       case 0:
+        if (pick(4) == 0) {
+          return d_nm.mk_node(node::Kind::EQUAL,
+                              {matrix(depth - 1), matrix(depth - 1)});
+        }
         return d_nm.mk_node(node::Kind::EQUAL,
                             {array(depth - 1), array(depth - 1)});
       case 1:
@@ -92,6 +105,22 @@ class RandomArrayFormula {
  private:
   uint32_t pick(uint32_t n) { return d_rng() % n; }
 
+  Node idx_value() {
+    return d_nm.mk_value(BitVector::from_ui(d_idx_width, pick(4)));
+  }
+  Node elem_value() {
+    return d_nm.mk_value(BitVector::from_ui(d_elem_width, pick(8)));
+  }
+
+  /** An array of arrays. */
+  Node matrix(uint32_t depth) {
+    if (depth == 0 || pick(2)) {
+      return d_m;
+    }
+    return d_nm.mk_node(node::Kind::STORE, {matrix(depth - 1), index(depth - 1),
+                                            array(depth - 1)});
+  }
+
   Node array(uint32_t depth) {
     if (depth == 0) {
       return d_arrays[pick(3)];
@@ -108,8 +137,11 @@ class RandomArrayFormula {
             {formula(depth - 1), array(depth - 1), array(depth - 1)});
       case 3:
         if (pick(3) == 0) {
-          return d_nm.mk_const_array(
-              d_arr, d_nm.mk_value(BitVector::from_ui(3, pick(8))));
+          return d_nm.mk_const_array(d_arr, elem_value());
+        }
+        if (pick(2) == 0) {
+          return d_nm.mk_node(node::Kind::SELECT,
+                              {matrix(depth - 1), index(depth - 1)});
         }
         [[fallthrough]];
       default:
@@ -119,8 +151,7 @@ class RandomArrayFormula {
 
   Node index(uint32_t depth) {
     if (depth == 0 || pick(3) == 0) {
-      return pick(4) ? d_idxs[pick(3)]
-                     : d_nm.mk_value(BitVector::from_ui(2, pick(4)));
+      return pick(4) ? d_idxs[pick(3)] : idx_value();
     }
     if (pick(2)) {
       return d_nm.mk_node(node::Kind::APPLY,
@@ -132,8 +163,7 @@ class RandomArrayFormula {
 
   Node elem(uint32_t depth) {
     if (depth == 0 || pick(4) == 0) {
-      return pick(4) ? d_elems[pick(3)]
-                     : d_nm.mk_value(BitVector::from_ui(3, pick(8)));
+      return pick(4) ? d_elems[pick(3)] : elem_value();
     }
     switch (pick(5)) {
       case 0:
@@ -153,8 +183,9 @@ class RandomArrayFormula {
 
   NodeManager &d_nm;
   std::mt19937 d_rng;
-  Type d_idx, d_elem, d_arr;
-  Node d_f, d_g, d_h;
+  uint64_t d_idx_width, d_elem_width;
+  Type d_idx, d_elem, d_arr, d_arr2;
+  Node d_f, d_g, d_h, d_m;
   std::vector<Node> d_arrays, d_idxs, d_elems;
 };
 
