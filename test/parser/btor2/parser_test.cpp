@@ -123,6 +123,9 @@ TEST(Btor2ParserTest, located_errors) {
       {s_xy + "4 sort bitvec 4\n5 input 4\n6 uext 1 5 2",
        "6:12: expected bit-vector term of size 8, got a bit-vector term of "
        "size 6"},
+      {s_xy + "4 sext 1 2 9223372036854775807",
+       "4:12: expected bit-vector term of size 8, got a bit-vector term of "
+       "size 9223372036854775815"},
       {arr + "4 one 2", "4:7: expected bit-vector sort"},
       {arr + "4 input 1\n5 slice 2 4 7 0", "5:9: expected bit-vector sort"},
       // Constants.
@@ -194,6 +197,10 @@ TEST(Btor2ParserTest, answers) {
        true,
        "Bad property 9 satisfiable.\n2 11111111 x\n3 00000001 y\n"
        "10 00000000 \n"},
+      // Carriage returns are blanks; the symbol ends before them.
+      {"1 sort bitvec 2\r\n2 input 1 x\r\n3 ones 1 ; all\r\n4 eq 1 2 "
+       "3\r\n5 constraint 4\r\n",
+       true, "sat\n2 11 x\n"},
       // An unnamed input has no symbol, so nothing follows its value.
       {s_bv8 + "2 input 1\n3 consth 1 aB\n4 eq 1 2 3\n5 constraint 4\n", true,
        "sat\n2 10101011\n"},
