@@ -59,6 +59,12 @@ for arg in - ""; do
   [ $rc -eq 0 ] && [ "$out" = sat ]
   check "stdin '$arg'" $? "exit $rc, output '$out'"
 done
+# --lang btor2 reads BTOR2 from standard input too, and -m prints the value.
+btor='1 sort bitvec 4\n2 input 1 a\n3 constd 1 3\n4 sub 1 2 3\n5 zero 1\n6 eq 1 4 5\n7 bad 6 p\n'
+out=$(printf "$btor" | "$bin" --lang btor2 -m - 2>&1)
+rc=$?
+[ $rc -eq 0 ] && [ "$out" = "$(printf 'Bad property 7 (p) satisfiable.\n2 0011 a')" ]
+check "btor2 stdin" $? "exit $rc, output '$out'"
 
 # Pushes of the largest count are kept without a cost per level: the
 # script ends far below the limits it runs under.
