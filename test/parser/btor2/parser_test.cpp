@@ -16,6 +16,7 @@
 #include "orvane/parser.h"
 #include "orvane/sat_solver_factory.h"
 #include "orvane/term_manager.h"
+#include "orvane/terminator.h"
 #include "util/unsupported.h"
 
 namespace vexa::parser::btor2 {
@@ -413,6 +414,50 @@ TEST(Btor2ParserTest, parse_only_and_later_calls) {
   EXPECT_EQ(out.str(),
             "Bad property 5 satisfiable.\nBad property 6 satisfiable.\n"
             "Bad property 9 unsatisfiable.\n");
+}
+
+namespace {
+
+/** Answers true from its n-th call on. */
+class CountingTerminator : public orvane::Terminator {
+ public:
+  explicit CountingTerminator(int n) : d_n(n) {}
+  bool terminate() override { return ++d_calls >= d_n; }
+  int d_calls = 0;
+
+ private:
+  int d_n;
+};
+
+}  // namespace
+
+TEST(Btor2ParserTest, terminator_between_lines_and_in_checks) {
+  const std::string text = s_xy +
+                           "4 mul 1 2 3\n5 constd 1 143\n6 eq 1 4 5\n"
+                           "7 redand 1 2\n8 and 1 6 -7\n9 bad 8 p\n";
+  struct Case {
+    int n;  // the call from which the terminator answers true
+    std::string out;
+  };
+  // Asked before each of the 8 lines and at the end of input; after that
+  // the solver asks, and a stopped check has no answer.
+  const Case cases[] = {
+      {10, "Bad property 9 (p)\n"},
+      {1000, "Bad property 9 (p) satisfiable.\n"},
+      // Stopped after 6 lines: no bad property yet, the constraints alone
+      // are checked, and that check is stopped too.
+      {7, "unknown\n"},
+  };
+  for (const Case &c : cases) {
+    orvane::TermManager tm;
+    orvane::Options options;
+    std::ostringstream out;
+    orvane::parser::Parser parser(tm, options, "btor2", &out);
+    CountingTerminator terminator(c.n);
+    parser.configure_terminator(&terminator);
+    parser.parse(text, false, false);
+    EXPECT_EQ(out.str(), c.out) << c.n;
+  }
 }
 
 namespace {
