@@ -11,6 +11,7 @@
 
 #include "node/kind.h"
 #include "type/type.h"
+#include "util/ref_handle.h"
 
 namespace vexa {
 
@@ -32,12 +33,6 @@ class Node {
   using reverse_iterator = std::reverse_iterator<iterator>;
 
   Node() = default;
-  Node(const Node &other);
-  Node(Node &&other) noexcept;
-  ~Node();
-
-  Node &operator=(const Node &other);
-  Node &operator=(Node &&other) noexcept;
 
   /** 0 for the null term. */
   uint64_t id() const;
@@ -45,7 +40,7 @@ class Node {
   node::Kind kind() const;
   const Type &type() const;
 
-  bool is_null() const { return d_data == nullptr; }
+  bool is_null() const { return !d_data; }
   bool is_value() const { return kind() == node::Kind::VALUE; }
   bool is_const() const { return kind() == node::Kind::CONSTANT; }
   bool is_variable() const { return kind() == node::Kind::VARIABLE; }
@@ -88,9 +83,9 @@ class Node {
   friend bool operator==(const Node &a, const Node &b);
 
   /** Takes one reference; used by the node manager. */
-  explicit Node(node::NodeData *data);
+  explicit Node(node::NodeData *data) : d_data(data) {}
 
-  node::NodeData *d_data = nullptr;
+  util::RefHandle<node::NodeData> d_data;
 };
 
 inline bool operator==(const Node &a, const Node &b) {

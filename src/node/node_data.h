@@ -149,54 +149,6 @@ inline const Node *NodeData::end() const {
 
 }  // namespace node
 
-inline Node::Node(node::NodeData *data) : d_data(data) {
-  if (d_data) {
-    d_data->inc_ref();
-  }
-}
-
-inline Node::Node(const Node &other) : d_data(other.d_data) {
-  if (d_data) {
-    d_data->inc_ref();
-  }
-}
-
-inline Node::Node(Node &&other) noexcept : d_data(other.d_data) {
-  other.d_data = nullptr;
-}
-
-inline Node::~Node() {
-  if (d_data) {
-    d_data->dec_ref();
-  }
-}
-
-inline Node &Node::operator=(const Node &other) {
-  // New reference first: dropping the old one may free `other`.
-  node::NodeData *old = d_data;
-  d_data = other.d_data;
-  if (d_data) {
-    d_data->inc_ref();
-  }
-  if (old) {
-    old->dec_ref();
-  }
-  return *this;
-}
-
-inline Node &Node::operator=(Node &&other) noexcept {
-  if (this != &other) {
-    // Take over before dropping: `other` may live inside the old term.
-    node::NodeData *old = d_data;
-    d_data = other.d_data;
-    other.d_data = nullptr;
-    if (old) {
-      old->dec_ref();
-    }
-  }
-  return *this;
-}
-
 inline uint64_t Node::id() const {
   return d_data ? d_data->get_id() : 0;
 }

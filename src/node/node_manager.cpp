@@ -380,8 +380,7 @@ void NodeManager::garbage_collect(NodeData *data) {
       d_unique.erase(r);
       Node *slots = r->children();
       for (size_t i = 0, n = r->get_num_children(); i < n; ++i) {
-        NodeData *c = slots[i].d_data;
-        slots[i].d_data = nullptr;
+        NodeData *c = slots[i].d_data.release();
         // Direct decrement: the child joins this queue instead of starting a
         // nested collection.
         if (c && --c->d_refs == 0) {

@@ -22,10 +22,11 @@ NodeUniqueTable::~NodeUniqueTable() {
     NodeData *d = head;
     while (d) {
       NodeData *next = d->d_next;
-      // Children may already be gone: clear the slots without releasing.
+      // Children may already be gone: empty the slots without dropping their
+      // references.
       if (d->has_children()) {
         for (size_t i = 0, n = d->get_num_children(); i < n; ++i) {
-          d->get_child(i).d_data = nullptr;
+          d->get_child(i).d_data.release();
         }
       }
       NodeData::dealloc(d);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "util/ref_handle.h"
+
 namespace vexa {
 
 namespace type {
@@ -22,14 +24,8 @@ class TypeManager;
 class Type {
  public:
   Type() = default;
-  Type(const Type &other);
-  Type(Type &&other) noexcept;
-  ~Type();
 
-  Type &operator=(const Type &other);
-  Type &operator=(Type &&other) noexcept;
-
-  bool is_null() const { return d_data == nullptr; }
+  bool is_null() const { return !d_data; }
   bool is_bool() const;
   bool is_bv() const;
   bool is_fp() const;
@@ -63,9 +59,9 @@ class Type {
   friend struct std::hash<Type>;
 
   /** Takes one reference; used by the sort manager only. */
-  explicit Type(type::TypeData *data);
+  explicit Type(type::TypeData *data) : d_data(data) {}
 
-  type::TypeData *d_data = nullptr;
+  util::RefHandle<type::TypeData> d_data;
 };
 
 inline bool operator==(const Type &a, const Type &b) {

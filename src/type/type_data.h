@@ -84,53 +84,6 @@ class TypeData {
 
 namespace vexa {
 
-inline Type::Type(type::TypeData *data) : d_data(data) {
-  if (d_data) {
-    d_data->inc_ref();
-  }
-}
-
-inline Type::Type(const Type &other) : d_data(other.d_data) {
-  if (d_data) {
-    d_data->inc_ref();
-  }
-}
-
-inline Type::Type(Type &&other) noexcept : d_data(other.d_data) {
-  other.d_data = nullptr;
-}
-
-inline Type::~Type() {
-  if (d_data) {
-    d_data->dec_ref();
-  }
-}
-
-inline Type &Type::operator=(const Type &other) {
-  // New reference first: dropping the old one may free `other`'s owner.
-  type::TypeData *old = d_data;
-  d_data = other.d_data;
-  if (d_data) {
-    d_data->inc_ref();
-  }
-  if (old) {
-    old->dec_ref();
-  }
-  return *this;
-}
-
-inline Type &Type::operator=(Type &&other) noexcept {
-  if (this != &other) {
-    type::TypeData *old = d_data;
-    d_data = other.d_data;
-    other.d_data = nullptr;
-    if (old) {
-      old->dec_ref();
-    }
-  }
-  return *this;
-}
-
 inline bool Type::is_bool() const {
   return d_data && d_data->get_kind() == type::TypeData::BOOL;
 }

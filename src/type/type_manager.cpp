@@ -92,7 +92,7 @@ TypeManager::~TypeManager() {
   for (std::unique_ptr<TypeData> &d : d_types) {
     if (d && (d->d_kind == TypeData::ARRAY || d->d_kind == TypeData::FUN)) {
       for (Type &t : d->types()) {
-        t.d_data = nullptr;
+        t.d_data.release();
       }
     }
   }
@@ -196,8 +196,7 @@ void TypeManager::garbage_collect(TypeData *data) {
     d_unique.erase(r);
     if (r->d_kind == TypeData::ARRAY || r->d_kind == TypeData::FUN) {
       for (Type &t : r->types()) {
-        TypeData *c = t.d_data;
-        t.d_data = nullptr;
+        TypeData *c = t.d_data.release();
         if (c && --c->d_refs == 0) {
           d_gc_stack.push_back(c);
         }
