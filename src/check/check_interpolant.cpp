@@ -8,6 +8,7 @@
 #include "check/parent_terminator.h"
 #include "node/node_manager.h"
 #include "option/options.h"
+#include "solver/result_str.h"
 #include "solver/solving_context.h"
 #include "util/logger.h"
 
@@ -28,17 +29,6 @@ const char *label_str(Label label) {
       return "B";
     default:
       return "GLOBAL";
-  }
-}
-
-const char *result_str(orvane::Result res) {
-  switch (res) {
-    case orvane::Result::SAT:
-      return "sat";
-    case orvane::Result::UNSAT:
-      return "unsat";
-    default:
-      return "unknown";
   }
 }
 

@@ -10,6 +10,7 @@
 #include "option/options.h"
 #include "preprocess/assertion_vector.h"
 #include "rewrite/rewriter.h"
+#include "solver/result_str.h"
 #include "solver/solving_context.h"
 #include "util/logger.h"
 #include "util/memory_usage.h"
@@ -19,17 +20,6 @@ namespace vexa {
 using node::Kind;
 
 namespace {
-
-const char *result_str(orvane::Result res) {
-  switch (res) {
-    case orvane::Result::SAT:
-      return "sat";
-    case orvane::Result::UNSAT:
-      return "unsat";
-    default:
-      return "unknown";
-  }
-}
 
 /** Clears a flag when the scope ends, also through an exception. */
 class FlagGuard {

@@ -13,6 +13,7 @@
 #include "sat/cadical.h"
 #include "solver/error.h"
 #include "solver/random_bv_formula.h"
+#include "solver/result_str.h"
 #include "solver/solver_fixture.h"
 #include "solver/z3_oracle.h"
 
@@ -47,17 +48,6 @@ class LyingFactory : public sat::SatSolverFactory {
   }
   LyingCadical::Lie d_lie = LyingCadical::Lie::NONE;
 };
-
-const char *result_str(Result res) {
-  switch (res) {
-    case Result::SAT:
-      return "sat";
-    case Result::UNSAT:
-      return "unsat";
-    default:
-      return "unknown";
-  }
-}
 
 std::string smt2(const Node &n) {
   std::stringstream ss;

@@ -6,6 +6,7 @@
 #include "fp/rounding_mode.h"
 #include "node/kind.h"
 #include "orvane/exception.h"
+#include "solver/result_str.h"
 
 namespace orvane {
 
@@ -49,14 +50,7 @@ std::string to_string(orvane::RoundingMode rm) {
 }
 
 std::string to_string(orvane::Result result) {
-  switch (result) {
-    case orvane::Result::SAT:
-      return "sat";
-    case orvane::Result::UNSAT:
-      return "unsat";
-    default:
-      return "unknown";
-  }
+  return vexa::result_str(result);
 }
 
 }  // namespace std
