@@ -13,7 +13,9 @@
 #include "fp/floating_point.h"
 #include "fp/rounding_mode.h"
 #include "node/compute_value_exception.h"
+#include "node/fold_values.h"
 #include "node/kind_info.h"
+#include "node/node_fixture.h"
 #include "node/node_manager.h"
 
 namespace vexa {
@@ -306,44 +308,14 @@ class RandomTerms {
   std::mt19937 d_rng;
 };
 
-/** Folds a term over value leaves bottom-up through the evaluator. */
-Node fold(NodeManager &nm, const Node &root) {
-  std::unordered_map<Node, Node> values;
-  std::vector<std::pair<Node, bool>> stack{{root, false}};
-  while (!stack.empty()) {
-    auto [n, done] = stack.back();
-    stack.pop_back();
-    if (values.count(n))
-      continue;
-    if (n.is_value()) {
-      values.emplace(n, n);
-      continue;
-    }
-    if (!done) {
-      stack.emplace_back(n, true);
-      for (const Node &c : n)
-        stack.emplace_back(c, false);
-      continue;
-    }
-    std::vector<Node> children;
-    for (const Node &c : n)
-      children.push_back(values.at(c));
-    values.emplace(n, Evaluator::evaluate(nm, n.kind(), children, n.indices()));
-  }
-  return values.at(root);
-}
-
 }  // namespace
 
-class EvaluatorTest : public ::testing::Test {
+class EvaluatorTest : public test::NodeFixture {
  protected:
   Node eval(Kind k,
             std::vector<Node> values,
             std::vector<uint64_t> indices = {}) {
     return Evaluator::evaluate(d_nm, k, values, indices);
-  }
-  Node bv(uint64_t w, uint64_t v) {
-    return d_nm.mk_value(BitVector::from_ui(w, v));
   }
   Node fp(const std::string &real,
           uint64_t e = 8,
@@ -353,7 +325,6 @@ class EvaluatorTest : public ::testing::Test {
   }
   Node rm(RoundingMode r) { return d_nm.mk_value(r); }
 
-  NodeManager d_nm;
   Node d_true = d_nm.mk_value(true);
   Node d_false = d_nm.mk_value(false);
 };
@@ -363,7 +334,7 @@ TEST_F(EvaluatorTest, RandomBitVectorTerms) {
   for (int i = 0; i < 3000; ++i) {
     uint64_t w = 1 + i % 8;
     Expr e = i % 3 == 0 ? gen.boolean(4) : gen.bv(w, 4);
-    Node got = fold(d_nm, e.term);
+    Node got = test::fold_values(d_nm, e.term);
     Node want =
         e.width == 0 ? d_nm.mk_value(e.value != 0) : bv(e.width, e.value);
     ASSERT_EQ(got, want) << e.term;

@@ -9,22 +9,13 @@
 #include "bv/bitvector.h"
 #include "fp/floating_point.h"
 #include "fp/rounding_mode.h"
+#include "node/node_fixture.h"
 #include "node/node_manager.h"
 
 namespace vexa::node::utils {
 
-class NodeUtilsTest : public ::testing::Test {
+class NodeUtilsTest : public test::NodeFixture {
  protected:
-  Node bv(uint64_t w, uint64_t v) {
-    return d_nm.mk_value(BitVector::from_ui(w, v));
-  }
-  Node mk(Kind k,
-          std::initializer_list<Node> c,
-          std::initializer_list<uint64_t> i = {}) {
-    return d_nm.mk_node(k, c, i);
-  }
-
-  NodeManager d_nm;
   Type d_bool = d_nm.mk_bool_type();
   Type d_bv8 = d_nm.mk_bv_type(8);
   Node d_a = d_nm.mk_const(d_bv8, "a");

@@ -9,6 +9,7 @@
 #include "bv/bitvector.h"
 #include "fp/floating_point.h"
 #include "node/assertion_stack.h"
+#include "node/node_fixture.h"
 #include "node/node_manager.h"
 #include "util/stream_settings.h"
 
@@ -16,7 +17,7 @@ namespace vexa {
 
 using node::Kind;
 
-class Btor2PrinterTest : public ::testing::Test {
+class Btor2PrinterTest : public test::NodeFixture {
  protected:
   std::string print(const std::vector<Node> &assertions, uint8_t format = 0) {
     std::stringstream ss;
@@ -38,16 +39,7 @@ class Btor2PrinterTest : public ::testing::Test {
     out = ss.str();
     return "";
   }
-  Node bv(uint64_t w, uint64_t v) {
-    return d_nm.mk_value(BitVector::from_ui(w, v));
-  }
-  Node mk(Kind k,
-          std::initializer_list<Node> c,
-          std::initializer_list<uint64_t> i = {}) {
-    return d_nm.mk_node(k, c, i);
-  }
 
-  NodeManager d_nm;
   Type d_bool = d_nm.mk_bool_type();
   Type d_bv4 = d_nm.mk_bv_type(4);
 };

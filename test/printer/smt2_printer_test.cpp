@@ -11,6 +11,7 @@
 #include "fp/floating_point.h"
 #include "fp/rounding_mode.h"
 #include "node/assertion_stack.h"
+#include "node/node_fixture.h"
 #include "node/node_manager.h"
 #include "util/stream_settings.h"
 
@@ -18,7 +19,7 @@ namespace vexa {
 
 using node::Kind;
 
-class Smt2PrinterTest : public ::testing::Test {
+class Smt2PrinterTest : public test::NodeFixture {
  protected:
   std::string text(const Node &n) {
     std::stringstream ss;
@@ -30,17 +31,8 @@ class Smt2PrinterTest : public ::testing::Test {
     Smt2Printer::print_formula(ss, assertions);
     return ss.str();
   }
-  Node bv(uint64_t w, uint64_t v) {
-    return d_nm.mk_value(BitVector::from_ui(w, v));
-  }
-  Node mk(Kind k,
-          std::initializer_list<Node> c,
-          std::initializer_list<uint64_t> i = {}) {
-    return d_nm.mk_node(k, c, i);
-  }
   static std::string id(const Node &n) { return std::to_string(n.id()); }
 
-  NodeManager d_nm;
   Type d_bool = d_nm.mk_bool_type();
   Type d_bv8 = d_nm.mk_bv_type(8);
   Type d_fp16 = d_nm.mk_fp_type(5, 11);

@@ -17,6 +17,7 @@
 
 #include "bv/bitvector.h"
 #include "node/evaluator.h"
+#include "node/fold_values.h"
 #include "node/node_manager.h"
 #include "node/node_utils.h"
 #include "printer/smt2_printer.h"
@@ -41,32 +42,6 @@ std::string run(const std::string &command) {
     out += buf;
   }
   return out;
-}
-
-Node fold(NodeManager &nm, const Node &root) {
-  std::unordered_map<Node, Node> values;
-  std::vector<std::pair<Node, bool>> stack{{root, false}};
-  while (!stack.empty()) {
-    auto [n, done] = stack.back();
-    stack.pop_back();
-    if (values.count(n))
-      continue;
-    if (n.is_value()) {
-      values.emplace(n, n);
-      continue;
-    }
-    if (!done) {
-      stack.emplace_back(n, true);
-      for (const Node &c : n)
-        stack.emplace_back(c, false);
-      continue;
-    }
-    std::vector<Node> children;
-    for (const Node &c : n)
-      children.push_back(values.at(c));
-    values.emplace(n, Evaluator::evaluate(nm, n.kind(), children, n.indices()));
-  }
-  return values.at(root);
 }
 
 /** The value of a closed term under `env`, quantifiers by enumeration. */
@@ -97,7 +72,7 @@ Node value(NodeManager &nm,
   }
   if ((t.node_info() & node::NodeData::s_info_quant) == 0) {
     std::unordered_map<Node, Node> cache;
-    return fold(nm, node::utils::substitute(nm, t, env, cache));
+    return test::fold_values(nm, node::utils::substitute(nm, t, env, cache));
   }
   std::vector<Node> children;
   for (const Node &c : t)
