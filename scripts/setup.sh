@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake make libgmp-dev libmpfr-dev libcadical-dev libsymfpu-dev
-          libgtest-dev libgmock-dev libbenchmark-dev pkg-config z3 cvc5)
+          libgtest-dev libgmock-dev libbenchmark-dev pkg-config z3 cvc5
+          python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
