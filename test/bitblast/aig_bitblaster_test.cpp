@@ -1,3 +1,6 @@
+// The word-level bit-blaster, vexa::bitblast::AigBitblaster, over AIG
+// literals; the node-level one is tested in solver/bv/aig_bitblaster_test.cpp.
+
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,3 +1,6 @@
+// The node-level bit-blaster, vexa::bv::AigBitblaster, which translates
+// terms; the word-level one is tested in bitblast/aig_bitblaster_test.cpp.
+
 #include <gtest/gtest.h>
 
 #include <functional>
