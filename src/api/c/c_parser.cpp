@@ -185,7 +185,11 @@ Orvane *orvane_parser_get_orvane(OrvaneParser *parser) {
   if (!parser->d_orvane) {
     parser->d_orvane = std::make_unique<Orvane>(solver, parser->d_tm);
   } else if (parser->d_orvane->d_orvane != solver.get()) {
-    // A reset replaced the solver: the record follows the parser.
+    // A reset replaced the solver: the record follows the parser, with the
+    // termination callback set on the record.
+    if (parser->d_orvane->d_terminator) {
+      solver->configure_terminator(parser->d_orvane->d_terminator.get());
+    }
     parser->d_orvane->d_shared = solver;
     parser->d_orvane->d_orvane = solver.get();
   }

@@ -96,6 +96,11 @@ static void test_answers_and_errors(void) {
   orvane_term_manager_delete(tm);
 }
 
+static int32_t count_and_go_on(void *state) {
+  ++*(int *)state;
+  return 0;
+}
+
 /* After "reset" the parser makes a new solver: the record handed out before
  * stays valid and follows the parser on the next request. */
 static void test_solver_across_reset(void) {
@@ -115,8 +120,13 @@ static void test_solver_across_reset(void) {
   CHECK(size == 1);
   CHECK_STR(orvane_term_to_string(as[0]), "a");
 
-  orvane_parser_parse(p, "(reset)(declare-const b Bool)(assert (not b))", true,
-                      false, &err);
+  int polled = 0;
+  orvane_set_termination_callback(s, count_and_go_on, &polled);
+  orvane_parser_parse(p,
+                      "(reset)(declare-const b Bool)(assert (not b))"
+                      "(declare-const x (_ BitVec 8))"
+                      "(assert (bvult #x01 x))",
+                      true, false, &err);
   CHECK(err == NULL);
   /* The old record still reaches a live solver. */
   as = orvane_get_assertions(s, &size);
@@ -124,18 +134,17 @@ static void test_solver_across_reset(void) {
   Orvane *s2 = orvane_parser_get_orvane(p);
   CHECK(s2 == s);
   as = orvane_get_assertions(s, &size);
-  CHECK(size == 1);
+  CHECK(size == 2);
   CHECK_STR(orvane_term_to_string(as[0]), "(not b)");
+  /* The callback set on the record reaches the new solver. */
+  polled = 0;
   CHECK(orvane_check_sat(s) == ORVANE_RESULT_SAT);
+  CHECK(polled > 0);
+  CHECK(orvane_get_termination_callback_state(s) == &polled);
 
   orvane_parser_delete(p);
   orvane_options_delete(o);
   orvane_term_manager_delete(tm);
-}
-
-static int32_t count_and_go_on(void *state) {
-  ++*(int *)state;
-  return 0;
 }
 
 static void test_termination_callbacks(void) {
