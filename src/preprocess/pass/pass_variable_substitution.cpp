@@ -13,6 +13,27 @@
 
 namespace vexa::preprocess::pass {
 
+namespace {
+
+/** True when `var` occurs in `term`. */
+bool occurs_in(const Node &var, const Node &term) {
+  std::unordered_set<Node> visited;
+  std::vector<Node> visit{term};
+  while (!visit.empty()) {
+    Node cur = visit.back();
+    visit.pop_back();
+    if (cur == var) {
+      return true;
+    }
+    if (visited.insert(cur).second) {
+      visit.insert(visit.end(), cur.begin(), cur.end());
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 using node::Kind;
 
 Kind get_subst_inv_ineq_kind(Kind kind) {
@@ -619,8 +640,13 @@ Node PassVariableSubstitution::split_concat_eq(const Node &equality,
   if (concat.kind() != Kind::BV_CONCAT) {
     return equality;
   }
-  Rewriter &rewriter = d_env.rewriter();
   const Node &other = equality[1 - side];
+  // A free constant equal to a concatenation that does not hold it is a
+  // substitution as it stands; split, its pieces would be substituted back.
+  if (other.is_const() && !occurs_in(other, concat)) {
+    return equality;
+  }
+  Rewriter &rewriter = d_env.rewriter();
   uint64_t w = other.type().bv_size();
   uint64_t h = concat[0].type().bv_size();
   Node oh = rewriter.mk_node(Kind::BV_EXTRACT, {other}, {w - 1, w - h});

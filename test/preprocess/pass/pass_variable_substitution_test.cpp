@@ -254,16 +254,19 @@ TEST_F(TestPassVariableSubstitution, concat_equations) {
   PassVariableSubstitution &pass = mk_pass();
   Node c = cst(4, "c"), d = cst(4, "d"), e = cst(4, "e"), f = cst(4, "f");
   Node cd = mk(Kind::BV_CONCAT, {c, d});
+  // A free constant equal to a concatenation without it is a substitution
+  // as it stands: split, its parts would be substituted back.
   std::vector<Node> res = pass.normalize_substitution_eq_bv_concat(eq(cd, x));
+  EXPECT_TRUE(res.empty());
+  EXPECT_EQ(pass_stat("normalize_eq::num_bv_concat"), 0u);
+  // Splits into two equalities of the parts.
+  res = pass.normalize_substitution_eq_bv_concat(
+      eq(cd, mk(Kind::BV_CONCAT, {e, f})));
   ASSERT_EQ(res.size(), 2u);
   EXPECT_EQ(pass_stat("normalize_eq::num_bv_concat"), 2u);
   for (const Node &n : res) {
     EXPECT_EQ(n.kind(), Kind::EQUAL) << n;
   }
-  // Splits into two equalities of the parts.
-  res = pass.normalize_substitution_eq_bv_concat(
-      eq(cd, mk(Kind::BV_CONCAT, {e, f})));
-  EXPECT_EQ(res.size(), 2u);
   // A split that the rewriter turns into false or back into one equality
   // ends there.
   res = pass.normalize_substitution_eq_bv_concat(eq(
