@@ -106,9 +106,6 @@ const std::set<std::string> &options_without_effect() {
       "interpolants-simp",
       "interpolants-stats",
       "interpolants-print-stats",
-      "pp-elim-extracts",
-      "pp-elim-bvudiv",
-      "pp-normalize",
       "dbg-rw-node-thresh",
       "dbg-pp-node-thresh",
   };

@@ -37,6 +37,9 @@ Preprocessor::Preprocessor(SolvingContext &context)
       d_pass_rewrite(d_env, &d_backtrack_mgr),
       d_pass_contradicting_ands(d_env, &d_backtrack_mgr),
       d_pass_elim_lambda(d_env, &d_backtrack_mgr),
+      d_pass_elim_udiv(d_env, &d_backtrack_mgr),
+      d_pass_normalize(d_env, &d_backtrack_mgr),
+      d_pass_elim_extract(d_env, &d_backtrack_mgr),
       d_pass_embedded_constraints(d_env, &d_backtrack_mgr),
       d_pass_variable_substitution(d_env, &d_backtrack_mgr),
       d_pass_flatten_and(d_env, &d_backtrack_mgr),
@@ -120,6 +123,9 @@ orvane::Result Preprocessor::preprocess() {
   d_pass_rewrite.clear_cache();
   d_pass_contradicting_ands.clear_cache();
   d_pass_elim_lambda.clear_cache();
+  d_pass_elim_udiv.clear_cache();
+  d_pass_normalize.clear_cache();
+  d_pass_elim_extract.clear_cache();
   d_pass_embedded_constraints.clear_cache();
   d_pass_variable_substitution.clear_cache();
   d_pass_flatten_and.clear_cache();
@@ -140,6 +146,10 @@ void Preprocessor::apply(AssertionVector &assertions) {
     return;
   }
   const option::Options &options = d_env.options();
+  // Normal forms are found in the first call only and re-applied later.
+  if (d_num_calls > 1) {
+    d_pass_normalize.set_reuse_only();
+  }
   // The skeleton is simplified only for a window at the first assertion.
   bool skeleton_done = !assertions.initial_assertions();
   // Two passes that undo each other's changes modify the window in every
@@ -204,6 +214,21 @@ void Preprocessor::apply(AssertionVector &assertions) {
       apply_pass(d_pass_contradicting_ands, assertions);
     }
     apply_pass(d_pass_elim_lambda, assertions);
+    if (options.pp_elim_bvudiv()) {
+      apply_pass(d_pass_elim_udiv, assertions);
+    }
+    if (options.pp_normalize() && options.rewrite_level() > 1) {
+      apply_pass(d_pass_normalize, assertions);
+      if (is_inconsistent()) {
+        return;
+      }
+    }
+    if (options.pp_elim_extracts()) {
+      apply_pass(d_pass_elim_extract, assertions);
+      if (is_inconsistent()) {
+        return;
+      }
+    }
     for (PreprocessingPass *pass : d_extra_passes) {
       apply_pass(*pass, assertions);
       if (is_inconsistent()) {

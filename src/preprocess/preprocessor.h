@@ -14,9 +14,12 @@
 #include "orvane/result.h"
 #include "preprocess/assertion_tracker.h"
 #include "preprocess/pass/pass_contradicting_ands.h"
+#include "preprocess/pass/pass_elim_extract.h"
 #include "preprocess/pass/pass_elim_lambda.h"
+#include "preprocess/pass/pass_elim_udiv.h"
 #include "preprocess/pass/pass_embedded_constraints.h"
 #include "preprocess/pass/pass_flatten_and.h"
+#include "preprocess/pass/pass_normalize.h"
 #include "preprocess/pass/pass_rewrite.h"
 #include "preprocess/pass/pass_skeleton_preproc.h"
 #include "preprocess/pass/pass_variable_substitution.h"
@@ -118,6 +121,9 @@ class Preprocessor {
   pass::PassRewrite d_pass_rewrite;
   pass::PassContradictingAnds d_pass_contradicting_ands;
   pass::PassElimLambda d_pass_elim_lambda;
+  pass::PassElimUdiv d_pass_elim_udiv;
+  pass::PassNormalize d_pass_normalize;
+  pass::PassElimExtract d_pass_elim_extract;
   pass::PassEmbeddedConstraints d_pass_embedded_constraints;
   pass::PassVariableSubstitution d_pass_variable_substitution;
   pass::PassFlattenAnd d_pass_flatten_and;

@@ -36,10 +36,9 @@ class PassElimExtract : public PreprocessingPass {
   };
 
   /** Adds the extracts over constants in `assertion` to `extracts`. */
-  void collect_extracts(
-      const Node &assertion,
-      std::unordered_map<Node, std::vector<Node>> &extracts,
-      std::vector<Node> &order);
+  void collect_extracts(const Node &assertion,
+                        std::unordered_map<Node, std::vector<Node>> &extracts,
+                        std::vector<Node> &order);
 
   std::unordered_set<Node> d_visited;
   Statistics d_ee_stats;

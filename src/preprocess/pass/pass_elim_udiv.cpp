@@ -92,8 +92,8 @@ Node PassElimUdiv::process(const Node &term) {
             Kind::IMPLIES,
             {b_nz,
              nm.mk_node(Kind::EQUAL, {nm.mk_node(Kind::BV_ADD, {qb, r}), a})}));
-        constraints.push_back(
-            nm.mk_node(Kind::IMPLIES, {b_nz, nm.mk_node(Kind::BV_ULT, {r, b})}));
+        constraints.push_back(nm.mk_node(
+            Kind::IMPLIES, {b_nz, nm.mk_node(Kind::BV_ULT, {r, b})}));
         constraints.push_back(nm.mk_node(
             Kind::IMPLIES, {b_z, nm.mk_node(Kind::EQUAL, {q, ones})}));
         constraints.push_back(

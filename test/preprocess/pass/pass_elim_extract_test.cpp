@@ -120,11 +120,11 @@ TEST_F(TestPassElimExtract, equisatisfiable_on_random_formulas) {
       Node e = nm.mk_node(Kind::BV_EXTRACT, {k}, {hi, lo});
       Node other = cs[gen.pick(static_cast<uint32_t>(cs.size()))];
       uint64_t ow = other.type().bv_size();
-      Node oe = nm.mk_node(Kind::BV_EXTRACT, {other},
-                           {std::min(ow - 1, hi - lo), 0});
+      Node oe =
+          nm.mk_node(Kind::BV_EXTRACT, {other}, {std::min(ow - 1, hi - lo), 0});
       if (oe.type() == e.type()) {
-        as.push_back(nm.mk_node(gen.pick(2) ? Kind::BV_ULT : Kind::EQUAL,
-                                {e, oe}));
+        as.push_back(
+            nm.mk_node(gen.pick(2) ? Kind::BV_ULT : Kind::EQUAL, {e, oe}));
       }
     }
   };

@@ -1,0 +1,113 @@
+#ifndef VEXA_PREPROCESS_PASS_PASS_NORMALIZE_H_INCLUDED
+#define VEXA_PREPROCESS_PASS_PASS_NORMALIZE_H_INCLUDED
+
+#include <gmpxx.h>
+
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "bv/bitvector.h"
+#include "preprocess/preprocessing_pass.h"
+#include "rewrite/rewriter.h"
+
+namespace vexa::preprocess::pass {
+
+/**
+ * Brings sums and products, and the equalities and inequalities over them,
+ * into a canonical shape: summands with their coefficients modulo 2^w,
+ * factors with their exponents. Common summands of the two sides of an
+ * equality cancel; common factors become one shared product. A normalized
+ * version replaces the assertions only when bit-blasting it takes fewer
+ * AND gates, or when it turns an assertion into false.
+ */
+class PassNormalize : public PreprocessingPass {
+ public:
+  /** Summand -> coefficient modulo 2^w, in node order. */
+  using SumMap = std::map<Node, BitVector>;
+  /** Factor -> exponent, in node order. */
+  using ProdMap = std::map<Node, mpz_class>;
+
+  PassNormalize(Env &env, backtrack::BacktrackManager *mgr);
+
+  void apply(AssertionVector &assertions) override;
+  Node process(const Node &term) override;
+
+  /** From the second preprocessing call on: only re-apply what earlier
+   * calls found. */
+  void set_reuse_only() { d_reuse_only = true; }
+
+  /** Adds the summands of `n` with their coefficients to `occs`. */
+  void compute_occurrences_add(const Node &n, SumMap &occs) const;
+  /** Adds the factors of `n` with their exponents to `occs`. */
+  void compute_occurrences_mul(const Node &n, ProdMap &occs) const;
+  /** Flattens `occs` of the sum `n` in place; returns its constant, which
+   * is kept in the map as a value key when `keep_value`. */
+  BitVector normalize_add(const Node &n,
+                          SumMap &occs,
+                          bool keep_value,
+                          bool expand_negated_sums);
+  /** The same for the product `n`; returns the constant factor. */
+  BitVector normalize_mul(const Node &n, ProdMap &occs, bool keep_value);
+  /** The sum of `occs`; null when nothing is left. */
+  Node mk_sum(const SumMap &occs);
+  /** The product of `occs`; null when nothing is left. */
+  Node mk_prod(const ProdMap &occs);
+
+ private:
+  struct Statistics {
+    Statistics(util::Statistics &stats, const std::string &prefix);
+    util::TimerStatistic &time_normalize_add;
+    util::TimerStatistic &time_normalize_mul;
+    util::TimerStatistic &time_compute_occs;
+    util::TimerStatistic &time_score;
+    uint64_t &num_normalizations;
+    uint64_t &num_common_normalizations;
+    uint64_t &num_normalized_assertions;
+    uint64_t &num_pass1;
+    uint64_t &num_cycles_skipped;
+  };
+
+  /** Removes the common part of both maps and returns it. */
+  static SumMap common_sum(SumMap &a, SumMap &b);
+  static ProdMap common_prod(ProdMap &a, ProdMap &b);
+
+  /** Equality of two sums or two products in normal form; the second is
+   * true when it differs from the input. */
+  std::pair<Node, bool> normalize_eq(node::Kind kind,
+                                     const Node &l,
+                                     const Node &r);
+  /** A relation over sums or products under wrappers, with the common
+   * part of both sides shared. */
+  std::pair<Node, bool> normalize_comm_assoc(node::Kind kind,
+                                             const Node &l,
+                                             const Node &r);
+  /** The arithmetic term under masks, extracts, shifts, concatenations
+   * with values and negations. */
+  static Node get_top(const Node &n);
+  /** `n` with the term that `get_top` finds replaced by `new_top`. */
+  Node rebuild_top(const Node &n, const Node &new_top);
+  Node normalize_equality(const Node &e);
+
+  /** True when following the recorded forms from `to` reaches `from`. */
+  bool leads_back(const Node &from, const Node &to) const;
+
+  std::unordered_map<Node, Node> d_cache;
+  /** Assertion -> the normalized form that replaced it. */
+  std::unordered_map<Node, Node> d_normalized;
+  Rewriter d_rewriter;
+  bool d_enable_scoring = true;
+  bool d_reuse_only = false;
+  Statistics d_no_stats;
+};
+
+std::ostream &operator<<(std::ostream &out,
+                         const std::map<Node, BitVector> &occs);
+
+}  // namespace vexa::preprocess::pass
+
+#endif
