@@ -87,6 +87,11 @@ TEST_F(TestArrayFunValues, values_of_unregistered_terms) {
   ASSERT_EQ(fv.kind(), Kind::LAMBDA);
   EXPECT_EQ(ctx->get_value(mk(Kind::APPLY, {fv, bv(8, 2)})), bv(8, 4));
   EXPECT_EQ(ctx->get_value(eq(f, f)), tru());
+  // Functions are compared by their models, not by their lambda terms.
+  Node g1 = d_nm.mk_const(f.type(), "g1");
+  Node g2 = d_nm.mk_const(f.type(), "g2");
+  EXPECT_EQ(ctx->get_value(eq(g1, g2)), tru());
+  EXPECT_EQ(ctx->get_value(eq(f, g1)), fls());
 }
 
 // Applications that agree on their arguments only in the model, with
