@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Equivalences by associativity, commutativity and distributivity of bvmul
+# and bvadd, 8 to 64 bits, and the sum-heavy files of the QF_BV corpus:
+# bench/compare.sh with normalization on and off, then the AIG sizes that
+# the normalization pass reports (before and after) for each file.
+#
+#   bench/normalize.sh [TIMEOUT_SECONDS] [JOBS]
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+timeout_s=${1:-10}
+jobs=${2:-$(nproc)}
+bin=${ORVANE_BIN:-$here/../build/bin/orvane}
+corpus=$here/../../shared/bench/smtlib/QF_BV
+out=$(mktemp -d /tmp/orvane_normalize_XXXXXX)
+trap 'rm -rf "$out"' EXIT
+mkdir -p "$out/gen/sat" "$out/gen/unsat" "$out/corpus/unsat"
+
+python3 - "$out/gen" <<'PY'
+import random, sys
+out = sys.argv[1]
+rng = random.Random(1)
+
+def bv(w, n):
+    return "".join("(declare-const %s%d (_ BitVec %d))\n" % ("x", i, w) for i in range(n))
+
+def prod(ts):
+    t = ts[0]
+    for s in ts[1:]:
+        t = "(bvmul %s %s)" % (t, s)
+    return t
+
+def add(ts):
+    t = ts[0]
+    for s in ts[1:]:
+        t = "(bvadd %s %s)" % (t, s)
+    return t
+
+def write(name, status, w, n, l, r):
+    with open("%s/%s/%s_w%d.smt2" % (out, status, name, w), "w") as f:
+        f.write("(set-logic QF_BV)\n" + bv(w, n))
+        f.write("(assert (not (= %s %s)))\n(check-sat)\n" % (l, r))
+
+for w in (8, 16, 32, 64):
+    x = ["x%d" % i for i in range(8)]
+    write("assoc", "unsat", w, 3, prod([prod(x[:2]), x[2]]),
+          "(bvmul x0 (bvmul x1 x2))")
+    write("distrib", "unsat", w, 3, "(bvmul x0 (bvadd x1 x2))",
+          add(["(bvmul x0 x1)", "(bvmul x0 x2)"]))
+    for n in (4, 6, 8):
+        ys = x[:n]
+        zs = ys[:]
+        rng.shuffle(zs)
+        write("commute%d" % n, "unsat", w, n, prod(ys), prod(zs))
+    # (a+b)*(c+d)*(e+f) against its expansion.
+    pairs = [("x0", "x1"), ("x2", "x3"), ("x4", "x5")]
+    l = prod([add(list(p)) for p in pairs])
+    mono = [prod([a, b, c]) for a in pairs[0] for b in pairs[1] for c in pairs[2]]
+    rng.shuffle(mono)
+    write("expand3", "unsat", w, 6, l, add(mono))
+    # a chain of distributions and re-associations.
+    write("chain", "unsat", w, 4,
+          "(bvmul (bvadd x0 x1) (bvmul x2 (bvadd x3 x0)))",
+          add(["(bvmul x2 (bvmul x0 x3))", "(bvmul (bvmul x0 x0) x2)",
+               "(bvmul x1 (bvmul x3 x2))", "(bvmul x2 (bvmul x1 x0))"]))
+    # Not equivalent: the last monomial is missing.
+    write("distrib_missing", "sat", w, 3, "(bvmul x0 (bvadd x1 x2))",
+          add(["(bvmul x0 x1)", "x2"]))
+PY
+
+if [ -d "$corpus" ]; then
+  find "$corpus" \( -name 'commute*' -o -name 'distrib*' \) -exec cp {} "$out/corpus/unsat/" \;
+fi
+
+cat > "$out/orvane-off" <<SH
+#!/bin/sh
+exec "$bin" --pp-normalize=false "\$@"
+SH
+chmod +x "$out/orvane-off"
+
+for set in gen corpus; do
+  [ -n "$(ls -A "$out/$set/unsat")" ] || continue
+  echo "== $set, normalization on"
+  ORVANE_BIN=$bin bash "$here/compare.sh" "$out/$set" "$timeout_s" "$jobs"
+  echo "== $set, normalization off (orvane only)"
+  # compare.sh runs the reference solvers again; only our line is new.
+  ORVANE_BIN=$out/orvane-off bash "$here/compare.sh" "$out/$set" \
+    "$timeout_s" "$jobs" | grep -v -E '^(z3|cvc5) '
+done
+
+echo "== AIG and-gates scored by the normalization pass (before -> after)"
+for f in $(find "$out/gen" "$out/corpus" -name '*.smt2' | sort); do
+  sizes=$(timeout "$timeout_s" "$bin" -v 1 "$f" 2>&1 |
+    sed -n 's/.*AIG size \(initial\|pass 1\): *\([0-9]*\).*/\2/p' | tr '\n' ' ')
+  printf '%-28s %s\n' "$(basename "$f")" "${sizes:-no scoring: an assertion became false, or nothing changed}"
+done
