@@ -17,11 +17,23 @@ Node mk(Kind kind, const Node &a) {
 }
 
 Node mk(Kind kind, const Node &a, const Node &b) {
+  if (kind != Kind::BV_CONCAT && a.type() != b.type()) {
+    // Operands of different widths would make a garbage circuit.
+    throw std::out_of_range("bit-vector operands of different widths");
+  }
   return SymFpuNM::s_nm->mk_node(kind, {a, b});
 }
 
 Node mk_bv(const BitVector &bv) {
   return SymFpuNM::s_nm->mk_value(bv);
+}
+
+/** A width computed below zero wraps around; a circuit built with it would
+ * be garbage. */
+void check_width(uint64_t w) {
+  if (w == 0 || w >= (uint64_t{1} << 31)) {
+    throw std::out_of_range("bit-vector width out of range");
+  }
 }
 
 /** A Boolean comparison as a proposition. */
@@ -33,7 +45,7 @@ SymFpuSymProp mk_cmp(Kind kind, const Node &a, const Node &b) {
 
 template <bool is_signed>
 SymFpuSymBV<is_signed>::SymFpuSymBV(unsigned int w, unsigned int v)
-    : d_node(mk_bv(BitVector::from_ui(w, v))) {}
+    : d_node((check_width(w), mk_bv(BitVector::from_ui(w, v)))) {}
 
 template <bool is_signed>
 SymFpuSymBV<is_signed>::SymFpuSymBV(const BitVector &bv) : d_node(mk_bv(bv)) {}
@@ -48,26 +60,31 @@ SymFpuSymBV<is_signed>::SymFpuSymBV(bool value)
 
 template <bool is_signed>
 SymFpuSymBV<is_signed> SymFpuSymBV<is_signed>::one(const bwt &w) {
+  check_width(w);
   return mk_bv(BitVector::mk_one(w));
 }
 
 template <bool is_signed>
 SymFpuSymBV<is_signed> SymFpuSymBV<is_signed>::zero(const bwt &w) {
+  check_width(w);
   return mk_bv(BitVector::mk_zero(w));
 }
 
 template <bool is_signed>
 SymFpuSymBV<is_signed> SymFpuSymBV<is_signed>::allOnes(const bwt &w) {
+  check_width(w);
   return mk_bv(BitVector::mk_ones(w));
 }
 
 template <bool is_signed>
 SymFpuSymBV<is_signed> SymFpuSymBV<is_signed>::maxValue(const bwt &w) {
+  check_width(w);
   return mk_bv(is_signed ? BitVector::mk_max_signed(w) : BitVector::mk_ones(w));
 }
 
 template <bool is_signed>
 SymFpuSymBV<is_signed> SymFpuSymBV<is_signed>::minValue(const bwt &w) {
+  check_width(w);
   return mk_bv(is_signed ? BitVector::mk_min_signed(w) : BitVector::mk_zero(w));
 }
 
@@ -96,7 +113,12 @@ SymFpuSymBV<is_signed> SymFpuSymBV<is_signed>::operator>>(
 template <bool is_signed>
 SymFpuSymBV<is_signed> SymFpuSymBV<is_signed>::signExtendRightShift(
     const SymFpuSymBV &op) const {
-  return mk(Kind::BV_ASHR, d_node, op.d_node);
+  // A narrower amount is sign-extended to this width first.
+  SymFpuSymBV<true> amount(op.d_node);
+  if (op.getWidth() < getWidth()) {
+    amount = amount.extend(getWidth() - op.getWidth());
+  }
+  return mk(Kind::BV_ASHR, d_node, amount.getNode());
 }
 
 template <bool is_signed>
@@ -203,6 +225,7 @@ SymFpuSymProp SymFpuSymBV<is_signed>::operator>(const SymFpuSymBV &op) const {
 
 template <bool is_signed>
 SymFpuSymBV<is_signed> SymFpuSymBV<is_signed>::extend(bwt k) const {
+  check_width(uint64_t{getWidth()} + k);
   return SymFpuNM::s_nm->mk_node(
       is_signed ? Kind::BV_SIGN_EXTEND : Kind::BV_ZERO_EXTEND, {d_node}, {k});
 }

@@ -1,5 +1,6 @@
 #include "solver/fp/word_blaster.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -62,6 +63,56 @@ SymUnpacked float_to_float(const Fmt &src,
   SymUnpacked wide =
       symfpu::convertFloatToFloat<SymFpuSymTraits>(src, mid, rm, uf);
   return symfpu::convertFloatToFloat<SymFpuSymTraits>(mid, tgt, rm, wide);
+}
+
+/**
+ * SymFPU's rounding to an integer is wrong in formats with a three-bit
+ * exponent, and in formats whose significand does not fit in a number as
+ * wide as the unpacked exponent. It then runs in a format with a five-bit
+ * exponent and the same significand, into which the operand converts
+ * exactly; the integer converts back under the same rounding mode, which is
+ * exact when it is representable and overflows as the rounding mode
+ * directs otherwise.
+ */
+SymUnpacked round_to_integral(const Fmt &fmt,
+                              const SymFpuSymRM &rm,
+                              const SymUnpacked &uf) {
+  using Unpacked = symfpu::unpackedFloat<SymFpuSymTraits>;
+  uint32_t exp = Unpacked::exponentWidth(fmt);
+  uint32_t sig = Unpacked::significandWidth(fmt);
+  if (fmt.exponentWidth() > 3 && sig != exp &&
+      sig < (uint32_t{1} << (exp - 1))) {
+    return symfpu::roundToIntegral<SymFpuSymTraits>(fmt, rm, uf);
+  }
+  Fmt wide(std::max<uint32_t>(5, fmt.exponentWidth() + 2), sig);
+  uint32_t wexp = Unpacked::exponentWidth(wide);
+  if (sig == wexp || sig >= (uint32_t{1} << (wexp - 1))) {
+    throw std::out_of_range("rounding to integral in this format");
+  }
+  SymUnpacked w =
+      symfpu::convertFloatToFloat<SymFpuSymTraits>(fmt, wide, rm, uf);
+  SymUnpacked r = symfpu::roundToIntegral<SymFpuSymTraits>(wide, rm, w);
+  return float_to_float(wide, fmt, rm, r);
+}
+
+/**
+ * SymFPU's square root is wrong in formats with a three-bit exponent and a
+ * significand of four bits or more; there it runs in a format with a wider
+ * exponent and more than twice the precision, into which the operand
+ * converts exactly, and the result is rounded once more: with that much
+ * precision the second rounding gives the correctly rounded root.
+ */
+SymUnpacked square_root(const Fmt &fmt,
+                        const SymFpuSymRM &rm,
+                        const SymUnpacked &uf) {
+  if (fmt.exponentWidth() > 3) {
+    return symfpu::sqrt<SymFpuSymTraits>(fmt, rm, uf);
+  }
+  Fmt wide(5, 2 * fmt.significandWidth() + 3);
+  SymUnpacked w =
+      symfpu::convertFloatToFloat<SymFpuSymTraits>(fmt, wide, rm, uf);
+  SymUnpacked r = symfpu::sqrt<SymFpuSymTraits>(wide, rm, w);
+  return symfpu::convertFloatToFloat<SymFpuSymTraits>(wide, fmt, rm, r);
 }
 
 /**
@@ -262,6 +313,12 @@ Node WordBlaster::_word_blast(const Node &node) {
 
     const Type &type = cur.type();
     Kind k = cur.kind();
+    if (type.is_fp() && type.fp_exp_size() < 3) {
+      // SymFPU's circuits are wrong for some operations in formats with a
+      // two-bit exponent (sqrt in (2, 2) rounds the wrong way, and (2, 3)
+      // gives contradictory circuits): refused.
+      throw std::out_of_range("floating-point format too small");
+    }
     if (k == Kind::ITE && type.is_rm()) {
       in.d_rm_map.emplace(
           cur, symfpu::ITE(SymFpuSymProp(cur[0]), R(cur[1]), R(cur[2])));
@@ -339,12 +396,10 @@ Node WordBlaster::_word_blast(const Node &node) {
                                                 U(cur[2]), U(cur[3])));
         break;
       case Kind::FP_SQRT:
-        set_U(cur,
-              symfpu::sqrt<SymFpuSymTraits>(Fmt(type), R(cur[0]), U(cur[1])));
+        set_U(cur, square_root(Fmt(type), R(cur[0]), U(cur[1])));
         break;
       case Kind::FP_RTI:
-        set_U(cur, symfpu::roundToIntegral<SymFpuSymTraits>(
-                       Fmt(type), R(cur[0]), U(cur[1])));
+        set_U(cur, round_to_integral(Fmt(type), R(cur[0]), U(cur[1])));
         break;
       case Kind::FP_REM:
         set_U(cur,

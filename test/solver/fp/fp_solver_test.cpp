@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <tuple>
+
 #include "bv/bitvector.h"
 #include "fp/floating_point.h"
 #include "node/node_manager.h"
@@ -147,6 +151,77 @@ TEST_F(FpSolverTest, ModelValues) {
   EXPECT_TRUE(m.value<FloatingPoint>().fpiszero());
   Node sum = ctx.get_value(mk(Kind::FP_ADD, {r, x, y}));
   EXPECT_TRUE(sum.value<FloatingPoint>().fpisnan());
+}
+
+// Formats with a two-bit exponent are refused, not answered wrongly.
+TEST_F(FpSolverTest, TwoBitExponentFormatsAreRefused) {
+  for (uint64_t s : {2, 3, 4, 6}) {
+    SolvingContext ctx(d_nm, d_options, d_factory);
+    Node x = d_nm.mk_const(d_nm.mk_fp_type(2, s));
+    Node r = d_nm.mk_const(d_nm.mk_rm_type());
+    ctx.assert_formula(mk(Kind::FP_IS_NAN, {mk(Kind::FP_SQRT, {r, x})}));
+    EXPECT_EQ(ctx.solve(), Result::UNKNOWN) << s;
+  }
+}
+
+// Small formats, where the circuits need the most care with widths: each
+// operator under every rounding mode over spread values, through the
+// circuit (no rewriting or substitution computes the result with the value
+// class itself).
+TEST_F(FpSolverTest, SmallFormatsAgreeWithValueClass) {
+  option::Options options(d_options);
+  options.rewrite_level.set(0, true);
+  options.pp_variable_subst.set(false, true);
+  options.pp_embedded.set(false, true);
+  options.pp_skeleton_preproc.set(false, true);
+  options.pp_normalize.set(false, true);
+  struct Format {
+    uint64_t e, s;
+  };
+  for (Format f : {Format{3, 2}, Format{3, 3}, Format{3, 4}, Format{3, 5},
+                   Format{4, 3}, Format{4, 5}}) {
+    SCOPED_TRACE(::testing::Message() << f.e << " " << f.s);
+    SolvingContext ctx(d_nm, options, d_factory);
+    std::vector<std::tuple<Node, FloatingPoint, std::string>> checks;
+    uint64_t w = f.e + f.s;
+    uint64_t step = (uint64_t{1} << w) / 16 + 1;
+    for (uint32_t m = 0; m < 5; ++m) {
+      RoundingMode rm = static_cast<RoundingMode>(m);
+      Node r = d_nm.mk_const(d_nm.mk_rm_type());
+      ctx.assert_formula(mk(Kind::EQUAL, {r, d_nm.mk_value(rm)}));
+      for (uint64_t bits = m; bits < (uint64_t{1} << w); bits += step) {
+        FloatingPoint v(f.e, f.s, BitVector::from_ui(w, bits));
+        FloatingPoint yv(f.e, f.s, BitVector::from_ui(w, bits * 5 + 3));
+        Node x = d_nm.mk_const(d_nm.mk_fp_type(f.e, f.s));
+        Node y = d_nm.mk_const(d_nm.mk_fp_type(f.e, f.s));
+        ctx.assert_formula(mk(Kind::EQUAL, {x, d_nm.mk_value(v)}));
+        ctx.assert_formula(mk(Kind::EQUAL, {y, d_nm.mk_value(yv)}));
+        std::vector<std::pair<Node, FloatingPoint>> terms = {
+            {mk(Kind::FP_SQRT, {r, x}), v.fpsqrt(rm)},
+            {mk(Kind::FP_ADD, {r, x, y}), v.fpadd(rm, yv)},
+            {mk(Kind::FP_MUL, {r, x, y}), v.fpmul(rm, yv)},
+            {mk(Kind::FP_DIV, {r, x, y}), v.fpdiv(rm, yv)},
+            {mk(Kind::FP_FMA, {r, x, y, x}), v.fpfma(rm, yv, v)},
+            {mk(Kind::FP_REM, {x, y}), v.fprem(yv)},
+            {mk(Kind::FP_TO_FP_FROM_FP, {r, x}, {5, 11}),
+             FloatingPoint(5, 11, rm, v)},
+        };
+        terms.emplace_back(mk(Kind::FP_RTI, {r, x}), v.fprti(rm));
+        for (auto &[t, want] : terms) {
+          Node out = d_nm.mk_const(t.type());
+          ctx.assert_formula(mk(Kind::EQUAL, {out, t}));
+          std::stringstream what;
+          what << t.kind() << " " << rm << " " << v << " " << yv;
+          checks.emplace_back(out, want, what.str());
+        }
+      }
+    }
+    ASSERT_EQ(ctx.solve(), Result::SAT);
+    for (auto &[out, want, what] : checks) {
+      EXPECT_EQ(ctx.get_value(out).value<FloatingPoint>().as_bv(), want.as_bv())
+          << what;
+    }
+  }
 }
 
 }  // namespace vexa::fp
