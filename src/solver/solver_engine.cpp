@@ -67,7 +67,16 @@ SolverEngine::SolverEngine(SolvingContext &context)
       d_fp_solver(d_env, d_solver_state),
       d_fun_solver(d_env, d_solver_state),
       d_array_solver(d_env, d_solver_state),
-      d_quant_solver(d_env, d_solver_state) {}
+      d_quant_solver(d_env, d_solver_state),
+      d_abstracted_assertions(&d_backtrack_mgr),
+      d_abstracted_originals(&d_backtrack_mgr) {
+  // Interpolants from the bit-blasted formula would name abstraction terms.
+  if (d_env.options().abstraction() &&
+      !d_env.options().produce_interpolants()) {
+    d_abstraction_module =
+        std::make_unique<abstract::AbstractionModule>(d_env, d_solver_state);
+  }
+}
 
 SolverEngine::~SolverEngine() {}
 
@@ -97,9 +106,17 @@ void SolverEngine::process_assertions() {
   sync_scope(d_context.backtrack_mgr()->num_levels());
 }
 
-void SolverEngine::process_assertion(const Node &assertion,
+void SolverEngine::process_assertion(const Node &original,
                                      bool top,
                                      bool lemma) {
+  Node assertion = original;
+  if (d_abstraction_module) {
+    assertion = d_abstraction_module->process_assertion(original, lemma);
+    if (!lemma && assertion != original) {
+      d_abstracted_assertions.push_back(assertion);
+      d_abstracted_originals.push_back(original);
+    }
+  }
   if (!d_register_assertion_cache.contains(assertion)) {
     if (d_logger.is_log_enabled(2)) {
       d_logger.log(2).stream()
@@ -136,7 +153,10 @@ void SolverEngine::process_term(const Node &term) {
     visit.back().second = true;
     bool quant = quant::QuantSolver::is_theory_leaf(cur);
     if (!d_register_theory_cache.contains(cur)) {
-      if (quant) {
+      if (d_abstraction_module && cur.kind() == Kind::AM_ABSTRACT) {
+        d_abstraction_module->register_abstraction(cur);
+        d_new_terms_registered = true;
+      } else if (quant) {
         if (d_logger.is_log_enabled(2)) {
           d_logger.log(2).stream() << "register quantifier term: " << cur;
         }
@@ -245,6 +265,13 @@ orvane::Result SolverEngine::solve() {
         d_stats.num_lemmas_fp += num_pending_lemmas();
         continue;
       }
+      if (d_abstraction_module) {
+        d_abstraction_module->check();
+        if (num_pending_lemmas() > 0) {
+          d_stats.num_lemmas_abstr += num_pending_lemmas();
+          continue;
+        }
+      }
       d_array_solver.check();
       if (num_pending_lemmas() > 0) {
         d_stats.num_lemmas_array += num_pending_lemmas();
@@ -276,7 +303,22 @@ orvane::Result SolverEngine::solve() {
 }
 
 void SolverEngine::unsat_core(std::vector<Node> &core) const {
+  size_t begin = core.size();
   d_bv_solver.unsat_core(core);
+  if (!d_abstraction_module) {
+    return;
+  }
+  // The module keeps the first original of a processed assertion across
+  // pops, which may no longer be asserted: name the latest one of the scope
+  // levels open now.
+  for (size_t i = begin; i < core.size(); ++i) {
+    for (size_t j = d_abstracted_assertions.size(); j-- > 0;) {
+      if (d_abstracted_assertions[j] == core[i]) {
+        core[i] = d_abstracted_originals[j];
+        break;
+      }
+    }
+  }
 }
 
 /* --- Values --------------------------------------------------------------- */
@@ -302,7 +344,12 @@ Node SolverEngine::value(const Node &term) {
         << "get value for (in_solving: " << d_in_solving_mode << "): " << term;
   }
   if (d_in_solving_mode) {
-    process_term(term);
+    // The model is of the processed terms.
+    const Node &processed = d_abstraction_module
+                                ? d_abstraction_module->process(term)
+                                : term;
+    process_term(processed);
+    return _value(processed);
   }
   return _value(term);
 }

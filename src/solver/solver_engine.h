@@ -2,9 +2,11 @@
 #define VEXA_SOLVER_SOLVER_ENGINE_H_INCLUDED
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "abstract/abstraction_module.h"
 #include "backtrack/backtrack_manager.h"
 #include "backtrack/pop_callback.h"
 #include "backtrack/unordered_set.h"
@@ -161,6 +163,12 @@ class SolverEngine {
   fun::FunSolver d_fun_solver;
   array::ArraySolver d_array_solver;
   quant::QuantSolver d_quant_solver;
+  /** Registered assertions that abstraction changed, and the assertions
+   * they came from, of the scope levels open now. */
+  backtrack::vector<Node> d_abstracted_assertions;
+  backtrack::vector<Node> d_abstracted_originals;
+  /** Last, so that it goes first: it holds lemma objects only. */
+  std::unique_ptr<abstract::AbstractionModule> d_abstraction_module;
 };
 
 }  // namespace vexa
