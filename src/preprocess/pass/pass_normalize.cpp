@@ -98,6 +98,8 @@ PassNormalize::Statistics::Statistics(util::Statistics &stats,
           stats.new_stat<util::TimerStatistic>(prefix + "time_normalize_mul")),
       time_compute_occs(
           stats.new_stat<util::TimerStatistic>(prefix + "time_compute_occs")),
+      time_adder_chains(
+          stats.new_stat<util::TimerStatistic>(prefix + "time_adder_chains")),
       time_score(stats.new_stat<util::TimerStatistic>(prefix + "time_score")),
       num_normalizations(
           stats.new_stat<uint64_t>(prefix + "num_normalizations")),
@@ -106,6 +108,7 @@ PassNormalize::Statistics::Statistics(util::Statistics &stats,
       num_normalized_assertions(
           stats.new_stat<uint64_t>(prefix + "num_normalized_assertions")),
       num_pass1(stats.new_stat<uint64_t>(prefix + "num_pass1")),
+      num_pass2(stats.new_stat<uint64_t>(prefix + "num_pass2")),
       num_cycles_skipped(
           stats.new_stat<uint64_t>(prefix + "num_cycles_skipped")) {}
 
@@ -801,6 +804,134 @@ Node PassNormalize::process(const Node &assertion) {
   return d_rewriter.rewrite(d_cache.at(a));
 }
 
+/* --- Adder chains -------------------------------------------------------- */
+
+void PassNormalize::collect_adders(const std::vector<Node> &assertions,
+                                   std::map<Node, SumMap> &adders) const {
+  std::unordered_set<Node> visited;
+  std::vector<Node> visit(assertions.begin(), assertions.end());
+  while (!visit.empty()) {
+    Node cur = visit.back();
+    visit.pop_back();
+    if (!visited.insert(cur).second) {
+      continue;
+    }
+    if (cur.kind() == Kind::BV_ADD) {
+      auto [it, inserted] = adders.emplace(cur, SumMap());
+      if (inserted) {
+        compute_occurrences_add(cur, it->second);
+      }
+      for (const auto &[s, k] : it->second) {
+        visit.push_back(s);
+      }
+    } else {
+      visit.insert(visit.end(), cur.begin(), cur.end());
+    }
+  }
+}
+
+void PassNormalize::normalize_adders(const std::vector<Node> &assertions,
+                                     std::vector<Node> &result) {
+  util::Timer timer(d_no_stats.time_adder_chains);
+  NodeManager &nm = d_env.nm();
+  std::map<Node, SumMap> adders;
+  collect_adders(assertions, adders);
+  auto base_of = [](Node t) {
+    for (;;) {
+      if (t.kind() == Kind::BV_CONCAT) {
+        t = t[1];
+      } else if (t.kind() == Kind::BV_EXTRACT || t.kind() == Kind::BV_NOT) {
+        t = t[0];
+      } else {
+        return t;
+      }
+    }
+  };
+  std::unordered_map<Node, std::vector<Node>> parents;
+  std::unordered_map<Node, std::unordered_set<Node>> bases;
+  std::vector<std::pair<Node, size_t>> by_size;
+  std::vector<Node> summands;
+  for (auto &[adder, occs] : adders) {
+    for (auto it = occs.begin(); it != occs.end();) {
+      it = it->second.is_zero() ? occs.erase(it) : std::next(it);
+    }
+    for (const auto &[s, k] : occs) {
+      auto [pit, inserted] = parents.emplace(s, std::vector<Node>());
+      if (inserted) {
+        summands.push_back(s);
+      }
+      pit->second.push_back(adder);
+      bases[base_of(s)].insert(adder);
+    }
+    by_size.emplace_back(adder, occs.size());
+  }
+  std::stable_sort(
+      by_size.begin(), by_size.end(),
+      [](const auto &a, const auto &b) { return a.second > b.second; });
+  std::unordered_map<Node, uint64_t> adder_id;
+  for (size_t i = 0; i < by_size.size(); ++i) {
+    adder_id.emplace(by_size[i].first, i);
+  }
+  std::unordered_map<Node, std::vector<uint64_t>> base_ids;
+  for (const auto &[b, set] : bases) {
+    std::vector<uint64_t> ids;
+    for (const Node &adder : set) {
+      ids.push_back(adder_id.at(adder));
+    }
+    std::sort(ids.begin(), ids.end());
+    base_ids.emplace(b, std::move(ids));
+  }
+  // Summands shared by more (and larger) sums first, so that their partial
+  // sums are the same terms in every chain.
+  std::unordered_map<Node, Node> base_cache;
+  for (const Node &s : summands) {
+    base_cache.emplace(s, base_of(s));
+  }
+  std::sort(summands.begin(), summands.end(),
+            [&](const Node &a, const Node &b) {
+              const Node &ba = base_cache.at(a), &bb = base_cache.at(b);
+              const auto &ia = base_ids.at(ba), &ib = base_ids.at(bb);
+              size_t n = std::min(ia.size(), ib.size());
+              for (size_t i = 0; i < n; ++i) {
+                if (ia[i] != ib[i]) {
+                  return ia[i] < ib[i];
+                }
+              }
+              if (ia.size() != ib.size()) {
+                return ia.size() > ib.size();
+              }
+              if (ba != bb) {
+                return ba < bb;
+              }
+              return a < b;
+            });
+  std::unordered_map<Node, Node> chains;
+  for (const Node &s : summands) {
+    for (const Node &adder : parents.at(s)) {
+      auto [it, inserted] = chains.emplace(adder, s);
+      if (!inserted) {
+        it->second = nm.mk_node(Kind::BV_ADD, {s, it->second});
+      }
+      BitVector &k = adders.at(adder).at(s);
+      k.ibvsub(BitVector::mk_one(k.size()));
+    }
+  }
+  // What is left of the coefficients goes on top of the chain.
+  for (auto &[adder, chain] : chains) {
+    for (const auto &[t, k] : adders.at(adder)) {
+      if (k.is_zero()) {
+        continue;
+      }
+      Node m = k.is_one() ? t : nm.mk_node(Kind::BV_MUL, {nm.mk_value(k), t});
+      chain = nm.mk_node(Kind::BV_ADD, {m, chain});
+    }
+  }
+  std::unordered_map<Node, Node> cache;
+  for (const Node &a : assertions) {
+    result.push_back(d_rewriter.rewrite(substitute(a, chains, cache)));
+  }
+}
+
 /* --- Scoring and schedule ------------------------------------------------- */
 
 bool PassNormalize::leads_back(const Node &from, const Node &to) const {
@@ -843,44 +974,59 @@ void PassNormalize::apply(AssertionVector &assertions) {
     }
   }
   bool replace = found_false;
+  std::vector<Node> pass2;
+  const std::vector<Node> *chosen = &current;
   if (d_enable_scoring && !found_false && any_processed) {
+    normalize_adders(current, pass2);
     util::Timer timer_score(d_no_stats.time_score);
-    AigScore s0, s1;
+    AigScore s0, s1, s2;
     bool any = false;
     for (uint64_t i = 0, size = assertions.size(); i < size; ++i) {
-      if (assertions[i] != current[i]) {
+      if (assertions[i] != current[i] || assertions[i] != pass2[i]) {
         s0.push(assertions[i]);
         s1.push(d_env.rewriter().rewrite(current[i]));
+        s2.push(d_env.rewriter().rewrite(pass2[i]));
         any = true;
       }
     }
     // Only a version whose count is complete may win: a count so far is
-    // a lower bound of the whole.
+    // only a lower bound of the whole.
     while (any) {
       if (d_env.terminate()) {
         break;
       }
       s0.process(s_score_steps);
       s1.process(s_score_steps);
-      uint64_t initial = s0.num_ands(), pass1 = s1.num_ands();
-      if (s1.done() && pass1 < initial) {
+      s2.process(s_score_steps);
+      uint64_t initial = s0.num_ands();
+      uint64_t p1 = s1.num_ands(), p2 = s2.num_ands();
+      if (s1.done() && p1 < initial && (!s2.done() || p1 <= p2)) {
         ++d_no_stats.num_pass1;
         replace = true;
         break;
       }
-      if (s0.done() && (s1.done() || pass1 >= initial)) {
+      if (s2.done() && p2 < initial) {
+        ++d_no_stats.num_pass2;
+        replace = true;
+        chosen = &pass2;
+        break;
+      }
+      bool open1 = !s1.done() && p1 < initial;
+      bool open2 = !s2.done() && p2 < initial;
+      if (s0.done() && !open1 && !open2) {
         break;
       }
     }
     if (d_logger.is_msg_enabled(1)) {
       d_logger.msg(1).stream() << "AIG size initial: " << s0.num_ands();
       d_logger.msg(1).stream() << "AIG size pass 1:  " << s1.num_ands();
+      d_logger.msg(1).stream() << "AIG size pass 2:  " << s2.num_ands();
     }
   }
   if (replace) {
     for (uint64_t i = 0, size = assertions.size(); i < size; ++i) {
       Node a = assertions[i];
-      Node n = d_env.rewriter().rewrite(current[i]);
+      Node n = d_env.rewriter().rewrite((*chosen)[i]);
       cache_assertion(a);
       if (a == n) {
         continue;

@@ -57,6 +57,14 @@ class PassNormalize : public PreprocessingPass {
   Node mk_sum(const SumMap &occs);
   /** The product of `occs`; null when nothing is left. */
   Node mk_prod(const ProdMap &occs);
+  /** Every sum below `assertions` with its summands. */
+  void collect_adders(const std::vector<Node> &assertions,
+                      std::map<Node, SumMap> &adders) const;
+  /** `assertions` with every sum rebuilt as a chain that adds the summands
+   * one at a time, in one order for all sums, so that sums with common
+   * summands share their partial sums; one result per assertion. */
+  void normalize_adders(const std::vector<Node> &assertions,
+                        std::vector<Node> &result);
 
  private:
   struct Statistics {
@@ -64,11 +72,13 @@ class PassNormalize : public PreprocessingPass {
     util::TimerStatistic &time_normalize_add;
     util::TimerStatistic &time_normalize_mul;
     util::TimerStatistic &time_compute_occs;
+    util::TimerStatistic &time_adder_chains;
     util::TimerStatistic &time_score;
     uint64_t &num_normalizations;
     uint64_t &num_common_normalizations;
     uint64_t &num_normalized_assertions;
     uint64_t &num_pass1;
+    uint64_t &num_pass2;
     uint64_t &num_cycles_skipped;
   };
 

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "env/env.h"
 #include "pass_fixture.h"
 #include "preprocess/pass/pass_normalize.h"
+#include "printer/smt2_printer.h"
+#include "solver/result_str.h"
+#include "solver/z3_oracle.h"
 
 namespace vexa::test {
 
@@ -25,6 +30,53 @@ class TestPassNormalize : public PassFixture {
     auto ctx = mk_context();
     PassNormalize pass(ctx->env(), nullptr);
     return pass.process(a);
+  }
+
+  /** A relation between two random terms of sums, products, negations
+   * and shifts over the generator's 8-bit constants. */
+  Node relation(RandomBvFormula &gen) {
+    std::vector<Node> cs;
+    for (const Node &k : gen.consts()) {
+      if (k.type().is_bv() && k.type().bv_size() == 8) {
+        cs.push_back(k);
+      }
+    }
+    auto pick = [&]() {
+      return cs[gen.pick(static_cast<uint32_t>(cs.size()))];
+    };
+    auto term = [&](auto &self, int depth) -> Node {
+      if (depth == 0 || gen.pick(4) == 0) {
+        return gen.pick(4) == 0 ? bv(8, gen.pick(256)) : pick();
+      }
+      static const Kind kinds[] = {Kind::BV_ADD, Kind::BV_MUL, Kind::BV_NOT,
+                                   Kind::BV_SUB, Kind::BV_SHL, Kind::BV_NEG,
+                                   Kind::BV_ADD, Kind::BV_MUL};
+      Kind k = kinds[gen.pick(8)];
+      if (k == Kind::BV_NOT || k == Kind::BV_NEG) {
+        return mk(k, {self(self, depth - 1)});
+      }
+      if (k == Kind::BV_SHL) {
+        return mk(k, {self(self, depth - 1), bv(8, gen.pick(9))});
+      }
+      return mk(k, {self(self, depth - 1), self(self, depth - 1)});
+    };
+    Node l = term(term, 4), r = term(term, 4);
+    switch (gen.pick(6)) {
+      case 0:
+        return mk(Kind::BV_ULT, {l, r});
+      case 1:
+        return mk(Kind::BV_SLT, {l, r});
+      case 2:
+        return mk(Kind::NOT, {eq(l, r)});
+      case 3:
+        return eq(mk(Kind::BV_EXTRACT, {l}, {3, 0}),
+                  mk(Kind::BV_EXTRACT, {r}, {3, 0}));
+      case 4:
+        return eq(mk(Kind::BV_EXTRACT, {pick()}, {5, 2}),
+                  mk(Kind::BV_EXTRACT, {l}, {3, 0}));
+      default:
+        return eq(l, r);
+    }
   }
 
   Node a = cst(8, "a"), b = cst(8, "b"), c = cst(8, "c"), d = cst(8, "d");
@@ -116,6 +168,46 @@ TEST_F(TestPassNormalize, shared_sums_stay_polynomial) {
   EXPECT_EQ(r, tru());
 }
 
+TEST_F(TestPassNormalize, adder_chains_share_partial_sums) {
+  auto ctx = mk_context();
+  PassNormalize pass(ctx->env(), nullptr);
+  Node z = cst(8, "z"), w = cst(8, "w");
+  Node p = cst(8, "p"), q = cst(8, "q");
+  // x + y + z and x + y + w share x + y; 3*z keeps its coefficient, and
+  // x + not (x + y) leaves x out (coefficient 0).
+  std::vector<Node> as = {eq(add(add(a, b), z), p), eq(add(add(a, w), b), q),
+                          eq(add(mul(bv(8, 3), z), a), p),
+                          eq(add(a, bnot(add(a, b))), q), eq(a, b)};
+  std::vector<Node> res;
+  pass.normalize_adders(as, res);
+  ASSERT_EQ(res.size(), as.size());
+  auto sums_below = [](const Node &n) {
+    std::unordered_set<Node> sums;
+    std::vector<Node> visit{n};
+    while (!visit.empty()) {
+      Node cur = visit.back();
+      visit.pop_back();
+      if (cur.kind() == Kind::BV_ADD) {
+        sums.insert(cur);
+      }
+      visit.insert(visit.end(), cur.begin(), cur.end());
+    }
+    return sums;
+  };
+  auto s0 = sums_below(res[0]), s1 = sums_below(res[1]);
+  bool shared = false;
+  for (const Node &t : s0) {
+    shared = shared || s1.count(t) > 0;
+  }
+  EXPECT_TRUE(shared) << res[0] << " " << res[1];
+  // Each result is equivalent to its input.
+  for (size_t i = 0; i < as.size(); ++i) {
+    auto chk = mk_context();
+    chk->assert_formula(mk(Kind::NOT, {eq(as[i], res[i])}));
+    EXPECT_EQ(chk->solve(), Result::UNSAT) << as[i] << " vs " << res[i];
+  }
+}
+
 TEST_F(TestPassNormalize, keeps_a_version_only_when_smaller) {
   auto ctx = mk_context();
   // (a*b)*c = a*(b*c) is true after normalization: smaller than two
@@ -127,53 +219,9 @@ TEST_F(TestPassNormalize, keeps_a_version_only_when_smaller) {
 }
 
 TEST_F(TestPassNormalize, equisatisfiable_on_random_formulas) {
-  // Sums and products over the generator's constants, related to each
-  // other, so that the pass has something to normalize.
   auto extra = [this](RandomBvFormula &gen, std::vector<Node> &as) {
-    std::vector<Node> cs;
-    for (const Node &k : gen.consts()) {
-      if (k.type().is_bv() && k.type().bv_size() == 8) {
-        cs.push_back(k);
-      }
-    }
-    auto pick = [&]() {
-      return cs[gen.pick(static_cast<uint32_t>(cs.size()))];
-    };
-    auto term = [&](auto &self, int depth) -> Node {
-      if (depth == 0 || gen.pick(4) == 0) {
-        return gen.pick(4) == 0 ? bv(8, gen.pick(256)) : pick();
-      }
-      static const Kind kinds[] = {Kind::BV_ADD, Kind::BV_MUL, Kind::BV_NOT,
-                                   Kind::BV_SUB, Kind::BV_SHL, Kind::BV_NEG};
-      Kind k = kinds[gen.pick(6)];
-      if (k == Kind::BV_NOT || k == Kind::BV_NEG) {
-        return mk(k, {self(self, depth - 1)});
-      }
-      if (k == Kind::BV_SHL) {
-        return mk(k, {self(self, depth - 1), bv(8, gen.pick(9))});
-      }
-      return mk(k, {self(self, depth - 1), self(self, depth - 1)});
-    };
     for (int i = 0; i < 3; ++i) {
-      Node l = term(term, 4), r = term(term, 4);
-      switch (gen.pick(5)) {
-        case 0:
-          as.push_back(mk(Kind::BV_ULT, {l, r}));
-          break;
-        case 1:
-          as.push_back(mk(Kind::BV_SLT, {l, r}));
-          break;
-        case 2:
-          as.push_back(mk(Kind::NOT, {eq(l, r)}));
-          break;
-        case 3:
-          as.push_back(eq(mk(Kind::BV_EXTRACT, {l}, {3, 0}),
-                          mk(Kind::BV_EXTRACT, {r}, {3, 0})));
-          break;
-        default:
-          as.push_back(eq(l, r));
-          break;
-      }
+      as.push_back(relation(gen));
     }
   };
   auto enable = [](option::Options &o) { o.pp_normalize.set(true, true); };
@@ -182,6 +230,72 @@ TEST_F(TestPassNormalize, equisatisfiable_on_random_formulas) {
   // With unsat cores on the pass runs too.
   d_options.produce_unsat_cores.set(true, true);
   run_equisat(enable, 40, extra);
+}
+
+TEST_F(TestPassNormalize, incremental_against_z3) {
+  // Every pass on, one context over push and pop: the answers agree with
+  // z3's and every model satisfies the assertions of its level.
+  if (!Z3Oracle::available()) {
+    GTEST_SKIP() << "z3 not found at " << Z3Oracle::s_path;
+  }
+  auto smt2 = [](const Node &n) {
+    std::stringstream ss;
+    Smt2Printer::print(ss, n);
+    return ss.str();
+  };
+  uint64_t fired = 0;
+  for (uint32_t seed = 1; seed <= 4; ++seed) {
+    RandomBvFormula gen(d_nm, seed);
+    option::Options opts(d_options);
+    opts.pp_elim_extracts.set(true, true);
+    opts.pp_elim_bvudiv.set(true, true);
+    opts.pp_variable_subst.set(true, true);
+    opts.pp_embedded.set(true, true);
+    opts.pp_flatten_and.set(true, true);
+    opts.pp_skeleton_preproc.set(seed % 2 == 0, true);
+    auto ctx = mk_context(opts);
+    std::stringstream script;
+    script << "(set-logic QF_BV)\n" << gen.smt2_preamble();
+    std::vector<Node> base{relation(gen)};
+    script << "(assert " << smt2(base[0]) << ")\n";
+    ctx->assert_formula(base[0]);
+    std::vector<std::vector<Node>> levels;
+    for (int round = 0; round < 12; ++round) {
+      std::vector<Node> level{relation(gen), relation(gen)};
+      script << "(push 1)\n";
+      for (const Node &f : level) {
+        script << "(assert " << smt2(f) << ")\n";
+      }
+      script << "(check-sat)\n(pop 1)\n";
+      levels.push_back(level);
+    }
+    std::vector<std::string> expected = Z3Oracle::run(script.str());
+    ASSERT_EQ(expected.size(), levels.size())
+        << (expected.empty() ? std::string("no output") : expected[0]);
+    for (size_t i = 0; i < levels.size(); ++i) {
+      SCOPED_TRACE(std::to_string(seed) + "/" + std::to_string(i));
+      // Normal forms are computed in the first check of a context only:
+      // odd seeds start a new one for every level.
+      if (seed % 2 == 1 && i > 0) {
+        fired += stat_no(*ctx, "num_normalizations");
+        ctx = mk_context(opts);
+        ctx->assert_formula(base[0]);
+      }
+      ctx->push();
+      for (const Node &f : levels[i]) {
+        ctx->assert_formula(f);
+      }
+      Result res = ctx->solve();
+      ASSERT_EQ(result_str(res), expected[i]);
+      if (res == Result::SAT) {
+        std::vector<Node> all(base);
+        all.insert(all.end(), levels[i].begin(), levels[i].end());
+        check_model(*ctx, gen, all);
+      }
+      ctx->pop();
+    }
+  }
+  EXPECT_GT(fired, 0u);
 }
 
 TEST_F(TestPassNormalize, over_push_and_pop) {
