@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,9 +43,16 @@ TEST(TestFpDifferential, random_qf_fp_against_z3) {
   if (!Z3Oracle::available()) {
     GTEST_SKIP() << "z3 not found at " << Z3Oracle::s_path;
   }
-  constexpr uint32_t num_formulas = 300;
+  // bench/fp_differential.sh runs more formulas under other seeds.
+  const char *env_seed = std::getenv("ORVANE_FP_DIFF_SEED");
+  const char *env_num = std::getenv("ORVANE_FP_DIFF_FORMULAS");
+  const uint32_t seed =
+      env_seed ? static_cast<uint32_t>(std::strtoul(env_seed, nullptr, 10))
+               : 20261227;
+  const uint32_t num_formulas =
+      env_num ? static_cast<uint32_t>(std::strtoul(env_num, nullptr, 10)) : 300;
   NodeManager nm;
-  RandomFpFormula gen(nm, 20261227);
+  RandomFpFormula gen(nm, seed);
   option::Options options;
   options.produce_models.set(true, true);
   sat::SatSolverFactory factory(options);
