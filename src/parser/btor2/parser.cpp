@@ -791,6 +791,19 @@ bool Parser::check() {
   return true;
 }
 
+namespace {
+
+/**
+ * A value in a model line: the binary digits of a bit-vector, as the format
+ * has them; BTOR2 has no form for an array element that is itself an array,
+ * so that one is given in SMT-LIB text.
+ */
+std::string model_text(const Term &value) {
+  return value.sort().is_bv() ? value.value<std::string>(2) : value.str();
+}
+
+}  // namespace
+
 bool Parser::print_model() {
   if (!d_options.get(orvane::Option::PRODUCE_MODELS)) {
     d_error = "model generation is not enabled";
@@ -806,13 +819,12 @@ bool Parser::print_model() {
       lines << id << " " << value.value<std::string>(2) << suffix;
     } else if (input.sort().is_array()) {
       while (value.kind() == Kind::STORE) {
-        lines << id << "["
-              << d_orvane->get_value(value[1]).value<std::string>(2) << "] "
-              << d_orvane->get_value(value[2]).value<std::string>(2) << suffix;
+        lines << id << "[" << model_text(d_orvane->get_value(value[1]))
+              << "] " << model_text(d_orvane->get_value(value[2])) << suffix;
         value = value[0];
       }
       if (value.kind() == Kind::CONST_ARRAY) {
-        lines << id << "[*] " << value[0].value<std::string>(2) << suffix;
+        lines << id << "[*] " << model_text(value[0]) << suffix;
       }
     }
   }
