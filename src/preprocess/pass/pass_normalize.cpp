@@ -686,8 +686,6 @@ Node PassNormalize::normalize_equality(const Node &start) {
       break;
     }
     const Node e0 = e[0], e1 = e[1];
-    bool any_add = is(e0, Kind::BV_ADD) || is(e1, Kind::BV_ADD);
-    bool any_mul = is(e0, Kind::BV_MUL) || is(e1, Kind::BV_MUL);
     bool progressed = false;
     auto step = [&](Node &p, const std::pair<Node, bool> &res) {
       e = res.first;
@@ -739,8 +737,6 @@ Node PassNormalize::normalize_equality(const Node &start) {
         }
       }
     }
-    (void)any_add;
-    (void)any_mul;
     if (!progressed) {
       break;
     }
