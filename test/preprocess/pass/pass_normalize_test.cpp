@@ -227,8 +227,11 @@ TEST_F(TestPassNormalize, equisatisfiable_on_random_formulas) {
   auto enable = [](option::Options &o) { o.pp_normalize.set(true, true); };
   d_options.pp_normalize.set(false, true);
   run_equisat(enable, 150, extra, "preprocess::normalize::num_normalizations");
-  // With unsat cores on the pass runs too.
+  // With unsat cores on the pass runs too; the cores are checked, and so
+  // are the models.
   d_options.produce_unsat_cores.set(true, true);
+  d_options.check_unsat_core.set(true, true);
+  d_options.check_model.set(true, true);
   run_equisat(enable, 40, extra);
 }
 
