@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "pass_fixture.h"
+#include "preprocess/pass/aig_score.h"
+
+namespace vexa::test {
+
+using preprocess::pass::AigScore;
+
+class TestAigScore : public PassFixture {
+ protected:
+  /** The gates of `terms` scored without a budget. */
+  static uint64_t full(const std::vector<Node> &terms) {
+    AigScore s;
+    for (const Node &t : terms) {
+      s.push(t);
+    }
+    s.process(~uint64_t{0});
+    EXPECT_TRUE(s.done());
+    return s.num_ands();
+  }
+
+  Node x = cst(8, "x"), y = cst(8, "y"), z = cst(8, "z");
+};
+
+TEST_F(TestAigScore, budget_splits_the_count_without_changing_it) {
+  Node t = eq(mk(Kind::BV_MUL, {x, mk(Kind::BV_ADD, {y, z})}), z);
+  AigScore s;
+  s.push(t);
+  s.process(10);
+  EXPECT_FALSE(s.done());
+  uint64_t steps = 1;
+  while (!s.done()) {
+    s.process(10);
+    ++steps;
+  }
+  EXPECT_GT(steps, 2u);
+  EXPECT_EQ(s.num_ands(), full({t}));
+  EXPECT_EQ(s.bits(t).size(), 1u);
+  EXPECT_EQ(s.bits(x).size(), 8u);
+  EXPECT_TRUE(s.bits(mk(Kind::BV_SUB, {x, y})).empty());
+}
+
+TEST_F(TestAigScore, equal_circuits_count_once) {
+  Node xy = mk(Kind::BV_ADD, {x, y}), yx = mk(Kind::BV_ADD, {y, x});
+  EXPECT_EQ(full({xy, yx}), full({xy}));
+  EXPECT_EQ(full({mk(Kind::BV_MUL, {x, y}), mk(Kind::BV_MUL, {y, x})}),
+            full({mk(Kind::BV_MUL, {x, y})}));
+  // Values cost nothing; a square is cheaper than a product.
+  EXPECT_EQ(full({bv(8, 3)}), 0u);
+  EXPECT_LT(full({mk(Kind::BV_MUL, {x, x})}), full({mk(Kind::BV_MUL, {x, y})}));
+}
+
+}  // namespace vexa::test
