@@ -10,23 +10,13 @@
 #include "printer/smt2_printer.h"
 #include "sat/sat_solver_factory.h"
 #include "solver/random_fp_formula.h"
+#include "solver/result_str.h"
 #include "solver/solving_context.h"
 #include "solver/z3_oracle.h"
 
 namespace vexa::test {
 
 namespace {
-
-const char *result_str(orvane::Result res) {
-  switch (res) {
-    case orvane::Result::SAT:
-      return "sat";
-    case orvane::Result::UNSAT:
-      return "unsat";
-    default:
-      return "unknown";
-  }
-}
 
 std::string smt2(const Node &n) {
   std::stringstream ss;
