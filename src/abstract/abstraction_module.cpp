@@ -149,8 +149,9 @@ const Node &AbstractionModule::process(const Node &term) {
 }
 
 bool AbstractionModule::abstract(const Node &term) const {
+  // The refinement compares binary operators (and ite) only.
   if (d_lemma_lists.find(term.kind()) == d_lemma_lists.end() ||
-      term.num_children() < 2) {
+      term.num_children() != (term.kind() == Kind::ITE ? 3u : 2u)) {
     return false;
   }
   const Type &type = term[1].type();
