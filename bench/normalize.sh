@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Equivalences by associativity, commutativity and distributivity of bvmul
-# and bvadd, 8 to 64 bits, and the sum-heavy files of the QF_BV corpus:
-# bench/compare.sh with normalization on and off, then the AIG sizes that
-# the normalization pass reports (before and after) for each file.
+# and bvadd, 8 to 64 bits, the commute/distrib files of the QF_BV corpus and
+# its ten files richest in bvadd and bvmul: bench/compare.sh with
+# normalization on and off, then per file the AIG sizes that the
+# normalization pass scores (as they stand, pass 1, pass 2) and the times
+# with normalization on and off.
 #
 #   bench/normalize.sh [TIMEOUT_SECONDS] [JOBS]
 set -u
@@ -69,6 +71,12 @@ PY
 
 if [ -d "$corpus" ]; then
   find "$corpus" \( -name 'commute*' -o -name 'distrib*' \) -exec cp {} "$out/corpus/unsat/" \;
+  mkdir -p "$out/corpus/sat"
+  find "$corpus" -name '*.smt2' | while read -r f; do
+    echo "$(grep -o 'bvadd\|bvmul' "$f" | wc -l) $f"
+  done | sort -rn | head -10 | while read -r n f; do
+    cp "$f" "$out/corpus/$(basename "$(dirname "$f")")/"
+  done
 fi
 
 cat > "$out/orvane-off" <<SH
@@ -87,9 +95,18 @@ for set in gen corpus; do
     "$timeout_s" "$jobs" | grep -v -E '^(z3|cvc5) '
 done
 
-echo "== AIG and-gates scored by the normalization pass (before -> after)"
+echo "== AIG and-gates scored by the normalization pass (as they stand, pass 1, pass 2; one triple per scoring) and seconds with normalization on / off"
+secs() {
+  local start end
+  start=$(date +%s.%N)
+  timeout "$timeout_s" "$@" >/dev/null 2>&1
+  end=$(date +%s.%N)
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }'
+}
 for f in $(find "$out/gen" "$out/corpus" -name '*.smt2' | sort); do
   sizes=$(timeout "$timeout_s" "$bin" -v 1 "$f" 2>&1 |
-    sed -n 's/.*AIG size \(initial\|pass 1\): *\([0-9]*\).*/\2/p' | tr '\n' ' ')
-  printf '%-28s %s\n' "$(basename "$f")" "${sizes:-no scoring: an assertion became false, or nothing changed}"
+    sed -n 's/.*AIG size \(initial\|pass 1\|pass 2\): *\([0-9]*\).*/\2/p' | tr '\n' ' ')
+  printf '%-28s on %5s s, off %5s s, %s\n' "$(basename "$f")" \
+    "$(secs "$bin" "$f")" "$(secs "$out/orvane-off" "$f")" \
+    "${sizes:-no scoring: an assertion became false, or nothing changed}"
 done
