@@ -1,5 +1,8 @@
 #include "abstract/abstraction_module.h"
 
+#include <iostream>
+#include <sstream>
+
 #include "abstract/lemma.h"
 #include "bv/bitvector.h"
 #include "env/env.h"
@@ -465,6 +468,131 @@ bool AbstractionModule::lemma_no_abstract(const Node &lemma, LemmaKind kind) {
     d_stats.lemmas << kind;
   }
   return res;
+}
+
+/* --- Tools ---------------------------------------------------------------- */
+
+void AbstractionModule::print_initial_lemmas() const {
+  NodeManager &nm = d_env.nm();
+  Type type = nm.mk_bv_type(4);
+  Node x = nm.mk_const(type, "x");
+  Node s = nm.mk_const(type, "s");
+  Node t = nm.mk_const(type, "t");
+  auto print = [](const std::string &name, const Node &lemma) {
+    std::cout << "(define-fun lemma_" << name
+              << " ((x (_ BitVec 4)) (s (_ BitVec 4)) (t (_ BitVec 4))) Bool "
+              << lemma << ")" << std::endl;
+  };
+  for (const auto &lemma : d_lemma_lists.at(Kind::BV_MUL)) {
+    LemmaKind kind = lemma->kind();
+    if (kind == LemmaKind::MUL_REF1) {
+      break;
+    }
+    std::stringstream ss;
+    ss << kind;
+    std::string name = ss.str();
+    if (kind == LemmaKind::MUL_POW2 || kind == LemmaKind::MUL_NEG_POW2) {
+      std::vector<uint64_t> values = kind == LemmaKind::MUL_POW2
+                                         ? std::vector<uint64_t>{1, 2, 4, 8}
+                                         : std::vector<uint64_t>{15, 14, 12};
+      uint64_t i = 1;
+      for (uint64_t v : values) {
+        Node vn = nm.mk_value(BitVector::from_ui(4, v));
+        std::string n = std::to_string(i++);
+        print(name + "_" + n, lemma->instance(vn, s, t, x, s, t));
+        print(name + "_c" + n, lemma->instance(vn, x, t, s, x, t));
+      }
+    } else {
+      print(name, lemma->instance(x, s, t));
+      print(name + "_c", lemma->instance(s, x, t));
+    }
+  }
+}
+
+void AbstractionModule::score_lemmas(
+    Kind kind, uint64_t width, std::map<LemmaKind, uint64_t> &scores) const {
+  NodeManager &nm = d_env.nm();
+  uint32_t n = uint32_t(1) << width;
+  uint64_t n2 = uint64_t(n) * n, n3 = n2 * n;
+  std::vector<Node> values;
+  for (uint32_t i = 0; i < n; ++i) {
+    values.push_back(nm.mk_value(BitVector::from_ui(width, i)));
+  }
+  Node true_value = nm.mk_value(true);
+  uint64_t optimal = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    for (uint32_t j = 0; j < n; ++j) {
+      Node e = nm.mk_node(kind, {values[i], values[j]});
+      for (uint32_t k = 0; k < n; ++k) {
+        optimal += d_rewriter.eval(nm.mk_node(Kind::EQUAL, {values[k], e})) ==
+                   true_value;
+      }
+    }
+  }
+  std::cout << std::fixed;
+  std::cout << "lemma score (worst: " << n3 << ", best: " << n2 << ")"
+            << std::endl;
+  std::vector<bool> open(n3, true);
+  uint64_t final_count = n3, prev = n3;
+  auto holds = [&](const AbstractionLemma &lemma, const Node &a, const Node &b,
+                   const Node &c, bool &built) {
+    Node l = lemma.instance(a, b, c);
+    if (l.is_null()) {
+      l = lemma.instance(a, b, c, a, b, c);
+    }
+    built = !l.is_null();
+    return !built || d_rewriter.rewrite(l) == true_value;
+  };
+  for (const auto &lemma : d_lemma_lists.at(kind)) {
+    uint64_t hits = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+      for (uint32_t j = 0; j < n; ++j) {
+        for (uint32_t k = 0; k < n; ++k) {
+          bool built;
+          bool res = holds(*lemma, values[i], values[j], values[k], built);
+          if (kind == Kind::BV_MUL) {
+            bool swapped =
+                holds(*lemma, values[j], values[i], values[k], built);
+            if (built) {
+              res = res && swapped;
+            }
+          }
+          uint64_t idx = (uint64_t(i) * n + j) * n + k;
+          if (res) {
+            ++hits;
+          } else if (open[idx]) {
+            open[idx] = false;
+            --final_count;
+          }
+        }
+      }
+    }
+    scores[lemma->kind()] = hits;
+    int64_t diff =
+        static_cast<int64_t>(final_count) - static_cast<int64_t>(prev);
+    std::cout << lemma->kind() << ": " << hits << "/" << n3
+              << " (final: " << final_count << ", diff: " << diff << ", "
+              << static_cast<double>(diff) / n3 * 100 << "%)" << std::endl;
+    prev = final_count;
+  }
+  std::cout << "final score:   " << final_count << " "
+            << static_cast<double>(final_count) / n3 * 100
+            << "% (wrong results: " << final_count - n2 << ")" << std::endl;
+  std::cout << "optimal score: " << optimal << " "
+            << static_cast<double>(optimal) / n3 * 100 << "%" << std::endl;
+}
+
+void AbstractionModule::rank_lemmas_by_score() const {
+  // Ordered by kind, so that the table reads the same on every run.
+  std::map<LemmaKind, uint64_t> scores;
+  for (Kind kind : {Kind::BV_MUL, Kind::BV_UDIV, Kind::BV_UREM}) {
+    score_lemmas(kind, 6, scores);
+  }
+  std::cout << "std::unordered_map<LemmaKind, uint64_t> rank_map = {";
+  for (const auto &[kind, score] : scores) {
+    std::cout << "{LemmaKind::" << kind << "," << score << "}," << std::endl;
+  }
+  std::cout << "};" << std::endl;
 }
 
 }  // namespace vexa::abstract

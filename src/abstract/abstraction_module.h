@@ -58,6 +58,19 @@ class AbstractionModule {
   /** One refinement round; lemmas go to the solver state. */
   void check();
 
+  /* Development tools: they print to standard output. */
+
+  /** The initial multiplication lemmas as SMT-LIB definitions over 4 bits. */
+  void print_initial_lemmas() const;
+  /** Per lemma of `kind`'s list, the number of triples (x, s, t) of width
+   * `width` on which it holds, and how many wrong ones the list leaves. */
+  void score_lemmas(node::Kind kind,
+                    uint64_t width,
+                    std::map<LemmaKind, uint64_t> &scores) const;
+  /** Scores the multiplication, division and remainder lists at width 6
+   * and prints them as a table. */
+  void rank_lemmas_by_score() const;
+
  private:
   struct Statistics {
     Statistics(util::Statistics &stats, const std::string &prefix);

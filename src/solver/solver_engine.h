@@ -90,6 +90,10 @@ class SolverEngine {
 
   const fp::FpSolver &fp_solver() const { return d_fp_solver; }
   bv::BvSolver &bv_solver() { return d_bv_solver; }
+  /** Null when option abstraction is off. */
+  abstract::AbstractionModule *abstraction_module() {
+    return d_abstraction_module.get();
+  }
   const backtrack::unordered_set<Node> &lemma_cache() const {
     return d_lemma_cache;
   }

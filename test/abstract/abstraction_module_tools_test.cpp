@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "abstract/abstraction_module.h"
+#include "solver/solver_engine.h"
+#include "solver/solver_fixture.h"
+
+namespace vexa::abstract {
+namespace {
+
+std::vector<std::string> lines_of(const std::string &text) {
+  std::vector<std::string> lines;
+  std::stringstream ss(text);
+  for (std::string line; std::getline(ss, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+class AbstractionToolsTest : public test::SolverFixture {};
+
+TEST_F(AbstractionToolsTest, InitialLemmasAsDefinitions) {
+  d_options.abstraction_initial_lemmas.set(true, true);
+  auto ctx = mk_context();
+  AbstractionModule *am = ctx->solver_engine().abstraction_module();
+  ASSERT_NE(am, nullptr);
+  ::testing::internal::CaptureStdout();
+  am->print_initial_lemmas();
+  std::vector<std::string> lines =
+      lines_of(::testing::internal::GetCapturedStdout());
+  ASSERT_EQ(lines.size(), 8u + 6u + 2u + 2u);
+  EXPECT_EQ(lines[0].rfind("(define-fun lemma_MUL_POW2_1 ((x (_ BitVec 4)) "
+                           "(s (_ BitVec 4)) (t (_ BitVec 4))) Bool (",
+                           0),
+            0u)
+      << lines[0];
+  EXPECT_EQ(lines[1].rfind("(define-fun lemma_MUL_POW2_c1 ", 0), 0u);
+  EXPECT_EQ(lines[8].rfind("(define-fun lemma_MUL_NEG_POW2_1 ", 0), 0u);
+  EXPECT_EQ(lines[17].rfind("(define-fun lemma_MUL_ODD_c ", 0), 0u);
+}
+
+// Every lemma is valid, so it holds on every correct triple; the list rules
+// out wrong ones, never a correct one.
+TEST_F(AbstractionToolsTest, ScoresAtWidthThree) {
+  auto ctx = mk_context();
+  AbstractionModule *am = ctx->solver_engine().abstraction_module();
+  ASSERT_NE(am, nullptr);
+  for (node::Kind kind :
+       {node::Kind::BV_MUL, node::Kind::BV_UDIV, node::Kind::BV_UREM}) {
+    std::map<LemmaKind, uint64_t> scores;
+    ::testing::internal::CaptureStdout();
+    am->score_lemmas(kind, 3, scores);
+    std::vector<std::string> lines =
+        lines_of(::testing::internal::GetCapturedStdout());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "lemma score (worst: 512, best: 64)");
+    EXPECT_EQ(lines.back(), "optimal score: 64 12.500000%");
+    EXPECT_EQ(lines.size(), scores.size() + 3);
+    for (const auto &[lemma, score] : scores) {
+      EXPECT_GE(score, 64u) << lemma;
+      EXPECT_LE(score, 512u) << lemma;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vexa::abstract
