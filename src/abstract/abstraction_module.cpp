@@ -1,5 +1,6 @@
 #include "abstract/abstraction_module.h"
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 
@@ -10,6 +11,7 @@
 #include "node/node_utils.h"
 #include "option/options.h"
 #include "rewrite/rewriter.h"
+#include "solver/bv/aig_bitblaster.h"
 #include "solver/solver_state.h"
 #include "util/logger.h"
 #include "util/timer.h"
@@ -591,6 +593,89 @@ void AbstractionModule::rank_lemmas_by_score() const {
   std::cout << "std::unordered_map<LemmaKind, uint64_t> rank_map = {";
   for (const auto &[kind, score] : scores) {
     std::cout << "{LemmaKind::" << kind << "," << score << "}," << std::endl;
+  }
+  std::cout << "};" << std::endl;
+}
+
+void AbstractionModule::rank_lemmas_by_circuit_size() {
+  NodeManager &nm = d_env.nm();
+  option::Options options;
+  Env env(nm, d_env.sat_factory(), options);
+  bv::AigBitblaster bitblaster;
+  Type type = nm.mk_bv_type(32);
+  // Gates shared with earlier terms are not counted again.
+  auto aig_size = [&](const Node &term) {
+    uint64_t before = bitblaster.amgr().statistics().num_ands;
+    bitblaster.bitblast(term);
+    return bitblaster.amgr().statistics().num_ands - before;
+  };
+  std::map<Kind, std::vector<std::pair<LemmaKind, uint64_t>>> sizes;
+  std::map<Kind, uint64_t> circuit_sizes;
+  std::map<LemmaKind, uint64_t> rank;
+  for (const auto &[kind, list] : d_lemma_lists) {
+    if (node::s_info[kind].num_children != 2) {
+      continue;
+    }
+    auto &pairs = sizes[kind];
+    Node x = nm.mk_const(type), s = nm.mk_const(type), t = nm.mk_const(type);
+    uint64_t before = bitblaster.amgr().statistics().num_ands;
+    for (const auto &lemma : list) {
+      Node l = lemma->instance(x, s, t);
+      if (l.is_null()) {
+        BitVector four = BitVector::from_ui(32, 4);
+        if (lemma->kind() == LemmaKind::MUL_POW2) {
+          l = lemma->instance(nm.mk_value(four), s, t, x, s, t);
+        } else if (lemma->kind() == LemmaKind::MUL_NEG_POW2) {
+          l = lemma->instance(nm.mk_value(four.bvneg()), s, t, x, s, t);
+        } else {
+          l = lemma->instance(x, s, t, x, s, t);
+        }
+      }
+      if (l.is_null()) {
+        continue;
+      }
+      pairs.emplace_back(lemma->kind(), aig_size(env.rewriter().rewrite(l)));
+    }
+    std::cout << kind << " total lemma size: "
+              << bitblaster.amgr().statistics().num_ands - before << std::endl;
+    Node a = nm.mk_const(type), b = nm.mk_const(type);
+    uint64_t size = aig_size(nm.mk_node(kind, {a, b}));
+    std::cout << kind << " circuit size: " << size << std::endl;
+    circuit_sizes[kind] = size;
+  }
+  for (auto &[kind, pairs] : sizes) {
+    std::stable_sort(
+        pairs.begin(), pairs.end(),
+        [](const auto &p, const auto &q) { return p.second < q.second; });
+    uint64_t sum = 0, circuit = circuit_sizes.at(kind);
+    bool reached = false;
+    for (const auto &[lemma, size] : pairs) {
+      rank.emplace(lemma, size);
+      sum += size;
+      std::cout << size << " " << lemma << " (sum: " << sum << "/" << circuit
+                << ")" << std::endl;
+      if (!reached && sum >= circuit) {
+        std::cout << "--- circuit size reached (" << circuit << ") ---"
+                  << std::endl;
+        reached = true;
+      }
+    }
+    LemmaList &list = d_lemma_lists.at(kind);
+    for (const auto &lemma : list) {
+      rank.emplace(lemma->kind(), 0);
+    }
+    std::stable_sort(list.begin(), list.end(),
+                     [&rank](const auto &l, const auto &m) {
+                       return rank.at(l->kind()) < rank.at(m->kind());
+                     });
+    std::cout << "score: " << kind << std::endl;
+    std::map<LemmaKind, uint64_t> scores;
+    score_lemmas(kind, 6, scores);
+  }
+  std::cout << "final ranking:" << std::endl;
+  std::cout << "std::unordered_map<LemmaKind, uint64_t> rank_map = {";
+  for (const auto &[lemma, size] : rank) {
+    std::cout << "{LemmaKind::" << lemma << "," << size << "}," << std::endl;
   }
   std::cout << "};" << std::endl;
 }

@@ -70,6 +70,9 @@ class AbstractionModule {
   /** Scores the multiplication, division and remainder lists at width 6
    * and prints them as a table. */
   void rank_lemmas_by_score() const;
+  /** The AIG size of every lemma at width 32; reorders the lemma lists by
+   * it, smallest first, scores them and prints the sizes as a table. */
+  void rank_lemmas_by_circuit_size();
 
  private:
   struct Statistics {

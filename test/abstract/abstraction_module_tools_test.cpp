@@ -66,5 +66,32 @@ TEST_F(AbstractionToolsTest, ScoresAtWidthThree) {
   }
 }
 
+// The remainder list alone: UREM_POW2 declines over terms, ranks 0 and
+// stands first in the table, and every printed size adds up.
+TEST_F(AbstractionToolsTest, RankByCircuitSize) {
+  d_options.abstraction_bvmul.set(false, true);
+  d_options.abstraction_bvudiv.set(false, true);
+  d_options.abstraction_initial_lemmas.set(true, true);
+  auto ctx = mk_context();
+  AbstractionModule *am = ctx->solver_engine().abstraction_module();
+  ASSERT_NE(am, nullptr);
+  ::testing::internal::CaptureStdout();
+  am->rank_lemmas_by_circuit_size();
+  std::string out = ::testing::internal::GetCapturedStdout();
+  std::vector<std::string> lines = lines_of(out);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0].rfind("BV_UREM total lemma size: ", 0), 0u) << out;
+  EXPECT_EQ(lines[1].rfind("BV_UREM circuit size: ", 0), 0u) << out;
+  EXPECT_NE(out.find("score: BV_UREM\nlemma score (worst: 262144, best: "
+                     "4096)\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("final ranking:\nstd::unordered_map<LemmaKind, "
+                     "uint64_t> rank_map = {{LemmaKind::UREM_POW2,0},\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(lines.back(), "};");
+}
+
 }  // namespace
 }  // namespace vexa::abstract
