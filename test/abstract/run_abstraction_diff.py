@@ -5,6 +5,7 @@ the program with abstraction on (default options, and eager refinement with
 assertion abstraction and bvadd/ite abstraction), with it off, and by z3.
 Every sat answer is model-checked by the program itself (--check-model) and
 every unsat core by --check-unsat-core. Exit 77 without z3."""
+import concurrent.futures
 import os
 import random
 import shutil
@@ -131,30 +132,42 @@ def main():
     if z3 is None:
         print("z3 not found: skipped")
         return 77
+    def run_seed(tmp, seed):
+        """(passed, failed, report) of one script."""
+        path = os.path.join(tmp, "s%d.smt2" % seed)
+        text = script(seed)
+        with open(path, "w") as f:
+            f.write(text)
+        expected = answers([z3, "-smt2", "-T:60"], path)
+        if (expected is None or "unknown" in expected
+                or len(expected) != text.count("(check-sat)")):
+            return 0, 0, ""  # z3 gave up
+        passed, failed, report = 0, 0, ""
+        for name, opts in CONFIGS.items():
+            got = answers([orvane] + opts, path)
+            if got is None:
+                continue  # a time-out is no wrong answer
+            if got != expected:
+                failed += 1
+                report += "seed %d config %s: expected %s, got %s\n%s" % (
+                    seed, name, expected, got, text)
+            else:
+                passed += 1
+        return passed, failed, report
+
     failed = 0
     passed = 0
-    with tempfile.TemporaryDirectory() as tmp:
-        for seed in range(SEEDS):
-            path = os.path.join(tmp, "s%d.smt2" % seed)
-            with open(path, "w") as f:
-                f.write(script(seed))
-            expected = answers([z3, "-smt2", "-T:60"], path)
-            checks = script(seed).count("(check-sat)")
-            if (expected is None or "unknown" in expected
-                    or len(expected) != checks):
-                continue  # z3 gave up
-            for name, opts in CONFIGS.items():
-                got = answers([orvane] + opts, path)
-                if got is None:
-                    continue  # a time-out is no wrong answer
-                if got != expected:
-                    failed += 1
-                    print("seed %d config %s: expected %s, got %s" %
-                          (seed, name, expected, got))
-                    with open(path) as f:
-                        print(f.read())
-                else:
-                    passed += 1
+    # The scripts are independent and each waits on processes: run them
+    # side by side.
+    workers = min(8, os.cpu_count() or 1)
+    with tempfile.TemporaryDirectory() as tmp, \
+            concurrent.futures.ThreadPoolExecutor(workers) as pool:
+        for p, f, report in pool.map(lambda s: run_seed(tmp, s),
+                                     range(SEEDS)):
+            passed += p
+            failed += f
+            if report:
+                print(report, end="")
     print("%d passed, %d failed" % (passed, failed))
     return 1 if failed else 0
 
