@@ -313,10 +313,14 @@ Node WordBlaster::_word_blast(const Node &node) {
 
     const Type &type = cur.type();
     Kind k = cur.kind();
-    if (type.is_fp() && type.fp_exp_size() < 3) {
-      // SymFPU's circuits are wrong for some operations in formats with a
-      // two-bit exponent (sqrt in (2, 2) rounds the wrong way, and (2, 3)
-      // gives contradictory circuits): refused.
+    if (type.is_fp() && type.fp_exp_size() < 3 &&
+        !(type.fp_exp_size() == 2 && type.fp_sig_size() == 2)) {
+      // With a two-bit exponent only (2, 2) is checked correct. In (2, 3) the
+      // smallest subnormal sits at the least exponent of the two-bit unpacked
+      // exponent, and results that round to it come out as zero; addition
+      // there also takes the significand width plus one as a three-bit
+      // signed number, which overflows. (2, 4) and (2, 5) are not yet
+      // checked in full. All of these are refused.
       throw std::out_of_range("floating-point format too small");
     }
     if (k == Kind::ITE && type.is_rm()) {

@@ -153,14 +153,25 @@ TEST_F(FpSolverTest, ModelValues) {
   EXPECT_TRUE(sum.value<FloatingPoint>().fpisnan());
 }
 
-// Formats with a two-bit exponent are refused, not answered wrongly.
-TEST_F(FpSolverTest, TwoBitExponentFormatsAreRefused) {
-  for (uint64_t s : {2, 3, 4, 6}) {
+// Of the formats with a two-bit exponent only (2, 2) is solved; the others
+// are refused, not answered wrongly.
+TEST_F(FpSolverTest, TwoBitExponentFormats) {
+  for (uint64_t s : {2, 3, 4, 5, 6}) {
     SolvingContext ctx(d_nm, d_options, d_factory);
     Node x = d_nm.mk_const(d_nm.mk_fp_type(2, s));
     Node r = d_nm.mk_const(d_nm.mk_rm_type());
-    ctx.assert_formula(mk(Kind::FP_IS_NAN, {mk(Kind::FP_SQRT, {r, x})}));
-    EXPECT_EQ(ctx.solve(), Result::UNKNOWN) << s;
+    Node root = mk(Kind::FP_SQRT, {r, x});
+    ctx.assert_formula(mk(Kind::FP_IS_NAN, {root}));
+    ctx.assert_formula(mk(Kind::NOT, {mk(Kind::FP_IS_NAN, {x})}));
+    if (s != 2) {
+      EXPECT_EQ(ctx.solve(), Result::UNKNOWN) << s;
+      continue;
+    }
+    ASSERT_EQ(ctx.solve(), Result::SAT);
+    FloatingPoint xv = ctx.get_value(x).value<FloatingPoint>();
+    EXPECT_TRUE(xv.fpisneg() && !xv.fpiszero()) << xv;
+    ctx.assert_formula(mk(Kind::FP_IS_POS, {x}));
+    EXPECT_EQ(ctx.solve(), Result::UNSAT);
   }
 }
 
@@ -178,8 +189,8 @@ TEST_F(FpSolverTest, SmallFormatsAgreeWithValueClass) {
   struct Format {
     uint64_t e, s;
   };
-  for (Format f : {Format{3, 2}, Format{3, 3}, Format{3, 4}, Format{3, 5},
-                   Format{4, 3}, Format{4, 5}}) {
+  for (Format f : {Format{2, 2}, Format{3, 2}, Format{3, 3}, Format{3, 4},
+                   Format{3, 5}, Format{4, 3}, Format{4, 5}}) {
     SCOPED_TRACE(::testing::Message() << f.e << " " << f.s);
     SolvingContext ctx(d_nm, options, d_factory);
     std::vector<std::tuple<Node, FloatingPoint, std::string>> checks;
