@@ -33,13 +33,14 @@ class RandomFpFormula {
   struct Format {
     uint64_t e, s;
   };
-  static constexpr Format s_formats[] = {{5, 11}, {3, 5}};
+  static constexpr Format s_formats[] = {{5, 11}, {3, 5}, {2, 2}};
+  static constexpr uint32_t s_num_formats = 3;
 
   using Model = std::unordered_map<Node, Node>;
   using Open = std::function<Node(const Node &)>;
 
   RandomFpFormula(NodeManager &nm, uint32_t seed) : d_nm(nm), d_rng(seed) {
-    for (size_t f = 0; f < 2; ++f) {
+    for (size_t f = 0; f < s_num_formats; ++f) {
       std::vector<Node> cs;
       for (int i = 0; i < 3; ++i) {
         cs.push_back(nm.mk_const(
@@ -109,9 +110,11 @@ class RandomFpFormula {
       case 1:
         return d_bvs[p];
       case 2:
-        return mk(Kind::FP_TO_SBV, {mk_rm(0), mk_fp(pick(2), depth - 1)}, {8});
+        return mk(Kind::FP_TO_SBV,
+                  {mk_rm(0), mk_fp(pick(s_num_formats), depth - 1)}, {8});
       case 3:
-        return mk(Kind::FP_TO_UBV, {mk_rm(0), mk_fp(pick(2), depth - 1)}, {8});
+        return mk(Kind::FP_TO_UBV,
+                  {mk_rm(0), mk_fp(pick(s_num_formats), depth - 1)}, {8});
       default:
         return mk(Kind::BV_ADD, {mk_bv(depth - 1), mk_bv(0)});
     }
@@ -165,13 +168,17 @@ class RandomFpFormula {
       case 12:
         return mk(Kind::ITE, {mk_bool(d), mk_fp(f, d), mk_fp(f, d)});
       case 13:
-        return mk(Kind::FP_TO_FP_FROM_FP, {mk_rm(0), mk_fp(1 - f, d)}, {e, s});
+        return mk(Kind::FP_TO_FP_FROM_FP,
+                  {mk_rm(0), mk_fp((f + 1) % s_num_formats, d)}, {e, s});
       case 14:
         return mk(Kind::FP_TO_FP_FROM_SBV, {mk_rm(0), mk_bv(d)}, {e, s});
       case 15:
         return mk(Kind::FP_TO_FP_FROM_UBV, {mk_rm(0), mk_bv(d)}, {e, s});
       case 16: {
-        Node bv = f == 0 ? mk(Kind::BV_CONCAT, {mk_bv(d), mk_bv(0)}) : mk_bv(d);
+        // The 8-bit operands widened or narrowed to the format's width.
+        Node bv = f == 0   ? mk(Kind::BV_CONCAT, {mk_bv(d), mk_bv(0)})
+                  : f == 1 ? mk_bv(d)
+                           : mk(Kind::BV_EXTRACT, {mk_bv(d)}, {e + s - 1, 0});
         return mk(Kind::FP_TO_FP_FROM_BV, {bv}, {e, s});
       }
       default:
@@ -180,7 +187,7 @@ class RandomFpFormula {
   }
 
   Node mk_bool(uint32_t depth) {
-    size_t f = pick(2);
+    size_t f = pick(s_num_formats);
     uint32_t d = depth > 0 ? depth - 1 : 0;
     switch (pick(depth > 0 ? 17 : 14)) {
       case 0:
@@ -345,6 +352,9 @@ class RandomFpFormula {
         break;
       case Kind::BV_CONCAT:
         res = d_nm.mk_value(B(0).bvconcat(B(1)));
+        break;
+      case Kind::BV_EXTRACT:
+        res = d_nm.mk_value(B(0).bvextract(n.index(0), n.index(1)));
         break;
       case Kind::FP_LT:
         res = b(F(0).fplt(F(1)));
