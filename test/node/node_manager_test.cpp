@@ -223,7 +223,9 @@ TEST_F(NodeManagerTest, DestructionWithLiveDeepTerms) {
   nm.reset();
   // All 200,004 terms (tens of megabytes) are given back, not just the
   // manager's tables.
-  EXPECT_LE(test::heap_in_use() + 200000 * sizeof(void *), with_terms);
+  if (with_terms > 0) {  // 0: a sanitizer's allocator, which checks leaks
+    EXPECT_LE(test::heap_in_use() + 200000 * sizeof(void *), with_terms);
+  }
 }
 
 /** Number of distinct terms reachable from `roots`, walked in the test. */

@@ -84,7 +84,11 @@ cat >"$dir/push.smt2" <<'EOF'
 (assert (= x #x03))
 (check-sat)
 EOF
-out=$(ulimit -v 4000000; timeout 60 "$bin" --time-limit-per=1000 \
+# A sanitizer build reserves terabytes of shadow memory up front, which the
+# address-space cap would refuse: it runs without the cap.
+cap=4000000
+ldd "$bin" 2>/dev/null | grep -q libasan && cap=unlimited
+out=$(ulimit -v $cap; timeout 60 "$bin" --time-limit-per=1000 \
   --memory-limit=500 "$dir/push.smt2" 2>&1)
 rc=$?
 [ $rc -eq 0 ] && [ "$out" = "$(printf 'unsat\nsat\nsat\nsat')" ]

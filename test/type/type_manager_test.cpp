@@ -176,7 +176,9 @@ TEST_F(TypeManagerTest, ManagerDestroysLiveNestedSorts) {
   EXPECT_EQ(tm->size(), 1001u);
   size_t with_sorts = test::heap_in_use();
   tm.reset();
-  EXPECT_LE(test::heap_in_use() + 1000 * sizeof(void *), with_sorts);
+  if (with_sorts > 0) {  // 0: a sanitizer's allocator, which checks leaks
+    EXPECT_LE(test::heap_in_use() + 1000 * sizeof(void *), with_sorts);
+  }
 }
 
 TEST_F(TypeManagerTest, Str) {

@@ -42,6 +42,11 @@ class LimitsTest : public ::testing::Test {
 };
 
 TEST_F(LimitsTest, WorkThatGrowsWithTheInputStopsAtTheLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The memory limit reads the resident size, which the sanitizer's shadow
+  // memory dominates, and its slowdown breaks the time bound.
+  GTEST_SKIP() << "resource limits are not meaningful under AddressSanitizer";
+#endif
   const uint64_t limit_ms = 1000;
   struct Case {
     const char *name;

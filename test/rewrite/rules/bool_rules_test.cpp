@@ -295,7 +295,7 @@ TEST_F(BoolRules, Results) {
     // where the rule must not apply compares with its input as it is).
     Node expected = c.expected == c.input
                         ? c.expected
-                        : d_env.rewriter(c.level).rewrite(c.expected);
+                        : rw(c.expected, c.level);
     EXPECT_EQ(apply(c.rule, c.input, c.level), expected)
         << c.rule << " on " << c.input;
   }
@@ -323,7 +323,7 @@ TEST_F(BoolRules, NegatedEqualityOverTwoValues) {
   ASSERT_EQ(r.kind(), Kind::EQUAL);
   EXPECT_TRUE(r[0] == b || r[1] == b) << r;
   EXPECT_EQ(apply(RK::NOT_EQUAL_BV1_BOOL, neg(mk(Kind::EQUAL, {x, ff}))),
-            d_env.rewriter(1).rewrite(mk(Kind::EQUAL, {x, tt})));
+            rw(mk(Kind::EQUAL, {x, tt}), 1));
   Node wide =
       neg(mk(Kind::EQUAL,
              {d_ctx.bv(1, 2), d_env.nm().mk_const(d_env.nm().mk_bv_type(2))}));
@@ -352,7 +352,7 @@ TEST_F(BoolRules, EliminationsAtLevelZero) {
 TEST_F(BoolRules, NegatedExclusiveOrBecomesEquality) {
   // The xor is first eliminated to its core form, which NOT_XOR recognizes
   // below the negation.
-  EXPECT_EQ(d_env.rewriter(1).rewrite(neg(mk(Kind::XOR, {x, y}))),
+  EXPECT_EQ(rw(neg(mk(Kind::XOR, {x, y})), 1),
             mk(Kind::EQUAL, {x, y}));
 }
 

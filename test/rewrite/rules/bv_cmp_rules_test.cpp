@@ -335,12 +335,12 @@ TEST_F(BvCmpResults, IteLifting) {
   }
   // At level 1 the predicates are lifted, the division only from level 2.
   Node lt = mk(Kind::BV_ULT, {ite(p, x, y), ite(p, x, z)});
-  Node r1 = d_env.rewriter(1).rewrite(lt);
+  Node r1 = rw(lt, 1);
   EXPECT_TRUE(only_core_operators(r1, 1));
   EXPECT_NE(r1, lt);
   Node div = mk(Kind::BV_UDIV, {ite(p, x, y), ite(p, x, z)});
-  EXPECT_EQ(d_env.rewriter(1).rewrite(div), div);
-  EXPECT_NE(d_env.rewriter(2).rewrite(div), div);
+  EXPECT_EQ(rw(div, 1), div);
+  EXPECT_NE(rw(div, 2), div);
 }
 
 TEST_F(BvCmpResults, Concatenations) {
@@ -358,8 +358,8 @@ TEST_F(BvCmpResults, Concatenations) {
   Node slt_hi = mk(Kind::BV_SLT, {cat(a, b), cat(a, c)});
   EXPECT_EQ(apply(RK::BV_SLT_CONCAT, slt_hi), slt_hi);
   // Only from level 2 on.
-  EXPECT_EQ(d_env.rewriter(1).rewrite(ult_hi), ult_hi);
-  EXPECT_EQ(d_env.rewriter(2).rewrite(ult_hi), mk(Kind::BV_ULT, {b, c}));
+  EXPECT_EQ(rw(ult_hi, 1), ult_hi);
+  EXPECT_EQ(rw(ult_hi, 2), mk(Kind::BV_ULT, {b, c}));
 }
 
 TEST_F(BvCmpResults, SignedComparisonOfAQuotient) {
@@ -396,9 +396,9 @@ TEST_F(BvCmpResults, DivisionByAPowerOfTwo) {
   Node odd = mk(Kind::BV_UDIV, {x, v8(12)});
   EXPECT_EQ(apply(RK::BV_UDIV_POW2, odd), odd);
   // The whole rewriter ends at a concatenation with zeros on top.
-  EXPECT_EQ(d_env.rewriter(2).rewrite(mk(Kind::BV_UDIV, {x, v8(8)})),
+  EXPECT_EQ(rw(mk(Kind::BV_UDIV, {x, v8(8)}), 2),
             mk(Kind::BV_CONCAT, {val(3, 0), ext(x, 7, 3)}));
-  EXPECT_EQ(d_env.rewriter(2).rewrite(mk(Kind::BV_UREM, {x, v8(8)})),
+  EXPECT_EQ(rw(mk(Kind::BV_UREM, {x, v8(8)}), 2),
             mk(Kind::BV_CONCAT, {val(5, 0), ext(x, 2, 0)}));
 }
 

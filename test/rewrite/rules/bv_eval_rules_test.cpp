@@ -348,8 +348,8 @@ TEST_F(BvEvalResults, Values) {
 TEST_F(BvEvalResults, LevelZeroRewritesButDoesNotFold) {
   Node x = nm().mk_const(nm().mk_bv_type(8), "x");
   Node sum = mk(Kind::BV_ADD, {val(8, 3), val(8, 5)});
-  EXPECT_EQ(d_env.rewriter(0).rewrite(sum), sum);
-  EXPECT_EQ(d_env.rewriter(1).rewrite(sum), val(8, 8));
+  EXPECT_EQ(rw(sum, 0), sum);
+  EXPECT_EQ(rw(sum, 1), val(8, 8));
   // Evaluation folds what is over values and keeps the rest.
   Node t = mk(Kind::BV_ADD, {mk(Kind::BV_MUL, {val(8, 2), val(8, 3)}), x});
   EXPECT_EQ(d_env.rewriter(0).eval(t), mk(Kind::BV_ADD, {val(8, 6), x}));
@@ -357,7 +357,7 @@ TEST_F(BvEvalResults, LevelZeroRewritesButDoesNotFold) {
 
 TEST_F(BvEvalResults, DerivedOperatorsFoldOnlyByEvaluation) {
   Node sdiv = mk(Kind::BV_SDIV, {val(8, 0xf9), val(8, 0x02)});  // -7 / 2
-  EXPECT_EQ(d_env.rewriter(1).rewrite(sdiv), val(8, 0xfd));
+  EXPECT_EQ(rw(sdiv, 1), val(8, 0xfd));
   EXPECT_EQ(stat("rewriter::(l1)::rewrite::BV_SDIV_ELIM"), "1");
   EXPECT_EQ(stat("rewriter::(l1)::rewrite::BV_SDIV_EVAL"), "");
   EXPECT_EQ(d_env.rewriter(0).eval(sdiv), val(8, 0xfd));

@@ -441,13 +441,13 @@ TEST_F(BvNormResults, RuleAloneShapes) {
 }
 
 TEST_F(BvNormResults, ShiftByNegationBecomesNegatedShift) {
-  Node neg = d_env.rewriter(0).rewrite(mk(Kind::BV_NEG, {shl(x, y)}));
+  Node neg = rw(mk(Kind::BV_NEG, {shl(x, y)}), 0);
   EXPECT_EQ(alone(RK::NORM_BV_SHL_NEG, shl(mk(Kind::BV_NEG, {x}), y)), neg);
   EXPECT_EQ(alone(RK::NORM_BV_SHL_NEG, shl(add(bvnot(x), val(8, 1)), y)), neg);
   EXPECT_EQ(alone(RK::NORM_BV_SHL_NEG, shl(add(val(8, 1), bvnot(x)), y)), neg);
   // (x + 1) is the negation of (bvnot x).
   EXPECT_EQ(alone(RK::NORM_BV_SHL_NEG, shl(add(x, val(8, 1)), y)),
-            d_env.rewriter(0).rewrite(mk(Kind::BV_NEG, {shl(bvnot(x), y)})));
+            rw(mk(Kind::BV_NEG, {shl(bvnot(x), y)}), 0));
   Node plain = shl(add(x, y), y);
   EXPECT_EQ(alone(RK::NORM_BV_SHL_NEG, plain), plain);
 }
@@ -455,9 +455,9 @@ TEST_F(BvNormResults, ShiftByNegationBecomesNegatedShift) {
 TEST_F(BvNormResults, ConcatOfNegationsFromLevelTwo) {
   Node in = concat(bvnot(a), bvnot(b));
   Node out = bvnot(concat(a, b));
-  EXPECT_EQ(d_env.rewriter(1).rewrite(in), in);
-  EXPECT_EQ(d_env.rewriter(2).rewrite(in), out);
-  EXPECT_EQ(d_env.rewriter(3).rewrite(in), out);
+  EXPECT_EQ(rw(in, 1), in);
+  EXPECT_EQ(rw(in, 2), out);
+  EXPECT_EQ(rw(in, 3), out);
 }
 
 TEST_F(BvNormResults, NormalizingRewriterShapes) {
@@ -478,7 +478,7 @@ TEST_F(BvNormResults, NormalizingRewriterShapes) {
   Node neg = l3.rewrite(bvnot(extract(X, 7, 0)));
   EXPECT_EQ(neg, extract(bvnot(X), 7, 0));
   // Out of normalization mode the low parts go inside again.
-  Node split = d_env.rewriter(2).rewrite(extract(add(X, Y), 7, 0));
+  Node split = rw(extract(add(X, Y), 7, 0), 2);
   EXPECT_TRUE(is_comm(split, Kind::BV_ADD, extract(X, 7, 0), extract(Y, 7, 0)));
   // Zero-padded parts that do not overlap add up to their concatenation.
   Node a4 = var(4, "a4"), b4 = var(4, "b4");
@@ -581,10 +581,10 @@ TEST_F(BvNormResults, AlternatingLevelsConverge) {
   // The two levels prefer opposite forms: a product with a power of two
   // and a concatenation with zeros.
   Node prod = mul(val(8, 8), x);
-  Node cat = d_env.rewriter(2).rewrite(prod);
+  Node cat = rw(prod, 2);
   EXPECT_EQ(cat.kind(), Kind::BV_CONCAT);
   EXPECT_TRUE(
-      is_comm(d_env.rewriter(3).rewrite(cat), Kind::BV_MUL, val(8, 8), x));
+      is_comm(rw(cat, 3), Kind::BV_MUL, val(8, 8), x));
   Node one8 = val(8, 1);
   Node Xs = extract(X, 7, 0), Ys = extract(Y, 7, 0);
   const Node inputs[] = {

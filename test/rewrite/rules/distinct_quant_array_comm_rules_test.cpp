@@ -145,7 +145,7 @@ TEST_F(DistinctQuantArrayCommRules, CardinalityLeavesOtherSortsAlone) {
       Node d = mk(Kind::DISTINCT, consts(t, n));
       for (uint8_t level = 1; level <= 3; ++level) {
         EXPECT_EQ(apply(RK::DISTINCT_CARD, d, level), d) << t;
-        EXPECT_NE(d_env.rewriter(level).rewrite(d), ff) << t;
+        EXPECT_NE(rw(d, level), ff) << t;
       }
     }
   }
@@ -170,7 +170,7 @@ TEST_F(DistinctQuantArrayCommRules, EliminationShapes) {
   EXPECT_EQ(rw0.rewrite(d3),
             mk(Kind::AND, {mk(Kind::AND, {ne(ps[0], ps[1]), ne(ps[0], ps[2])}),
                            ne(ps[1], ps[2])}));
-  EXPECT_EQ(d_env.rewriter(1).rewrite(d3), ff);
+  EXPECT_EQ(rw(d3, 1), ff);
   // Four 2-bit terms: six disequalities; no distinct survives any level.
   Node d4 = mk(Kind::DISTINCT, consts(nm().mk_bv_type(2), 4));
   Node r4 = rw0.rewrite(d4);
@@ -183,7 +183,7 @@ TEST_F(DistinctQuantArrayCommRules, EliminationShapes) {
   }
   EXPECT_EQ(num_ne, 6u);
   for (uint8_t level = 0; level <= 3; ++level) {
-    EXPECT_TRUE(only_core_operators(d_env.rewriter(level).rewrite(d4), level));
+    EXPECT_TRUE(only_core_operators(rw(d4, level), level));
   }
 }
 
@@ -192,7 +192,7 @@ TEST_F(DistinctQuantArrayCommRules, EliminationWithoutPairs) {
   Node one = mk(Kind::DISTINCT, {a});
   for (uint8_t level = 0; level <= 3; ++level) {
     EXPECT_EQ(apply(RK::DISTINCT_ELIM, one, level), tt);
-    EXPECT_EQ(d_env.rewriter(level).rewrite(one), tt);
+    EXPECT_EQ(rw(one, level), tt);
   }
 }
 
@@ -235,21 +235,21 @@ TEST_F(DistinctQuantArrayCommRules, ExistsBecomesNegatedForall) {
   Node expected = mk(Kind::NOT, {mk(Kind::FORALL, {v, mk(Kind::NOT, {body})})});
   for (uint8_t level = 0; level <= 3; ++level) {
     EXPECT_EQ(apply(RK::EXISTS_ELIM, ex, level), expected);
-    EXPECT_EQ(d_env.rewriter(level).rewrite(ex), expected);
+    EXPECT_EQ(rw(ex, level), expected);
   }
   // The inner double negation is the NOT rules' business: kept at level 0,
   // folded from level 1.
   Node neg_body = mk(Kind::NOT, {body});
   Node ex_neg = mk(Kind::EXISTS, {v, neg_body});
-  EXPECT_EQ(d_env.rewriter(0).rewrite(ex_neg),
+  EXPECT_EQ(rw(ex_neg, 0),
             mk(Kind::NOT, {mk(Kind::FORALL, {v, mk(Kind::NOT, {neg_body})})}));
-  EXPECT_EQ(d_env.rewriter(1).rewrite(ex_neg),
+  EXPECT_EQ(rw(ex_neg, 1),
             mk(Kind::NOT, {mk(Kind::FORALL, {v, body})}));
   // Nested binders: each exists goes.
   Node w = nm().mk_var(bv4, "w");
   Node nested =
       mk(Kind::EXISTS, {v, mk(Kind::EXISTS, {w, mk(Kind::EQUAL, {v, w})})});
-  Node r = d_env.rewriter(2).rewrite(nested);
+  Node r = rw(nested, 2);
   std::vector<Node> visit{r};
   while (!visit.empty()) {
     Node t = visit.back();
@@ -295,9 +295,9 @@ TEST_F(DistinctQuantArrayCommRules, SelectOverStores) {
     for (uint8_t level = 1; level <= 3; ++level) {
       EXPECT_EQ(apply(RK::ARRAY_PROP_SELECT, k.input, level), k.expected)
           << k.input;
-      EXPECT_EQ(d_env.rewriter(level).rewrite(k.input), k.expected);
+      EXPECT_EQ(rw(k.input, level), k.expected);
     }
-    EXPECT_EQ(d_env.rewriter(0).rewrite(k.input), k.input);
+    EXPECT_EQ(rw(k.input, 0), k.input);
   }
 }
 
@@ -341,11 +341,11 @@ TEST_F(DistinctQuantArrayCommRules, OperandOrder) {
   }
   // Level 0 reorders nothing; level 1 does, and counts it.
   Node n = mk(Kind::BV_ADD, {y, x});
-  EXPECT_EQ(d_env.rewriter(0).rewrite(n), n);
-  EXPECT_EQ(d_env.rewriter(1).rewrite(n), mk(Kind::BV_ADD, {x, y}));
+  EXPECT_EQ(rw(n, 0), n);
+  EXPECT_EQ(rw(n, 1), mk(Kind::BV_ADD, {x, y}));
   Node fn = mk(Kind::FP_ADD, {rm, b, a});
-  EXPECT_EQ(d_env.rewriter(0).rewrite(fn), fn);
-  EXPECT_EQ(d_env.rewriter(2).rewrite(fn), mk(Kind::FP_ADD, {rm, a, b}));
+  EXPECT_EQ(rw(fn, 0), fn);
+  EXPECT_EQ(rw(fn, 2), mk(Kind::FP_ADD, {rm, a, b}));
 }
 
 TEST_F(DistinctQuantArrayCommRules, ApplicationsAreCounted) {

@@ -477,7 +477,7 @@ TEST_F(EqRules, LeftUnchanged) {
     }
   }
   // With equal branches the whole rewriter still decides the equality.
-  EXPECT_EQ(d_env.rewriter(2).rewrite(eq(bv(5), ite(p, bv(5), bv(5)))), tt);
+  EXPECT_EQ(rw(eq(bv(5), ite(p, bv(5), bv(5))), 2), tt);
 }
 
 TEST_F(EqRules, WidthOneValuesAreZeroOrOnes) {
@@ -494,17 +494,17 @@ TEST_F(EqRules, WidthOneValuesAreZeroOrOnes) {
 TEST_F(EqRules, LevelTwoRulesWaitForLevelTwo) {
   // The sum is made after a, so the operands are in order already.
   Node n = eq(a, mk(Kind::BV_ADD, {a, b}));
-  EXPECT_EQ(d_env.rewriter(1).rewrite(n), n);
-  Node r = d_env.rewriter(2).rewrite(n);
-  EXPECT_EQ(r, d_env.rewriter(2).rewrite(eq(b, bv(0))));
+  EXPECT_EQ(rw(n, 1), n);
+  Node r = rw(n, 2);
+  EXPECT_EQ(r, rw(eq(b, bv(0)), 2));
   EXPECT_NE(r, n);
   // Nothing changes an equality at level 0, not even its operand order.
   Node swapped = eq(b, a);
-  EXPECT_EQ(d_env.rewriter(0).rewrite(swapped), swapped);
+  EXPECT_EQ(rw(swapped, 0), swapped);
   Node v = eq(bv(5), ite(p, bv(5), bv(7)));
-  EXPECT_EQ(d_env.rewriter(1).rewrite(v), v);
-  EXPECT_EQ(d_env.rewriter(2).rewrite(v), p);
-  EXPECT_EQ(d_env.rewriter(3).rewrite(v), p);
+  EXPECT_EQ(rw(v, 1), v);
+  EXPECT_EQ(rw(v, 2), p);
+  EXPECT_EQ(rw(v, 3), p);
 }
 
 /* --- Sorts the bit-vector oracle does not cover -------------------------- */
@@ -587,7 +587,7 @@ TEST_F(EqRules, NegatedFloatingPointOperands) {
   Node yv = nm().mk_value(FloatingPoint::fpzero(5, 11, true));
   // fp.neg of the two zeros are still different values.
   Node zeros = eq(mk(Kind::FP_NEG, {xv}), mk(Kind::FP_NEG, {yv}));
-  EXPECT_EQ(d_env.rewriter(2).rewrite(zeros), ff);
+  EXPECT_EQ(rw(zeros, 2), ff);
 }
 
 /* --- Random equalities through the whole rewriter ------------------------ */

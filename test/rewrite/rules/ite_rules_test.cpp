@@ -189,7 +189,7 @@ TEST_F(IteRules, NestedIfThenElse) {
   for (const Case &k : cases) {
     // Compared in the rewriter's normal form, which orders the operands of
     // commutative kinds.
-    EXPECT_EQ(apply(k.rule, k.input), d_env.rewriter(2).rewrite(k.expected))
+    EXPECT_EQ(apply(k.rule, k.input), rw(k.expected, 2))
         << k.rule << " on " << k.input;
   }
   // No repeated term: none of the six nested rules applies.
@@ -220,13 +220,13 @@ TEST_F(IteRules, CondEqualOnlyOverTwoValues) {
 
 TEST_F(IteRules, BooleanIteBecomesConjunction) {
   // (and (or (not c) t) (or c e)) in core form.
-  Node r = d_env.rewriter(1).rewrite(ite(c, d, d_ctx.r));
+  Node r = rw(ite(c, d, d_ctx.r), 1);
   Node expected = mk(Kind::AND, {neg(mk(Kind::AND, {c, neg(d)})),
                                  neg(mk(Kind::AND, {neg(c), neg(d_ctx.r)}))});
   EXPECT_EQ(r, expected);
   // Level 0 keeps it.
   Node n = ite(c, d, d_ctx.r);
-  EXPECT_EQ(d_env.rewriter(0).rewrite(n), n);
+  EXPECT_EQ(rw(n, 0), n);
 }
 
 TEST_F(IteRules, LiftingOnlyFromLevelTwo) {
@@ -235,15 +235,15 @@ TEST_F(IteRules, LiftingOnlyFromLevelTwo) {
   Node cat_ae = mk(Kind::BV_CONCAT, {a, e});
   Node n = ite(c, cat_ab, cat_ae);
   // (concat (ite c a a) (ite c b e)), reduced to (concat a (ite c b e)).
-  EXPECT_EQ(d_env.rewriter(2).rewrite(n),
+  EXPECT_EQ(rw(n, 2),
             mk(Kind::BV_CONCAT, {a, ite(c, bb, e)}));
-  EXPECT_EQ(d_env.rewriter(1).rewrite(n), n);
+  EXPECT_EQ(rw(n, 1), n);
 
   Node add = ite(c, mk(Kind::BV_ADD, {x, y}), mk(Kind::BV_ADD, {x, e}));
   EXPECT_EQ(apply(RK::ITE_BV_OP, add), mk(Kind::BV_ADD, {x, ite(c, y, e)}));
   Node mul = ite(c, mk(Kind::BV_MUL, {y, x}), mk(Kind::BV_MUL, {x, e}));
   EXPECT_EQ(apply(RK::ITE_BV_OP, mul),
-            d_env.rewriter(2).rewrite(mk(Kind::BV_MUL, {ite(c, y, e), x})));
+            rw(mk(Kind::BV_MUL, {ite(c, y, e), x}), 2));
   Node udiv = ite(c, mk(Kind::BV_UDIV, {y, x}), mk(Kind::BV_UDIV, {e, x}));
   EXPECT_EQ(apply(RK::ITE_BV_OP, udiv), mk(Kind::BV_UDIV, {ite(c, y, e), x}));
   // Division is not commutative: the crossed shape stays.
