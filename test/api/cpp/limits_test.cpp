@@ -48,10 +48,12 @@ TEST_F(LimitsTest, WorkThatGrowsWithTheInputStopsAtTheLimit) {
   GTEST_SKIP() << "resource limits are not meaningful under AddressSanitizer";
 #endif
   const uint64_t limit_ms = 1000;
+  // Every formula is satisfiable. Only the first must be decided; the others
+  // may be stopped by a limit (unknown) or decided in time, never unsat.
   struct Case {
     const char *name;
     std::function<Term()> formula;
-    Result expected;
+    bool must_decide;
   } cases[] = {
       // Shared doubling keeps the repeat small, so (= t t) is decided.
       {"repeat, simplified",
@@ -59,23 +61,23 @@ TEST_F(LimitsTest, WorkThatGrowsWithTheInputStopsAtTheLimit) {
          Term t = mk(Kind::BV_REPEAT, {bv_const(1, "r")}, {4294967295u});
          return mk(Kind::EQUAL, {t, t});
        },
-       Result::SAT},
+       true},
       // A wide repeat that must be bit-blasted.
       {"repeat, bit-blasted",
        [&] {
          Term t = mk(Kind::BV_REPEAT, {bv_const(1, "r")}, {4294967295u});
          return mk(Kind::DISTINCT, {t, bv_const(4294967295u, "w")});
        },
-       Result::UNKNOWN},
+       false},
       {"one 10^8-bit addition",
        [&] {
          uint64_t w = 100000000;
          Term sum = mk(Kind::BV_ADD, {bv_const(w, "a"), bv_const(w, "b")});
          return mk(Kind::BV_ULT, {sum, bv_const(w, "c")});
        },
-       Result::UNKNOWN},
-      {"200000 additions deep", [&] { return add_chain(200000); },
-       Result::UNKNOWN},
+       false},
+      // 199999 * cy != 0: normalization may decide it before the limit.
+      {"200000 additions deep", [&] { return add_chain(200000); }, false},
   };
   Term x = bv_const(8, "x");
   for (const Case &c : cases) {
@@ -87,7 +89,12 @@ TEST_F(LimitsTest, WorkThatGrowsWithTheInputStopsAtTheLimit) {
     s.push(1);
     s.assert_formula(c.formula());
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(s.check_sat(), c.expected) << c.name;
+    Result res = s.check_sat();
+    if (c.must_decide) {
+      EXPECT_EQ(res, Result::SAT) << c.name;
+    } else {
+      EXPECT_NE(res, Result::UNSAT) << c.name;
+    }
     EXPECT_LT(std::chrono::steady_clock::now() - start,
               std::chrono::milliseconds(10 * limit_ms))
         << c.name;
