@@ -55,14 +55,13 @@ TEST(TestDifferential, random_qf_bv_against_z3) {
     gen.exclude_uneliminated(ctx.rewriter());
   }
   std::vector<Node> formulas;
-  std::stringstream script;
-  script << "(set-logic QF_BV)\n" << gen.smt2_preamble();
+  std::vector<std::string> printed;
   for (uint32_t i = 0; i < num_formulas; ++i) {
-    Node f = gen.formula(2 + i % 4);
-    formulas.push_back(f);
-    script << "(push 1)\n(assert " << smt2(f) << ")\n(check-sat)\n(pop 1)\n";
+    formulas.push_back(gen.formula(2 + i % 4));
+    printed.push_back(smt2(formulas.back()));
   }
-  std::vector<std::string> expected = Z3Oracle::run(script.str());
+  std::vector<std::string> expected = Z3Oracle::check_each(
+      "(set-logic QF_BV)\n" + gen.smt2_preamble(), printed);
   ASSERT_EQ(expected.size(), formulas.size())
       << (expected.empty() ? std::string("no output") : expected[0]);
 

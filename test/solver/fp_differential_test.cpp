@@ -47,14 +47,13 @@ TEST(TestFpDifferential, random_qf_fp_against_z3) {
   options.produce_models.set(true, true);
   sat::SatSolverFactory factory(options);
   std::vector<Node> formulas;
-  std::stringstream script;
-  script << "(set-logic QF_BVFP)\n" << gen.smt2_preamble();
+  std::vector<std::string> printed;
   for (uint32_t i = 0; i < num_formulas; ++i) {
-    Node f = gen.formula(1 + i % 3);
-    formulas.push_back(f);
-    script << "(push 1)\n(assert " << smt2(f) << ")\n(check-sat)\n(pop 1)\n";
+    formulas.push_back(gen.formula(1 + i % 3));
+    printed.push_back(smt2(formulas.back()));
   }
-  std::vector<std::string> expected = Z3Oracle::run(script.str());
+  std::vector<std::string> expected = Z3Oracle::check_each(
+      "(set-logic QF_BVFP)\n" + gen.smt2_preamble(), printed);
   ASSERT_EQ(expected.size(), formulas.size())
       << (expected.empty() ? std::string("no output") : expected[0]);
 

@@ -54,6 +54,17 @@ class Z3Oracle {
     std::remove(name);
     return lines;
   }
+
+  /** z3's answer to each of `assertions`, checked alone after `prelude`
+   * (logic and declarations), each in a scope of its own. */
+  static std::vector<std::string> check_each(
+      const std::string &prelude, const std::vector<std::string> &assertions) {
+    std::string script = prelude;
+    for (const std::string &a : assertions) {
+      script += "(push 1)\n(assert " + a + ")\n(check-sat)\n(pop 1)\n";
+    }
+    return run(script);
+  }
 };
 
 }  // namespace vexa::test
