@@ -1,0 +1,92 @@
+#include "ls/bit_vector_domain_signed_generator.h"
+
+#include "util/rng.h"
+
+namespace vexa {
+
+BitVectorDomainSignedGenerator::BitVectorDomainSignedGenerator(
+    const BitVectorDomain &domain)
+    : BitVectorDomainSignedGenerator(
+          domain,
+          nullptr,
+          BitVectorRange(BitVector::mk_min_signed(domain.size()),
+                         BitVector::mk_max_signed(domain.size()))) {}
+
+BitVectorDomainSignedGenerator::BitVectorDomainSignedGenerator(
+    const BitVectorDomain &domain, const BitVectorRange &range)
+    : BitVectorDomainSignedGenerator(domain, nullptr, range) {}
+
+BitVectorDomainSignedGenerator::BitVectorDomainSignedGenerator(
+    const BitVectorDomain &domain, RNG *rng)
+    : BitVectorDomainSignedGenerator(
+          domain,
+          rng,
+          BitVectorRange(BitVector::mk_min_signed(domain.size()),
+                         BitVector::mk_max_signed(domain.size()))) {}
+
+BitVectorDomainSignedGenerator::BitVectorDomainSignedGenerator(
+    const BitVectorDomain &domain, RNG *rng, const BitVectorRange &range)
+    : d_rng(rng) {
+  const BitVector &smin = range.min();
+  const BitVector &smax = range.max();
+  if (smin.is_null() || smax.is_null()) {
+    return;
+  }
+  uint64_t size = smin.size();
+  bool min_neg = smin.msb();
+  bool max_neg = smax.msb();
+  if (min_neg) {
+    d_first.reset(new BitVectorDomainGenerator(
+        domain, rng,
+        BitVectorRange(smin, max_neg ? smax : BitVector::mk_ones(size))));
+  }
+  if (!max_neg) {
+    d_second.reset(new BitVectorDomainGenerator(
+        domain, rng,
+        BitVectorRange(min_neg ? BitVector::mk_zero(size) : smin, smax)));
+  }
+  d_active = d_first ? d_first.get() : d_second.get();
+}
+
+bool BitVectorDomainSignedGenerator::has_next() {
+  if (!d_active) {
+    return false;
+  }
+  if (d_active->has_next()) {
+    return true;
+  }
+  if (d_active == d_first.get() && d_second) {
+    d_active = d_second.get();
+    return d_active->has_next();
+  }
+  return false;
+}
+
+BitVector BitVectorDomainSignedGenerator::next() {
+  return d_active->next();
+}
+
+bool BitVectorDomainSignedGenerator::has_random() {
+  if (!d_active) {
+    return false;
+  }
+  if (d_active->has_random()) {
+    return true;
+  }
+  if (d_active == d_first.get() && d_second) {
+    d_active = d_second.get();
+    return d_active->has_random();
+  }
+  return false;
+}
+
+BitVector BitVectorDomainSignedGenerator::random() {
+  bool a = d_first && d_first->has_random();
+  bool b = d_second && d_second->has_random();
+  if (a && b) {
+    return d_rng->flip_coin() ? d_first->random() : d_second->random();
+  }
+  return a ? d_first->random() : d_second->random();
+}
+
+}  // namespace vexa
