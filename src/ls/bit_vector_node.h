@@ -1,0 +1,126 @@
+#ifndef VEXA_LS_BIT_VECTOR_NODE_H_INCLUDED
+#define VEXA_LS_BIT_VECTOR_NODE_H_INCLUDED
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bv/bitvector.h"
+#include "ls/bit_vector_bounds.h"
+#include "ls/bit_vector_domain.h"
+#include "ls/bit_vector_range.h"
+#include "ls/node.h"
+
+namespace vexa::ls {
+
+/**
+ * A local-search node over bit-vector values. A plain BitVectorNode is a leaf
+ * (an input, or a constant when its domain is fixed); the operator classes
+ * derive from it. Every value chosen for the node matches its domain, and the
+ * unsigned and signed ranges (empty: no bound) carry what the satisfied
+ * inequalities above the node allow.
+ *
+ * An operator whose children are all values is a value itself. Its
+ * constructor cannot see the operator's `evaluate` yet, so every operator
+ * class calls `fix_domain()` at the end of its constructors; calling it again
+ * later (for instance from the factory) changes nothing.
+ */
+class BitVectorNode : public Node<BitVector> {
+ public:
+  /** A leaf; a value exactly when the domain is fixed. */
+  BitVectorNode(RNG *rng,
+                const BitVector &assignment,
+                const BitVectorDomain &domain);
+  /** A leaf of width `size`, all bits free, assignment zero. */
+  BitVectorNode(RNG *rng, uint64_t size);
+  /** Operators: the initial assignment is the domain's lo. */
+  BitVectorNode(RNG *rng, const BitVectorDomain &domain, BitVectorNode *child0);
+  BitVectorNode(RNG *rng,
+                const BitVectorDomain &domain,
+                BitVectorNode *child0,
+                BitVectorNode *child1);
+  BitVectorNode(RNG *rng,
+                const BitVectorDomain &domain,
+                BitVectorNode *child0,
+                BitVectorNode *child1,
+                BitVectorNode *child2);
+  BitVectorNode(RNG *rng, uint64_t size, BitVectorNode *child0);
+  BitVectorNode(RNG *rng,
+                uint64_t size,
+                BitVectorNode *child0,
+                BitVectorNode *child1);
+  BitVectorNode(RNG *rng,
+                uint64_t size,
+                BitVectorNode *child0,
+                BitVectorNode *child1,
+                BitVectorNode *child2);
+
+  bool is_inequality() const override;
+  /** Only the bit-vector negation counts, not the Boolean one. */
+  bool is_not() const override;
+  bool is_value_false() const override;
+  void set_assignment(const BitVector &assignment) override;
+  std::string str() const override;
+  std::vector<std::string> log() const override;
+
+  /** The bounds of this node that both ranges allow, split at the sign
+   * bit. */
+  virtual BitVectorBounds normalize_bounds(const BitVectorRange &range_u,
+                                           const BitVectorRange &range_s);
+  /** The (unsigned, signed) ranges that target t imposes on operand pos_x;
+   * none here. */
+  virtual std::pair<BitVectorRange, BitVectorRange> compute_min_max_bounds(
+      const BitVector &t, uint64_t pos_x);
+  /** The bounds of operand pos_x that target t and that operand's own
+   * ranges allow; empty when this operator imposes none. */
+  BitVectorBounds compute_normalized_bounds(const BitVector &t, uint64_t pos_x);
+
+  /**
+   * When every child is a value and this node is not yet one: evaluates the
+   * node and fixes its domain to the result, making it a value.
+   */
+  void fix_domain();
+  void fix_bit(uint64_t idx, bool value);
+
+  BitVectorNode *child(uint64_t i) const {
+    return static_cast<BitVectorNode *>(d_children[i]);
+  }
+  uint64_t size() const { return d_assignment.size(); }
+  const BitVectorDomain &domain() const { return d_domain; }
+  const BitVectorRange &bounds_u() const { return d_bounds_u; }
+  const BitVectorRange &bounds_s() const { return d_bounds_s; }
+
+  /**
+   * Narrows the signed (is_signed) or unsigned range to [min, max], each end
+   * exclusive as asked; an end is only ever moved inwards.
+   */
+  void update_bounds(const BitVector &min,
+                     const BitVector &max,
+                     bool min_is_exclusive,
+                     bool max_is_exclusive,
+                     bool is_signed);
+  void reset_bounds();
+  /** (range_u within bounds_u, range_s within bounds_s). */
+  std::pair<BitVectorRange, BitVectorRange> tighten_bounds(
+      const BitVectorRange &range_u, const BitVectorRange &range_s) const;
+  /** The same with explicit own ranges. An empty range_u (range_s) gives an
+   * empty result; an empty own range does not restrict. */
+  static std::pair<BitVectorRange, BitVectorRange> tighten_bounds(
+      const BitVectorRange &own_u,
+      const BitVectorRange &own_s,
+      const BitVectorRange &range_u,
+      const BitVectorRange &range_s);
+
+ protected:
+  BitVectorDomain d_domain;
+  BitVectorRange d_bounds_u;
+  BitVectorRange d_bounds_s;
+};
+
+std::ostream &operator<<(std::ostream &out, const BitVectorNode &node);
+
+}  // namespace vexa::ls
+
+#endif
