@@ -269,6 +269,13 @@ void BvBitblastSolver::unsat_core(std::vector<Node> &core) const {
   }
 }
 
+Node BvBitblastSolver::interpolant(const std::vector<Node> &a,
+                                   const std::vector<Node> &b) {
+  (void)a;
+  (void)b;
+  throw Unsupported("interpolants not supported: no bit-level interpolator");
+}
+
 void BvBitblastSolver::push() {}
 
 void BvBitblastSolver::pop() {

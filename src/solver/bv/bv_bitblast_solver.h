@@ -56,6 +56,14 @@ class BvBitblastSolver : public Solver,
   /** The assumed non-lemma assertions that the last unsat solve used. */
   void unsat_core(std::vector<Node> &core) const override;
 
+  /**
+   * After an unsat solve in interpolation mode: a Craig interpolant of the
+   * bit-blasted assertions `a` against `b` (the lemmas of the engine
+   * included), from the SAT solver's refutation. Throws Unsupported for
+   * queries that cannot be labelled by side.
+   */
+  Node interpolant(const std::vector<Node> &a, const std::vector<Node> &b);
+
   void push() override;
   void pop() override;
 
