@@ -1,0 +1,60 @@
+#include "ls/bit_vector_add.h"
+
+#include "ls/bit_vector_domain_generator.h"
+
+namespace vexa::ls {
+
+BitVectorAdd::BitVectorAdd(RNG *rng,
+                           uint64_t size,
+                           BitVectorNode *child0,
+                           BitVectorNode *child1)
+    : BitVectorNode(rng, size, child0, child1) {
+  fix_domain();
+}
+
+BitVectorAdd::BitVectorAdd(RNG *rng,
+                           const BitVectorDomain &domain,
+                           BitVectorNode *child0,
+                           BitVectorNode *child1)
+    : BitVectorNode(rng, domain, child0, child1) {
+  fix_domain();
+}
+
+void BitVectorAdd::evaluate() {
+  d_assignment.ibvadd(child(0)->assignment(), child(1)->assignment());
+}
+
+bool BitVectorAdd::is_invertible(const BitVector &t,
+                                 uint64_t pos_x,
+                                 bool is_essential_check) {
+  d_inverse.reset();
+  d_consistent.reset();
+  const BitVector &s = child(1 - pos_x)->assignment();
+  const BitVectorDomain &x = child(pos_x)->domain();
+  BitVector inverse = t.bvsub(s);
+  if (x.has_fixed_bits() && !x.match_fixed_bits(inverse)) {
+    return false;
+  }
+  if (!is_essential_check) {
+    d_inverse.reset(new BitVector(std::move(inverse)));
+  }
+  return true;
+}
+
+bool BitVectorAdd::is_consistent(const BitVector &t, uint64_t pos_x) {
+  (void)t;
+  d_inverse.reset();
+  d_consistent.reset();
+  const BitVectorDomain &x = child(pos_x)->domain();
+  if (!x.has_fixed_bits()) {
+    d_consistent.reset(new BitVector(x.size(), *d_rng));
+  } else if (x.is_fixed()) {
+    d_consistent.reset(new BitVector(x.lo()));
+  } else {
+    BitVectorDomainGenerator gen(x, d_rng);
+    d_consistent.reset(new BitVector(gen.random()));
+  }
+  return true;
+}
+
+}  // namespace vexa::ls

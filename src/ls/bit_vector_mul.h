@@ -1,0 +1,32 @@
+#ifndef VEXA_LS_BIT_VECTOR_MUL_H_INCLUDED
+#define VEXA_LS_BIT_VECTOR_MUL_H_INCLUDED
+
+#include "ls/bit_vector_node.h"
+
+namespace vexa::ls {
+
+/** Local-search node of multiplication, modulo 2^w. */
+class BitVectorMul : public BitVectorNode {
+ public:
+  BitVectorMul(RNG *rng,
+               uint64_t size,
+               BitVectorNode *child0,
+               BitVectorNode *child1);
+  BitVectorMul(RNG *rng,
+               const BitVectorDomain &domain,
+               BitVectorNode *child0,
+               BitVectorNode *child1);
+
+  NodeKind kind() const override { return NodeKind::BV_MUL; }
+  void evaluate() override;
+  bool is_invertible(const BitVector &t,
+                     uint64_t pos_x,
+                     bool is_essential_check = false) override;
+  bool is_consistent(const BitVector &t, uint64_t pos_x) override;
+  std::pair<BitVectorRange, BitVectorRange> compute_min_max_bounds(
+      const BitVector &t, uint64_t pos_x) override;
+};
+
+}  // namespace vexa::ls
+
+#endif

@@ -1,0 +1,194 @@
+#include "ls/bit_vector_slt.h"
+
+#include "ls/bit_vector_domain_dual_generator.h"
+#include "ls/bit_vector_domain_generator.h"
+#include "ls/bit_vector_domain_signed_generator.h"
+
+namespace vexa::ls {
+
+namespace {
+
+/** The sign extension by `n` bits of `low` with its sign fixed to `sign`. */
+BitVectorDomain with_sign(const BitVectorDomain &low, uint64_t n, bool sign) {
+  BitVectorDomain l = low;
+  l.fix_bit(l.size() - 1, sign);
+  BitVector ext = sign ? BitVector::mk_ones(n) : BitVector::mk_zero(n);
+  return BitVectorDomain(ext).bvconcat(l);
+}
+
+}  // namespace
+
+BitVectorSlt::BitVectorSlt(RNG *rng,
+                           uint64_t size,
+                           BitVectorNode *child0,
+                           BitVectorNode *child1,
+                           bool opt_concat_sext)
+    : BitVectorNode(rng, size, child0, child1),
+      d_opt_concat_sext(opt_concat_sext) {
+  fix_domain();
+}
+
+BitVectorSlt::BitVectorSlt(RNG *rng,
+                           const BitVectorDomain &domain,
+                           BitVectorNode *child0,
+                           BitVectorNode *child1,
+                           bool opt_concat_sext)
+    : BitVectorNode(rng, domain, child0, child1),
+      d_opt_concat_sext(opt_concat_sext) {
+  fix_domain();
+}
+
+void BitVectorSlt::evaluate() {
+  d_assignment.ibvslt(child(0)->assignment(), child(1)->assignment());
+}
+
+std::pair<BitVectorRange, BitVectorRange> BitVectorSlt::compute_min_max_bounds(
+    const BitVector &t, uint64_t pos_x) {
+  const BitVector &s = child(1 - pos_x)->assignment();
+  uint64_t size = s.size();
+  BitVectorRange range;
+  if (pos_x == 0) {
+    if (t.is_true()) {
+      if (s.is_min_signed()) {
+        return {};
+      }
+      range = BitVectorRange(BitVector::mk_min_signed(size), s.bvdec());
+    } else {
+      range = BitVectorRange(s, BitVector::mk_max_signed(size));
+    }
+  } else {
+    if (t.is_true()) {
+      if (s.is_max_signed()) {
+        return {};
+      }
+      range = BitVectorRange(s.bvinc(), BitVector::mk_max_signed(size));
+    } else {
+      range = BitVectorRange(BitVector::mk_min_signed(size), s);
+    }
+  }
+  return child(pos_x)->tighten_bounds(BitVectorRange(), range);
+}
+
+bool BitVectorSlt::is_invertible(const BitVector &t,
+                                 uint64_t pos_x,
+                                 bool is_essential_check) {
+  d_inverse.reset();
+  d_consistent.reset();
+  BitVectorNode *x = child(pos_x);
+  const BitVectorDomain &dx = x->domain();
+
+  if (d_opt_concat_sext && x->kind() == NodeKind::BV_SEXT) {
+    uint64_t size = dx.size();
+    uint64_t n = size - x->child(0)->assignment().size();
+    if (n > 0) {
+      const BitVector &s = child(1 - pos_x)->assignment();
+      if (t.is_true() && ((pos_x == 0 && s.is_min_signed()) ||
+                          (pos_x == 1 && s.is_max_signed()))) {
+        return false;
+      }
+      BitVectorDomain ext = dx.bvextract(size - 1, size - n);
+      BitVectorDomain low = dx.bvextract(size - n - 1, 0);
+      uint64_t m = size - n - 1;
+      if (low.is_fixed_bit_true(m) ||
+          (!low.is_fixed_bit(m) && ext.has_fixed_bits_true())) {
+        if (ext.has_fixed_bits_false()) {
+          return false;
+        }
+        return _is_invertible(with_sign(low, n, true), t, pos_x,
+                              is_essential_check);
+      }
+      if (!low.is_fixed_bit(m) && !ext.has_fixed_bits()) {
+        BitVectorDomain d1 = with_sign(low, n, true);
+        bool r1 = _is_invertible(d1, t, pos_x, is_essential_check);
+        if (r1 && !d_rng->flip_coin()) {
+          return _is_invertible(d1, t, pos_x, is_essential_check);
+        }
+        bool r0 = _is_invertible(with_sign(low, n, false), t, pos_x,
+                                 is_essential_check);
+        return r1 || r0;
+      }
+      if (ext.has_fixed_bits_true()) {
+        return false;
+      }
+      return _is_invertible(with_sign(low, n, false), t, pos_x,
+                            is_essential_check);
+    }
+  }
+  return _is_invertible(dx, t, pos_x, is_essential_check);
+}
+
+bool BitVectorSlt::_is_invertible(const BitVectorDomain &d,
+                                  const BitVector &t,
+                                  uint64_t pos_x,
+                                  bool is_essential_check) {
+  BitVectorBounds bounds = compute_normalized_bounds(t, pos_x);
+  if (bounds.empty()) {
+    return false;
+  }
+  if (d.is_fixed()) {
+    if (!bounds.contains(d.lo())) {
+      return false;
+    }
+    if (!is_essential_check) {
+      d_inverse.reset(new BitVector(d.lo()));
+    }
+    return true;
+  }
+  if (d.has_fixed_bits()) {
+    BitVectorDomainDualGenerator gen(d, bounds, d_rng);
+    if (!gen.has_random()) {
+      return false;
+    }
+    if (!is_essential_check) {
+      d_inverse.reset(new BitVector(gen.random()));
+    }
+    return true;
+  }
+  if (!is_essential_check) {
+    bool hi = bounds.has_hi() && (!bounds.has_lo() || d_rng->flip_coin());
+    const BitVectorRange &r = hi ? bounds.hi() : bounds.lo();
+    d_inverse.reset(new BitVector(d.size(), *d_rng, r.min(), r.max(), true));
+  }
+  return true;
+}
+
+bool BitVectorSlt::is_consistent(const BitVector &t, uint64_t pos_x) {
+  d_inverse.reset();
+  d_consistent.reset();
+  const BitVectorDomain &x = child(pos_x)->domain();
+  uint64_t size = x.size();
+  if (t.is_true()) {
+    BitVector min = BitVector::mk_min_signed(size);
+    BitVector max = BitVector::mk_max_signed(size);
+    if (x.is_fixed()) {
+      if (pos_x == 1 ? x.lo() == min : x.lo() == max) {
+        return false;
+      }
+      d_consistent.reset(new BitVector(x.lo()));
+      return true;
+    }
+    if (pos_x == 1) {
+      min.ibvinc();
+    } else {
+      max.ibvdec();
+    }
+    if (!x.has_fixed_bits()) {
+      d_consistent.reset(new BitVector(size, *d_rng, min, max, true));
+    } else {
+      BitVectorDomainSignedGenerator gen(x, d_rng, BitVectorRange(min, max));
+      d_consistent.reset(new BitVector(gen.random()));
+    }
+    return true;
+  }
+  if (!x.has_fixed_bits()) {
+    d_consistent.reset(new BitVector(size, *d_rng));
+  } else if (x.is_fixed()) {
+    d_consistent.reset(new BitVector(x.lo()));
+  } else {
+    BitVectorDomainGenerator gen(x, d_rng);
+    d_consistent.reset(new BitVector(gen.random()));
+  }
+  return true;
+}
+
+}  // namespace vexa::ls
