@@ -48,6 +48,8 @@ class Env {
   void configure_terminator(orvane::Terminator *terminator);
   /** Asks the terminator afresh; false without one. */
   bool terminate() const;
+  /** The terminator installed now, if any. */
+  orvane::Terminator *terminator() const { return d_terminator; }
 
  private:
   // Declaration order is construction order: the rewriter reads the options

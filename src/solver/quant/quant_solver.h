@@ -1,42 +1,143 @@
 #ifndef VEXA_SOLVER_QUANT_QUANT_SOLVER_H_INCLUDED
 #define VEXA_SOLVER_QUANT_QUANT_SOLVER_H_INCLUDED
 
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <unordered_map>
+#include <vector>
+
+#include "backtrack/unordered_map.h"
+#include "backtrack/unordered_set.h"
+#include "backtrack/vector.h"
 #include "node/kind.h"
 #include "node/node.h"
 #include "solver/solver.h"
-#include "solver/solver_state.h"
+#include "util/timer_statistic.h"
+
+namespace vexa {
+class Env;
+class SolverState;
+class SolvingContext;
+namespace util {
+class HistogramStatistic;
+class Statistics;
+}  // namespace util
+}  // namespace vexa
 
 namespace vexa::quant {
 
 /**
- * The quantifier solver. Instantiation is not available yet: a quantifier
- * that reaches the solver makes the check give up (unknown) through
- * Unsupported.
+ * The solver of universally quantified formulas. A forall that is false in
+ * the model is skolemized once; the foralls that are true are checked by
+ * model-based instantiation in a solving context of its own ("mbqi"),
+ * where every constant is fixed to its model value and a counterexample to
+ * the body is looked for. Each counterexample becomes an instantiation
+ * lemma over ground terms of the formula that have the counterexample's
+ * values in the model.
  */
 class QuantSolver : public Solver {
  public:
+  /** The kinds of lemmas, as counted in the lemma histogram. */
+  enum class LemmaKind : uint32_t {
+    MBQI_INST,
+    SKOLEMIZATION,
+  };
+
   static bool is_theory_leaf(const Node &term) {
     return term.kind() == node::Kind::FORALL;
   }
 
-  QuantSolver(Env &env, SolverState &state) : Solver(env, state) {}
+  QuantSolver(Env &env, SolverState &state);
+  ~QuantSolver() override;
 
-  /** No quantifier is ever registered: the model needs no instance. */
-  bool check() override { return true; }
+  /**
+   * Skolemizes the foralls that are false in the model and checks the true
+   * ones; false when the model could not be confirmed to satisfy them all.
+   */
+  bool check() override;
+  /** Quantifiers take their values from the bit-vector solver: null. */
+  Node value(const Node &term) override;
+  void register_term(const Node &term) override;
+  void register_assertion(const Node &assertion);
 
-  Node value(const Node &term) override {
-    d_solver_state.unsupported(
-        "quantifier solver not available: cannot compute value of '" +
-        term.str() + "'");
-  }
+  /** The skolem, instantiation and counterexample constants of a forall;
+   * made once and kept across scopes. */
+  const Node &skolem_const(const Node &q);
+  const Node &inst_const(const Node &q);
+  const Node &ce_const(const Node &q);
 
-  void register_assertion(const Node &assertion) { (void)assertion; }
+  /** NOT(q) implies NOT(body) over the skolem constants, rewritten. */
+  const Node &skolemization_lemma(const Node &q);
+  /** The body below q's chain of foralls over skolem constants. */
+  Node skolemize(const Node &q);
+  /** The body below q's chain of foralls with `map` applied. */
+  Node instantiate(const Node &q, const std::unordered_map<Node, Node> &map);
+  /** `n` with `map` applied; a forall whose variable is replaced by a
+   * non-variable loses its binder. */
+  Node substitute(const Node &n, const std::unordered_map<Node, Node> &map);
 
-  void register_term(const Node &term) override {
-    d_solver_state.unsupported(
-        "quantifier solver not available: cannot solve '" + term.str() + "'");
-  }
+ private:
+  struct Statistics {
+    explicit Statistics(util::Statistics &stats);
+    uint64_t &mbqi_checks;
+    uint64_t &num_lemmas;
+    uint64_t &num_lemma_iterations;
+    util::HistogramStatistic &lemmas;
+    util::TimerStatistic &time_check;
+    util::TimerStatistic &time_process;
+    util::TimerStatistic &time_mbqi;
+  };
+
+  using ValueGroups = std::unordered_map<Node, std::vector<Node>>;
+
+  /** The lemma gate: rewrites, deduplicates and sends. */
+  void lemma(const Node &lemma, LemmaKind kind);
+  /** Collects the constants and ground terms of an assertion. */
+  void process(const Node &assertion);
+
+  /** True when the model satisfies every forall of `active`. */
+  bool mbqi_check(const std::vector<Node> &active);
+  /** NOT(body) over the instantiation constants, cached per forall. */
+  const Node &mbqi_inst(const Node &q);
+  /**
+   * q implies its body over ground terms of the counterexample's values;
+   * with `raw`, over the counterexample values themselves.
+   */
+  Node mbqi_lemma(const Node &q,
+                  const std::unordered_map<Node, Node> &ce_values,
+                  const ValueGroups &groups,
+                  bool raw);
+  /** `value` with each value inside replaced by the first ground term of
+   * its group. */
+  Node symbolic_term(const Node &value, const ValueGroups &groups);
+  /** The "mbqi" context, made on first use and kept: its base level holds
+   * nothing, the constant values of a check live one level above. */
+  SolvingContext &mbqi_context();
+
+  backtrack::vector<Node> d_quantifiers;
+  backtrack::vector<Node> d_assertions;
+  backtrack::unordered_set<Node> d_ground_terms;
+  backtrack::vector<Node> d_consts;
+  backtrack::vector<Node> d_ground_term_list;
+  std::unordered_map<uint64_t, uint64_t> d_term_scores;
+  std::vector<uint64_t> d_used_term_ids;
+  std::unordered_map<Node, Node> d_ce_consts;
+  std::unordered_map<Node, Node> d_inst_consts;
+  std::unordered_map<Node, Node> d_skolem_consts;
+  backtrack::unordered_map<Node, Node> d_skolemization_lemmas;
+  std::unique_ptr<SolvingContext> d_mbqi_context;
+  /** Whether the constant values of the last check are still asserted in
+   * the "mbqi" context (one level open). */
+  bool d_mbqi_level_open = false;
+  std::unordered_map<Node, Node> d_mbqi_queries;
+  backtrack::unordered_set<Node> d_lemma_cache;
+  bool d_lemma_sent = false;
+  Statistics d_stats;
 };
+
+/** Writes the enumerator name of `kind`; any other value writes nothing. */
+std::ostream &operator<<(std::ostream &out, const QuantSolver::LemmaKind &kind);
 
 }  // namespace vexa::quant
 

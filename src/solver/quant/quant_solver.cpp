@@ -1,0 +1,547 @@
+#include "solver/quant/quant_solver.h"
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "env/env.h"
+#include "node/node_manager.h"
+#include "node/node_utils.h"
+#include "option/options.h"
+#include "orvane/result.h"
+#include "rewrite/rewriter.h"
+#include "solver/error.h"
+#include "solver/result_str.h"
+#include "solver/solver_state.h"
+#include "solver/solving_context.h"
+#include "util/histogram_statistic.h"
+#include "util/logger.h"
+#include "util/statistics.h"
+#include "util/timer.h"
+
+namespace vexa::quant {
+
+using node::Kind;
+
+namespace {
+
+/** Passes of instantiation lemmas over rotated ground terms before the
+ * counterexample values themselves are tried. */
+constexpr uint64_t s_max_lemma_passes = 32;
+
+bool is_binder(Kind k) {
+  return k == Kind::FORALL || k == Kind::EXISTS || k == Kind::LAMBDA;
+}
+
+/** The innermost body of the chain of foralls that starts at `q`. */
+Node chain_body(const Node &q) {
+  Node b = q[1];
+  while (b.kind() == Kind::FORALL) {
+    b = b[1];
+  }
+  return b;
+}
+
+}  // namespace
+
+std::ostream &operator<<(std::ostream &out,
+                         const QuantSolver::LemmaKind &kind) {
+  switch (kind) {
+    case QuantSolver::LemmaKind::MBQI_INST: out << "MBQI_INST"; break;
+    case QuantSolver::LemmaKind::SKOLEMIZATION: out << "SKOLEMIZATION"; break;
+  }
+  return out;
+}
+
+/* --- Statistics ----------------------------------------------------------- */
+
+QuantSolver::Statistics::Statistics(util::Statistics &stats)
+    : mbqi_checks(stats.new_stat<uint64_t>("solver::quant::mbqi_checks")),
+      num_lemmas(stats.new_stat<uint64_t>("solver::quant::num_lemmas")),
+      num_lemma_iterations(
+          stats.new_stat<uint64_t>("solver::quant::num_lemma_iterations")),
+      lemmas(stats.new_stat<util::HistogramStatistic>("solver::quant::lemmas")),
+      time_check(
+          stats.new_stat<util::TimerStatistic>("solver::quant::time_check")),
+      time_process(
+          stats.new_stat<util::TimerStatistic>("solver::quant::time_process")),
+      time_mbqi(
+          stats.new_stat<util::TimerStatistic>("solver::quant::time_mbqi")) {}
+
+/* --- Solver --------------------------------------------------------------- */
+
+QuantSolver::QuantSolver(Env &env, SolverState &state)
+    : Solver(env, state),
+      d_quantifiers(state.backtrack_mgr()),
+      d_assertions(state.backtrack_mgr()),
+      d_ground_terms(state.backtrack_mgr()),
+      d_consts(state.backtrack_mgr()),
+      d_ground_term_list(state.backtrack_mgr()),
+      d_skolemization_lemmas(state.backtrack_mgr()),
+      d_lemma_cache(state.backtrack_mgr()),
+      d_stats(env.statistics()) {}
+
+QuantSolver::~QuantSolver() {}
+
+Node QuantSolver::value(const Node &term) {
+  (void)term;
+  return Node();
+}
+
+void QuantSolver::register_term(const Node &term) {
+  d_quantifiers.push_back(term);
+  if (d_logger.is_log_enabled(2)) {
+    d_logger.log(2).stream() << "Register quantifier: " << term;
+  }
+}
+
+void QuantSolver::register_assertion(const Node &assertion) {
+  d_assertions.push_back(assertion);
+}
+
+bool QuantSolver::check() {
+  if (d_logger.is_log_enabled(1)) {
+    d_logger.log(1);
+    d_logger.log(1).stream() << "*** check quantifiers";
+  }
+  if (d_quantifiers.size() == 0) {
+    return true;
+  }
+  util::Timer timer(d_stats.time_check);
+  d_lemma_sent = false;
+
+  std::vector<Node> active;
+  for (size_t i = 0; i < d_quantifiers.size(); ++i) {
+    // A copy: asking for values may register new quantifiers.
+    Node q = d_quantifiers[i];
+    Node val = d_solver_state.value(q);
+    if (val.value<bool>()) {
+      if (d_logger.is_log_enabled(2)) {
+        d_logger.log(2).stream() << "Active forall: " << q;
+      }
+      active.push_back(q);
+    } else {
+      if (d_logger.is_log_enabled(2)) {
+        d_logger.log(2).stream() << "Active exists: " << q;
+      }
+      if (!d_skolemization_lemmas.contains(q)) {
+        lemma(skolemization_lemma(q), LemmaKind::SKOLEMIZATION);
+      }
+    }
+  }
+  for (size_t i = 0; i < d_assertions.size(); ++i) {
+    Node a = d_assertions[i];
+    process(a);
+  }
+  return mbqi_check(active);
+}
+
+void QuantSolver::lemma(const Node &lemma, LemmaKind kind) {
+  Node rewritten = d_env.rewriter().rewrite(lemma);
+  if (!d_lemma_cache.insert(rewritten).second) {
+    if (d_logger.is_log_enabled(2)) {
+      d_logger.log(2).stream() << "Duplicate lemma: " << rewritten;
+    }
+    return;
+  }
+  if (rewritten.is_value() && rewritten.value<bool>()) {
+    return;
+  }
+  d_stats.lemmas << kind;
+  ++d_stats.num_lemmas;
+  // A lemma the engine already holds (it keeps lemmas across the scopes
+  // that this cache forgets) gives the next pass nothing new.
+  if (d_solver_state.lemma(rewritten)) {
+    d_lemma_sent = true;
+  }
+}
+
+/* --- Ground terms and constants ------------------------------------------- */
+
+void QuantSolver::process(const Node &assertion) {
+  util::Timer timer(d_stats.time_process);
+  if (d_ground_terms.contains(assertion)) {
+    return;
+  }
+  // Free variables as sorted vectors shared between terms; null for none,
+  // which is what almost every term has.
+  using Vars = std::shared_ptr<const std::vector<Node>>;
+  std::unordered_map<Node, bool> done;
+  std::unordered_map<Node, Vars> free_vars;
+  std::vector<Node> visit{assertion};
+  while (!visit.empty()) {
+    Node cur = visit.back();
+    auto [it, inserted] = done.emplace(cur, false);
+    if (inserted) {
+      if (cur.kind() == Kind::CONSTANT) {
+        d_consts.push_back(cur);
+      }
+      visit.insert(visit.end(), cur.begin(), cur.end());
+      continue;
+    }
+    visit.pop_back();
+    if (it->second) {
+      continue;
+    }
+    it->second = true;
+    Vars vars;
+    if (cur.kind() == Kind::VARIABLE) {
+      vars = std::make_shared<const std::vector<Node>>(1, cur);
+    } else {
+      std::vector<Vars> sets;
+      for (const Node &child : cur) {
+        const Vars &cv = free_vars.at(child);
+        if (cv && (sets.empty() || sets.back() != cv)) {
+          sets.push_back(cv);
+        }
+      }
+      if (sets.size() == 1) {
+        vars = sets[0];
+      } else if (sets.size() > 1) {
+        std::set<Node> merged;
+        for (const Vars &s : sets) {
+          merged.insert(s->begin(), s->end());
+        }
+        vars = std::make_shared<const std::vector<Node>>(merged.begin(),
+                                                         merged.end());
+      }
+      if (vars && is_binder(cur.kind()) &&
+          std::binary_search(vars->begin(), vars->end(), cur[0])) {
+        std::vector<Node> rest;
+        for (const Node &v : *vars) {
+          if (v != cur[0]) {
+            rest.push_back(v);
+          }
+        }
+        vars = rest.empty() ? Vars()
+                            : std::make_shared<const std::vector<Node>>(
+                                  std::move(rest));
+      }
+    }
+    if (!vars) {
+      if (d_ground_terms.insert(cur).second) {
+        d_ground_term_list.push_back(cur);
+      }
+    }
+    free_vars.emplace(cur, std::move(vars));
+  }
+}
+
+const Node &QuantSolver::skolem_const(const Node &q) {
+  auto it = d_skolem_consts.find(q);
+  if (it != d_skolem_consts.end()) {
+    return it->second;
+  }
+  Node c = d_env.nm().mk_const(q[0].type(),
+                               "sk(" + std::to_string(q.id()) + ")");
+  if (d_logger.is_log_enabled(2)) {
+    d_logger.log(2).stream() << "New skolem " << c << " for " << q;
+  }
+  return d_skolem_consts.emplace(q, c).first->second;
+}
+
+const Node &QuantSolver::inst_const(const Node &q) {
+  auto it = d_inst_consts.find(q);
+  if (it != d_inst_consts.end()) {
+    return it->second;
+  }
+  Node c = d_env.nm().mk_const(q[0].type(),
+                               "ic(" + std::to_string(q.id()) + ")");
+  if (d_logger.is_log_enabled(2)) {
+    d_logger.log(2).stream() << "Inst constant " << c << " for " << q;
+  }
+  return d_inst_consts.emplace(q, c).first->second;
+}
+
+const Node &QuantSolver::ce_const(const Node &q) {
+  auto it = d_ce_consts.find(q);
+  if (it != d_ce_consts.end()) {
+    return it->second;
+  }
+  Node c = d_env.nm().mk_const(q.type(), "ce(" + std::to_string(q.id()) + ")");
+  if (d_logger.is_log_enabled(2)) {
+    d_logger.log(2).stream() << "Counterexample literal " << c << " for " << q;
+  }
+  return d_ce_consts.emplace(q, c).first->second;
+}
+
+/* --- Substitution and skolemization --------------------------------------- */
+
+Node QuantSolver::substitute(const Node &n,
+                             const std::unordered_map<Node, Node> &map) {
+  NodeManager &nm = d_env.nm();
+  std::unordered_map<Node, Node> cache;
+  std::vector<Node> visit{n};
+  while (!visit.empty()) {
+    Node cur = visit.back();
+    auto [it, inserted] = cache.emplace(cur, Node());
+    if (inserted) {
+      visit.insert(visit.end(), cur.begin(), cur.end());
+      continue;
+    }
+    visit.pop_back();
+    if (!it->second.is_null()) {
+      continue;
+    }
+    auto mit = map.find(cur);
+    Node image;
+    if (mit != map.end()) {
+      image = mit->second;
+    } else if (cur.kind() == Kind::FORALL &&
+               cache.at(cur[0]).kind() != Kind::VARIABLE) {
+      image = cache.at(cur[1]);
+    } else {
+      image = node::utils::rebuild_node(nm, cur, cache);
+    }
+    it->second = image;
+  }
+  return cache.at(n);
+}
+
+Node QuantSolver::instantiate(const Node &q,
+                              const std::unordered_map<Node, Node> &map) {
+  return substitute(chain_body(q), map);
+}
+
+Node QuantSolver::skolemize(const Node &q) {
+  if (d_logger.is_log_enabled(2)) {
+    d_logger.log(2).stream() << "Skolemize " << q;
+  }
+  std::unordered_map<Node, Node> map;
+  for (Node f = q; f.kind() == Kind::FORALL; f = f[1]) {
+    const Node &sk = skolem_const(f);
+    map.emplace(f[0], sk);
+    if (d_logger.is_log_enabled(2)) {
+      d_logger.log(2).stream() << "  " << f[0] << " -> " << sk;
+    }
+  }
+  return instantiate(q, map);
+}
+
+const Node &QuantSolver::skolemization_lemma(const Node &q) {
+  auto it = d_skolemization_lemmas.find(q);
+  if (it != d_skolemization_lemmas.end()) {
+    return it->second;
+  }
+  if (d_logger.is_log_enabled(2)) {
+    d_logger.log(2).stream() << "Skolemization lemma: " << q;
+  }
+  NodeManager &nm = d_env.nm();
+  Node lemma = nm.mk_node(
+      Kind::IMPLIES,
+      {nm.mk_node(Kind::NOT, {q}), nm.mk_node(Kind::NOT, {skolemize(q)})});
+  lemma = d_env.rewriter().rewrite(lemma);
+  return d_skolemization_lemmas.emplace(q, lemma).first->second;
+}
+
+/* --- Model-based instantiation -------------------------------------------- */
+
+SolvingContext &QuantSolver::mbqi_context() {
+  if (!d_mbqi_context) {
+    option::Options options;
+    options.set(option::Option::PRODUCE_MODELS, true, false);
+    options.set(option::Option::ABSTRACTION, false, false);
+    options.set(option::Option::PP_NORMALIZE, false, false);
+    d_mbqi_context = std::make_unique<SolvingContext>(
+        d_env.nm(), options, d_env.sat_factory(), "mbqi", true);
+  }
+  // The parent's terminator of this check (its time and memory limits
+  // included) stops the queries too.
+  orvane::Terminator *terminator = d_env.terminator();
+  if (d_mbqi_context->terminator() != terminator) {
+    d_mbqi_context->configure_terminator(terminator);
+  }
+  return *d_mbqi_context;
+}
+
+const Node &QuantSolver::mbqi_inst(const Node &q) {
+  auto it = d_mbqi_queries.find(q);
+  if (it != d_mbqi_queries.end()) {
+    return it->second;
+  }
+  std::unordered_map<Node, Node> map;
+  for (Node f = q; f.kind() == Kind::FORALL; f = f[1]) {
+    map.emplace(f[0], inst_const(f));
+  }
+  Node query =
+      d_env.nm().mk_node(Kind::NOT, {substitute(chain_body(q), map)});
+  return d_mbqi_queries.emplace(q, query).first->second;
+}
+
+bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
+  util::Timer timer(d_stats.time_mbqi);
+  NodeManager &nm = d_env.nm();
+
+  // One context serves every check: the constant values of the last check
+  // are dropped with their level, what the context learned stays.
+  SolvingContext &ctx = mbqi_context();
+  if (d_mbqi_level_open) {
+    ctx.pop();
+    d_mbqi_level_open = false;
+  }
+  ctx.push();
+  d_mbqi_level_open = true;
+  std::unordered_set<Node> fixed;
+  for (size_t i = 0; i < d_consts.size(); ++i) {
+    Node c = d_consts[i];
+    if (fixed.insert(c).second) {
+      ctx.assert_formula(
+          nm.mk_node(Kind::EQUAL, {c, d_solver_state.value(c)}));
+    }
+  }
+
+  std::vector<Node> violated;
+  std::unordered_map<Node, Node> ce_values;
+  size_t num_inactive = 0;
+  for (const Node &q : active) {
+    ++d_stats.mbqi_checks;
+    ctx.push();
+    const Node &query = mbqi_inst(q);
+    ctx.assert_formula(query);
+    if (d_logger.is_log_enabled(2)) {
+      d_logger.log(2).stream() << "mbqi check: " << query;
+    }
+    orvane::Result res;
+    try {
+      res = ctx.solve();
+      if (d_logger.is_log_enabled(2)) {
+        d_logger.log(2).stream() << result_str(res);
+      }
+      if (res == orvane::Result::SAT) {
+        violated.push_back(q);
+        for (Node f = q; f.kind() == Kind::FORALL; f = f[1]) {
+          const Node &ic = inst_const(f);
+          Node val;
+          try {
+            val = ctx.get_value(ic);
+          } catch (const Error &) {
+            // A variable the body does not constrain: any value will do.
+            val = node::utils::mk_default_value(nm, ic.type());
+          }
+          ce_values[ic] = val;
+        }
+      } else if (res == orvane::Result::UNSAT) {
+        ++num_inactive;
+      }
+    } catch (...) {
+      ctx.pop();
+      throw;
+    }
+    ctx.pop();
+  }
+
+  if (num_inactive < active.size() && violated.empty()) {
+    return false;
+  }
+  if (num_inactive == active.size()) {
+    if (d_logger.is_log_enabled(2)) {
+      d_logger.log(2).stream() << "mbqi: all inactive";
+    }
+    return true;
+  }
+
+  ValueGroups groups;
+  for (size_t i = 0; i < d_ground_term_list.size(); ++i) {
+    Node t = d_ground_term_list[i];
+    groups[d_solver_state.value(t)].push_back(t);
+  }
+
+  // The ground terms rotate by their scores until some lemma is new. When
+  // rotating cannot give a new choice (a choice repeats, or the bound is
+  // reached), the counterexample values themselves are tried once; if that
+  // gives nothing new either, the model is not confirmed.
+  std::set<std::vector<Node>> seen;
+  for (uint64_t pass = 0;; ++pass) {
+    for (auto &[val, terms] : groups) {
+      (void)val;
+      std::sort(terms.begin(), terms.end(), [this](const Node &a,
+                                                   const Node &b) {
+        auto sa = d_term_scores.find(a.id());
+        auto sb = d_term_scores.find(b.id());
+        uint64_t xa = sa == d_term_scores.end() ? 0 : sa->second;
+        uint64_t xb = sb == d_term_scores.end() ? 0 : sb->second;
+        return xa != xb ? xa < xb : a.id() < b.id();
+      });
+    }
+    d_used_term_ids.clear();
+    std::vector<Node> lemmas;
+    for (const Node &q : violated) {
+      lemmas.push_back(mbqi_lemma(q, ce_values, groups, false));
+    }
+    bool repeated = !seen.insert(lemmas).second;
+    if (!repeated) {
+      for (const Node &l : lemmas) {
+        lemma(l, LemmaKind::MBQI_INST);
+      }
+      if (d_lemma_sent) {
+        break;
+      }
+    }
+    if (repeated || d_used_term_ids.empty() ||
+        pass + 1 >= s_max_lemma_passes) {
+      for (const Node &q : violated) {
+        lemma(mbqi_lemma(q, ce_values, groups, true), LemmaKind::MBQI_INST);
+      }
+      break;
+    }
+    for (uint64_t id : d_used_term_ids) {
+      ++d_term_scores[id];
+    }
+    ++d_stats.num_lemma_iterations;
+    if (d_logger.is_log_enabled(2)) {
+      d_logger.log(2).stream() << "mbqi new lemma iteration";
+    }
+  }
+  return false;
+}
+
+Node QuantSolver::mbqi_lemma(const Node &q,
+                             const std::unordered_map<Node, Node> &ce_values,
+                             const ValueGroups &groups,
+                             bool raw) {
+  std::unordered_map<Node, Node> map;
+  for (Node f = q; f.kind() == Kind::FORALL; f = f[1]) {
+    const Node &val = ce_values.at(inst_const(f));
+    map.emplace(f[0], raw ? val : symbolic_term(val, groups));
+  }
+  return d_env.nm().mk_node(Kind::IMPLIES,
+                            {q, substitute(chain_body(q), map)});
+}
+
+Node QuantSolver::symbolic_term(const Node &value, const ValueGroups &groups) {
+  if (groups.empty()) {
+    return value;
+  }
+  NodeManager &nm = d_env.nm();
+  std::unordered_map<Node, Node> cache;
+  std::vector<Node> visit{value};
+  while (!visit.empty()) {
+    Node cur = visit.back();
+    auto [it, inserted] = cache.emplace(cur, Node());
+    if (inserted) {
+      visit.insert(visit.end(), cur.begin(), cur.end());
+      continue;
+    }
+    visit.pop_back();
+    if (!it->second.is_null()) {
+      continue;
+    }
+    Node image;
+    if (cur.is_value()) {
+      auto git = groups.find(cur);
+      if (git != groups.end() && !git->second.empty()) {
+        image = git->second[0];
+        d_used_term_ids.push_back(image.id());
+      } else {
+        image = cur;
+      }
+    } else {
+      image = node::utils::rebuild_node(nm, cur, cache);
+    }
+    it->second = image;
+  }
+  return cache.at(value);
+}
+
+}  // namespace vexa::quant
