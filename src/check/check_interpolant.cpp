@@ -88,7 +88,6 @@ bool CheckInterpolant::check(const std::unordered_set<Node> &a,
   }
   NodeManager &nm = d_ctx.env().nm();
   ParentTerminator terminator(d_ctx.env());
-  bool inconclusive = false;
 
   std::vector<Node> b;
   {
@@ -123,10 +122,9 @@ bool CheckInterpolant::check(const std::unordered_set<Node> &a,
     if (log) {
       d_logger.log(1).stream() << "(and A (not I)): " << result_str(res);
     }
-    if (res == orvane::Result::SAT) {
+    if (res != orvane::Result::UNSAT) {
       return false;
     }
-    inconclusive = res == orvane::Result::UNKNOWN;
   }
 
   if (log) {
@@ -148,10 +146,9 @@ bool CheckInterpolant::check(const std::unordered_set<Node> &a,
     if (log) {
       d_logger.log(1).stream() << "(and I B): " << result_str(res);
     }
-    if (res == orvane::Result::SAT) {
+    if (res != orvane::Result::UNSAT) {
       return false;
     }
-    inconclusive = inconclusive || res == orvane::Result::UNKNOWN;
   }
 
   if (log) {
@@ -195,10 +192,6 @@ bool CheckInterpolant::check(const std::unordered_set<Node> &a,
       d_logger.log(1).stream() << "check: '" << n << "': GLOBAL: ✓";
     }
   });
-  if (symbols && inconclusive) {
-    d_logger.warn().stream()
-        << "interpolant check inconclusive, interpolant not verified";
-  }
   return symbols;
 }
 
@@ -241,11 +234,7 @@ bool CheckInterpolant::check_inductive(const Node &prev,
   if (log) {
     d_logger.log(1).stream() << "(and I_prev A_i (not I)): " << result_str(res);
   }
-  if (res == orvane::Result::UNKNOWN) {
-    d_logger.warn().stream() << "inductive interpolant check inconclusive, "
-                                "interpolant not verified";
-  }
-  return res != orvane::Result::SAT;
+  return res == orvane::Result::UNSAT;
 }
 
 }  // namespace vexa::check

@@ -21,8 +21,9 @@ namespace vexa::check {
  * solved in a fresh context with default options that stops when the
  * parent's terminator would stop the parent.
  *
- * A sub-check that answers unknown neither passes nor fails silently: it is
- * reported as a warning and refutes nothing.
+ * A sub-check that answers unknown (also when the parent's terminator or
+ * limits stop it) fails the check: an interpolant counts as checked only
+ * when both properties were proved.
  */
 class CheckInterpolant {
  public:

@@ -302,6 +302,26 @@ orvane::Result SolverEngine::solve() {
   return d_sat_state;
 }
 
+Node SolverEngine::interpolant(const std::unordered_set<Node> &a,
+                               const std::unordered_set<Node> &b) {
+  std::vector<Node> va, vb;
+  for (const Node &t : a) {
+    va.push_back(d_abstraction_module
+                     ? d_abstraction_module->process_assertion(t, false)
+                     : t);
+  }
+  for (const Node &t : b) {
+    vb.push_back(d_abstraction_module
+                     ? d_abstraction_module->process_assertion(t, false)
+                     : t);
+  }
+  Node res = d_bv_solver.bitblast_solver().interpolant(va, vb);
+  if (d_abstraction_module) {
+    res = d_abstraction_module->remove_abstractions(res);
+  }
+  return res;
+}
+
 void SolverEngine::unsat_core(std::vector<Node> &core) const {
   size_t begin = core.size();
   d_bv_solver.unsat_core(core);

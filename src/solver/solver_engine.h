@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "abstract/abstraction_module.h"
@@ -72,6 +73,14 @@ class SolverEngine {
 
   /** After unsat: appends the preprocessed assertions of an unsat core. */
   void unsat_core(std::vector<Node> &core) const;
+
+  /**
+   * After unsat: the bit-level interpolant of the preprocessed assertions
+   * `a` against `b`, from the SAT solver's refutation. Throws Unsupported
+   * for queries the bit-level interpolator cannot label.
+   */
+  Node interpolant(const std::unordered_set<Node> &a,
+                   const std::unordered_set<Node> &b);
 
   /**
    * Queues a lemma for the next round; true when the rewritten lemma is

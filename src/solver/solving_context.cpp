@@ -7,8 +7,10 @@
 #include <iostream>
 #include <unordered_map>
 
+#include "check/check_interpolant.h"
 #include "check/check_model.h"
 #include "check/check_unsat_core.h"
+#include "interpolants/interpolator.h"
 #include "node/compute_value_exception.h"
 #include "node/node_manager.h"
 #include "option/options.h"
@@ -304,8 +306,36 @@ Node SolvingContext::get_interpolant(const std::unordered_set<Node> &a) {
 
 std::vector<Node> SolvingContext::get_interpolants(
     const std::vector<std::unordered_set<Node>> &partitions) {
-  (void)partitions;
-  throw Unsupported("interpolants not supported: no interpolator available");
+  fp::SymFpuNM::Scope nm_scope(d_env.nm());
+  // Armed until the self-checks are done: they stop with this query.
+  ResourceLimits limits(*this);
+  std::vector<Node> res;
+  {
+    Interpolator interpolator(*this);
+    res = interpolator.get_interpolants(partitions);
+  }
+  if (options().check_interpolant()) {
+    std::unordered_set<Node> a;
+    for (size_t i = 0, n = res.size(); i < n; ++i) {
+      a.insert(partitions[i].begin(), partitions[i].end());
+      {
+        util::Timer timer(d_stats.time_check_interpolant);
+        check::CheckInterpolant checker(*this);
+        if (!checker.check(a, res[i])) {
+          throw Error("interpolant check failed");
+        }
+      }
+      if (i > 0) {
+        util::Timer timer(d_stats.time_check_interpolant_inductive);
+        check::CheckInterpolant checker(*this);
+        if (!checker.check_inductive(res[i - 1], partitions[i], res[i])) {
+          throw Error("inductive interpolant check failed");
+        }
+      }
+    }
+  }
+  d_stats.max_memory = util::maximum_memory_usage();
+  return res;
 }
 
 Node SolvingContext::rewrite(const Node &term) {

@@ -90,8 +90,19 @@ class SolvingContext {
   /** After an unsat check: original assertions whose conjunction is
    * unsat. */
   std::vector<Node> get_unsat_core();
-  /** Interpolants are not available: throw Unsupported. */
+  /**
+   * After an unsat check: an interpolant of the original assertions `a`
+   * against the other original assertions. Throws Error when option
+   * "check-interpolant" is on and the interpolant fails its check, and
+   * Unsupported for a query that cannot be answered.
+   */
   Node get_interpolant(const std::unordered_set<Node> &a);
+  /**
+   * After an unsat check: one interpolant per partition, the i-th of
+   * partitions 0 to i against the other original assertions. With option
+   * "check-interpolant" each is checked, and so is that each follows from
+   * the one before and its partition.
+   */
   std::vector<Node> get_interpolants(
       const std::vector<std::unordered_set<Node>> &partitions);
 

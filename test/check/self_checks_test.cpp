@@ -139,8 +139,10 @@ TEST_F(TestSelfChecks, checks_off_do_nothing) {
   EXPECT_EQ(d_diag.str(), "");
 }
 
-// The sub-contexts stop when the parent's terminator says so, and an
-// unknown sub-answer is a warning: neither a silent pass nor a failure.
+// The sub-contexts stop when the parent's terminator says so. For models
+// and cores an unknown sub-answer is a warning, neither a silent pass nor a
+// failure; an interpolant counts as checked only when it was proved, so
+// there an unknown sub-answer fails.
 TEST_F(TestSelfChecks, checks_follow_the_parents_terminator) {
   option::Options opts(d_options);
   opts.produce_unsat_cores.set(true, true);
@@ -170,15 +172,19 @@ TEST_F(TestSelfChecks, checks_follow_the_parents_terminator) {
   EXPECT_GT(stop.polls(), polls);
   EXPECT_TRUE(warned("unsat core check inconclusive")) << d_diag.str();
 
-  // The interpolant check treats unknown the same way.
+  // An unknown sub-answer fails; the same interpolant passes without the
+  // stop.
   Node a = eq(mul(d_x, d_x), bv(8, 2));
   check::CheckInterpolant ci(ctx);
   polls = stop.polls();
-  EXPECT_TRUE(ci.check({a}, fls()));
+  EXPECT_FALSE(ci.check({a}, fls()));
   EXPECT_GT(stop.polls(), polls);
-  EXPECT_TRUE(warned("interpolant check inconclusive")) << d_diag.str();
+  polls = stop.polls();
+  EXPECT_FALSE(ci.check_inductive(tru(), {a}, fls()));
+  EXPECT_GT(stop.polls(), polls);
+  ctx.configure_terminator(nullptr);
+  EXPECT_TRUE(ci.check({a}, fls()));
   EXPECT_TRUE(ci.check_inductive(tru(), {a}, fls()));
-  EXPECT_TRUE(warned("inductive interpolant check inconclusive"));
 }
 
 /* --- Interpolant check --------------------------------------------------- */
