@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "ls/bit_vector_domain_generator.h"
+
 namespace vexa::ls::test {
 
 std::vector<std::string> all_domains(uint64_t w) {
@@ -129,6 +131,67 @@ void check_binary_table(const std::string &name,
     }
   }
   ASSERT_GT(ncases, 0u);
+}
+
+BitVectorDomain random_domain(RNG &rng, uint64_t w, uint32_t fixed_per_mille) {
+  BitVectorDomain d(w);
+  for (uint64_t i = 0; i < w; ++i) {
+    if (rng.pick_with_prob(fixed_per_mille)) {
+      d.fix_bit(i, rng.flip_coin());
+    }
+  }
+  return d;
+}
+
+void check_binary_random(const std::string &name,
+                         const MakeNode &make,
+                         const BinaryOp &op,
+                         const std::function<uint64_t(uint64_t)> &out_w,
+                         const std::vector<uint64_t> &widths,
+                         uint64_t pos_x,
+                         uint32_t fixed_per_mille,
+                         bool complete,
+                         uint32_t ncases) {
+  RNG rng(4321);
+  auto apply = [&](const BitVector &x, const BitVector &s) {
+    return pos_x == 0 ? op(x, s) : op(s, x);
+  };
+  for (uint64_t w : widths) {
+    for (uint32_t i = 0; i < ncases; ++i) {
+      BitVectorDomain d = random_domain(rng, w, fixed_per_mille);
+      BitVector xv = BitVectorDomainGenerator(d, &rng).random();
+      // Small values of s and of the solution make divisions interesting.
+      BitVector s = rng.flip_coin()
+                        ? BitVector(w, rng)
+                        : BitVector::from_ui(w, rng.pick<uint64_t>(0, 20));
+      bool reachable = rng.flip_coin();
+      BitVector t = reachable ? apply(xv, s) : BitVector(out_w(w), rng);
+      BitVectorNode x(&rng, xv, d);
+      BitVectorNode other(&rng, s, BitVectorDomain(w));
+      std::unique_ptr<BitVectorNode> node =
+          pos_x == 0 ? make(&rng, &x, &other) : make(&rng, &other, &x);
+      std::stringstream where;
+      where << name << " pos_x " << pos_x << " x " << d << " s " << s << " t "
+            << t;
+      if (node->is_invertible(t, pos_x, false)) {
+        const BitVector &v = node->inverse_value(t, pos_x);
+        ASSERT_TRUE(d.match_fixed_bits(v)) << where.str() << ": " << v;
+        ASSERT_EQ(apply(v, s), t) << where.str() << ": " << v;
+      } else {
+        ASSERT_FALSE(complete && reachable)
+            << where.str() << ": not invertible, but " << xv
+            << " is a solution";
+      }
+      if (node->is_consistent(t, pos_x)) {
+        const BitVector &v = node->consistent_value(t, pos_x);
+        ASSERT_TRUE(d.match_fixed_bits(v)) << where.str() << ": " << v;
+      } else {
+        ASSERT_FALSE(complete && reachable)
+            << where.str() << ": not consistent, but " << xv
+            << " is a solution";
+      }
+    }
+  }
 }
 
 }  // namespace vexa::ls::test

@@ -67,6 +67,27 @@ void check_binary_table(const std::string &name,
                         uint64_t min_w = 1,
                         uint64_t max_w = 5);
 
+/**
+ * Random cases at the given widths, also above 64 bits: x's domain fixes
+ * each bit with probability fixed_per_mille (0: no fixed bits), and half of
+ * the targets are made reachable from s. A true `is_invertible` or
+ * `is_consistent` stores a value that matches x's domain, and an inverse
+ * value gives t with s; with `complete`, every reachable target is found
+ * invertible and consistent.
+ */
+void check_binary_random(const std::string &name,
+                         const MakeNode &make,
+                         const BinaryOp &op,
+                         const std::function<uint64_t(uint64_t)> &out_w,
+                         const std::vector<uint64_t> &widths,
+                         uint64_t pos_x,
+                         uint32_t fixed_per_mille,
+                         bool complete,
+                         uint32_t ncases = 300);
+
+/** A random domain of width w fixing each bit with the given chance. */
+BitVectorDomain random_domain(RNG &rng, uint64_t w, uint32_t fixed_per_mille);
+
 }  // namespace vexa::ls::test
 
 #endif
