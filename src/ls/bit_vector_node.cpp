@@ -3,6 +3,8 @@
 #include <optional>
 #include <sstream>
 
+#include "ls/bit_vector_domain_generator.h"
+
 namespace vexa::ls {
 
 BitVectorNode::BitVectorNode(RNG *rng,
@@ -59,6 +61,16 @@ void BitVectorNode::fix_domain() {
     d_domain.fix(d_assignment);
     d_is_value = true;
   }
+}
+
+BitVector BitVectorNode::random_value(RNG *rng, const BitVectorDomain &d) {
+  if (!d.has_fixed_bits()) {
+    return BitVector(d.size(), *rng);
+  }
+  if (d.is_fixed()) {
+    return d.lo();
+  }
+  return BitVectorDomainGenerator(d, rng).random();
 }
 
 void BitVectorNode::fix_bit(uint64_t idx, bool value) {

@@ -114,6 +114,10 @@ class BitVectorNode : public Node<BitVector> {
       const BitVectorRange &range_s);
 
  protected:
+  /** A uniformly random value of `d` (any value without fixed bits, the
+   * fixed value when every bit is fixed), drawn from `rng`. */
+  static BitVector random_value(RNG *rng, const BitVectorDomain &d);
+
   BitVectorDomain d_domain;
   BitVectorRange d_bounds_u;
   BitVectorRange d_bounds_s;

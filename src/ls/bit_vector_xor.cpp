@@ -1,0 +1,52 @@
+#include "ls/bit_vector_xor.h"
+
+#include <memory>
+
+namespace vexa::ls {
+
+BitVectorXor::BitVectorXor(RNG *rng,
+                           uint64_t size,
+                           BitVectorNode *child0,
+                           BitVectorNode *child1)
+    : BitVectorNode(rng, size, child0, child1) {
+  fix_domain();
+}
+
+BitVectorXor::BitVectorXor(RNG *rng,
+                           const BitVectorDomain &domain,
+                           BitVectorNode *child0,
+                           BitVectorNode *child1)
+    : BitVectorNode(rng, domain, child0, child1) {
+  fix_domain();
+}
+
+void BitVectorXor::evaluate() {
+  d_assignment.ibvxor(child(0)->assignment(), child(1)->assignment());
+}
+
+bool BitVectorXor::is_invertible(const BitVector &t,
+                                 uint64_t pos_x,
+                                 bool is_essential_check) {
+  d_inverse.reset();
+  d_consistent.reset();
+  const BitVectorDomain &d = child(pos_x)->domain();
+  BitVector inverse = child(1 - pos_x)->assignment().bvxor(t);
+  if (d.has_fixed_bits() && !d.match_fixed_bits(inverse)) {
+    return false;
+  }
+  if (!is_essential_check) {
+    d_inverse = std::make_unique<BitVector>(std::move(inverse));
+  }
+  return true;
+}
+
+bool BitVectorXor::is_consistent(const BitVector &t, uint64_t pos_x) {
+  (void)t;
+  d_inverse.reset();
+  d_consistent.reset();
+  d_consistent =
+      std::make_unique<BitVector>(random_value(d_rng, child(pos_x)->domain()));
+  return true;
+}
+
+}  // namespace vexa::ls

@@ -1,0 +1,363 @@
+// Invertibility and consistency of the bit-wise, shift, structural and
+// if-then-else nodes against brute force over plain integers: every operand
+// position, every domain of the operand solved for (free and with fixed
+// bits), every value of the other operands and every target, widths 1 to 5.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ls/bit_vector_and.h"
+#include "ls/bit_vector_ashr.h"
+#include "ls/bit_vector_concat.h"
+#include "ls/bit_vector_extract.h"
+#include "ls/bit_vector_ite.h"
+#include "ls/bit_vector_not.h"
+#include "ls/bit_vector_shl.h"
+#include "ls/bit_vector_shr.h"
+#include "ls/bit_vector_sign_extend.h"
+#include "ls/bit_vector_xor.h"
+#include "util/rng.h"
+
+namespace vexa::ls {
+
+namespace {
+
+using Values = std::vector<uint64_t>;
+using Ref = std::function<uint64_t(const Values &)>;
+using Make = std::function<std::unique_ptr<BitVectorNode>(
+    RNG *, const std::vector<BitVectorNode *> &)>;
+
+uint64_t mask(uint64_t w) {
+  return w == 64 ? ~uint64_t{0} : (1ull << w) - 1;
+}
+
+int64_t to_signed(uint64_t v, uint64_t w) {
+  return (v >> (w - 1)) & 1 ? static_cast<int64_t>(v | ~mask(w))
+                            : static_cast<int64_t>(v);
+}
+
+uint64_t ref_shl(uint64_t x, uint64_t s, uint64_t w) {
+  return s >= w ? 0 : (x << s) & mask(w);
+}
+uint64_t ref_shr(uint64_t x, uint64_t s, uint64_t w) {
+  return s >= w ? 0 : x >> s;
+}
+uint64_t ref_ashr(uint64_t x, uint64_t s, uint64_t w) {
+  int64_t v = to_signed(x, w);
+  return static_cast<uint64_t>(v >> (s >= w ? w - 1 : s)) & mask(w);
+}
+uint64_t ref_sext(uint64_t x, uint64_t w, uint64_t n) {
+  return static_cast<uint64_t>(to_signed(x, w)) & mask(w + n);
+}
+
+/** Every domain of width w in the string form. */
+std::vector<std::string> all_domains(uint64_t w) {
+  std::vector<std::string> res{""};
+  for (uint64_t i = 0; i < w; ++i) {
+    std::vector<std::string> next;
+    for (const std::string &s : res) {
+      for (char c : {'0', '1', 'x'}) {
+        next.push_back(s + c);
+      }
+    }
+    res = std::move(next);
+  }
+  return res;
+}
+
+/** The values of width w that match d, as a bit set over the values. */
+uint64_t domain_set(const std::string &d, uint64_t w) {
+  uint64_t res = 0;
+  for (uint64_t v = 0; v < (1ull << w); ++v) {
+    bool ok = true;
+    for (uint64_t i = 0; i < w; ++i) {
+      char c = d[w - 1 - i];
+      if (c != 'x' && ((v >> i) & 1) != static_cast<uint64_t>(c - '0')) {
+        ok = false;
+      }
+    }
+    if (ok) {
+      res |= 1ull << v;
+    }
+  }
+  return res;
+}
+
+/** An operator of the table: its operand widths, its target width, how to
+ * build its node over given children, and its meaning over integers. */
+struct Op {
+  std::string name;
+  Values widths;
+  uint64_t out_width;
+  Make make;
+  Ref ref;
+};
+
+/**
+ * Checks operand pos_x of `op` against brute force:
+ * - `is_invertible` (with and without the essential check) answers whether
+ *   some value of x's domain gives t with the other operands' values, and a
+ *   stored inverse value is such a value;
+ * - `is_consistent` answers whether some value of x's domain gives t with
+ *   some values of the other operands, and a stored consistent value is
+ *   such a value.
+ * Randomized values are asked for `tries` times per case.
+ */
+void check_table(const Op &op, uint64_t pos_x, uint32_t tries = 3) {
+  RNG rng(1234 + pos_x);
+  uint64_t n = op.widths.size();
+  uint64_t wx = op.widths[pos_x];
+  uint64_t nt = 1ull << op.out_width;
+  ASSERT_LE(wx, 6u);
+  ASSERT_LE(op.out_width, 12u);
+
+  // All value combinations of the other operands.
+  std::vector<Values> others{{}};
+  for (uint64_t i = 0; i < n; ++i) {
+    if (i == pos_x) {
+      continue;
+    }
+    std::vector<Values> next;
+    for (const Values &o : others) {
+      for (uint64_t v = 0; v < (1ull << op.widths[i]); ++v) {
+        Values e = o;
+        e.push_back(v);
+        next.push_back(e);
+      }
+    }
+    others = std::move(next);
+  }
+  auto operands = [&](uint64_t x, const Values &o) {
+    Values res;
+    for (uint64_t i = 0, j = 0; i < n; ++i) {
+      res.push_back(i == pos_x ? x : o[j++]);
+    }
+    return res;
+  };
+
+  // For each combination of the others and each t: the values of x that
+  // give t; over all combinations: the values of x that can give t.
+  std::vector<std::vector<uint64_t>> inv(others.size(),
+                                         std::vector<uint64_t>(nt, 0));
+  std::vector<uint64_t> cons(nt, 0);
+  for (size_t k = 0; k < others.size(); ++k) {
+    for (uint64_t x = 0; x < (1ull << wx); ++x) {
+      uint64_t t = op.ref(operands(x, others[k]));
+      inv[k][t] |= 1ull << x;
+      cons[t] |= 1ull << x;
+    }
+  }
+
+  uint64_t failures = 0;
+  auto fail = [&](const std::string &what, const std::string &d,
+                  const Values &o, uint64_t t) {
+    if (++failures <= 8) {
+      std::stringstream ss;
+      ss << op.name << " pos_x " << pos_x << ": " << what << " (x domain " << d
+         << ", other operands";
+      for (uint64_t v : o) {
+        ss << " " << v;
+      }
+      ss << ", t " << t << ")";
+      ADD_FAILURE() << ss.str();
+    }
+  };
+
+  for (const std::string &d : all_domains(wx)) {
+    uint64_t dset = domain_set(d, wx);
+    std::vector<std::unique_ptr<BitVectorNode>> leaves;
+    std::vector<BitVectorNode *> children;
+    for (uint64_t i = 0; i < n; ++i) {
+      BitVectorDomain dom =
+          i == pos_x ? BitVectorDomain(d) : BitVectorDomain(op.widths[i]);
+      leaves.push_back(std::make_unique<BitVectorNode>(
+          &rng, BitVector::mk_zero(op.widths[i]), dom));
+      children.push_back(leaves.back().get());
+    }
+    std::unique_ptr<BitVectorNode> node = op.make(&rng, children);
+
+    for (size_t k = 0; k < others.size(); ++k) {
+      for (uint64_t i = 0, j = 0; i < n; ++i) {
+        if (i == pos_x) {
+          // Any current value: nodes may keep it where the fixed bits allow.
+          leaves[i]->set_assignment(BitVector(wx, rng));
+        } else {
+          leaves[i]->set_assignment(
+              BitVector::from_ui(op.widths[i], others[k][j++]));
+        }
+      }
+      for (uint64_t t = 0; t < nt; ++t) {
+        BitVector tv = BitVector::from_ui(op.out_width, t);
+        bool exp_inv = (inv[k][t] & dset) != 0;
+        if (node->is_invertible(tv, pos_x, true) != exp_inv) {
+          fail(exp_inv ? "not invertible (essential check)"
+                       : "invertible (essential check)",
+               d, others[k], t);
+        }
+        for (uint32_t r = 0; r < tries; ++r) {
+          bool got = node->is_invertible(tv, pos_x, false);
+          if (got != exp_inv) {
+            fail(exp_inv ? "not invertible" : "invertible", d, others[k], t);
+            break;
+          }
+          if (got) {
+            const BitVector &v = node->inverse_value(tv, pos_x);
+            if (v.size() != wx || !((inv[k][t] & dset) >> v.to_uint64() & 1)) {
+              fail("wrong inverse value " + v.str(), d, others[k], t);
+            }
+          }
+        }
+        bool exp_cons = (cons[t] & dset) != 0;
+        for (uint32_t r = 0; r < tries; ++r) {
+          bool got = node->is_consistent(tv, pos_x);
+          if (got != exp_cons) {
+            fail(exp_cons ? "not consistent" : "consistent", d, others[k], t);
+            break;
+          }
+          if (got) {
+            const BitVector &v = node->consistent_value(tv, pos_x);
+            if (v.size() != wx || !((cons[t] & dset) >> v.to_uint64() & 1)) {
+              fail("wrong consistent value " + v.str(), d, others[k], t);
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0u) << op.name << " pos_x " << pos_x;
+}
+
+template <class N>
+Make make_binary() {
+  return [](RNG *rng, const std::vector<BitVectorNode *> &c) {
+    return std::make_unique<N>(rng, c[0]->size(), c[0], c[1]);
+  };
+}
+
+Op binary(const std::string &name,
+          uint64_t w,
+          Make make,
+          std::function<uint64_t(uint64_t, uint64_t, uint64_t)> f) {
+  return {name, {w, w}, w, make, [f, w](const Values &v) {
+            return f(v[0], v[1], w);
+          }};
+}
+
+std::vector<Op> binary_ops() {
+  std::vector<Op> res;
+  for (uint64_t w = 1; w <= 5; ++w) {
+    std::string ws = " w" + std::to_string(w);
+    res.push_back(
+        binary("bvand" + ws, w, make_binary<BitVectorAnd>(),
+               [](uint64_t x, uint64_t s, uint64_t) { return x & s; }));
+    res.push_back(
+        binary("bvxor" + ws, w, make_binary<BitVectorXor>(),
+               [](uint64_t x, uint64_t s, uint64_t) { return x ^ s; }));
+    res.push_back(
+        binary("bvshl" + ws, w, make_binary<BitVectorShl>(), ref_shl));
+    res.push_back(
+        binary("bvshr" + ws, w, make_binary<BitVectorShr>(), ref_shr));
+    res.push_back(
+        binary("bvashr" + ws, w, make_binary<BitVectorAshr>(), ref_ashr));
+  }
+  return res;
+}
+
+}  // namespace
+
+TEST(LsBitwiseShiftNodes, TablePerOperatorAndPosition) {
+  for (const Op &op : binary_ops()) {
+    for (uint64_t pos_x : {0, 1}) {
+      check_table(op, pos_x);
+    }
+  }
+}
+
+TEST(LsNotNode, Table) {
+  for (uint64_t w = 1; w <= 5; ++w) {
+    Op op{"bvnot w" + std::to_string(w),
+          {w},
+          w,
+          [](RNG *rng, const std::vector<BitVectorNode *> &c) {
+            return std::make_unique<BitVectorNot>(rng, c[0]->size(), c[0]);
+          },
+          [w](const Values &v) { return ~v[0] & mask(w); }};
+    check_table(op, 0);
+  }
+}
+
+TEST(LsConcatNode, TablePerPosition) {
+  for (uint64_t w0 = 1; w0 <= 5; ++w0) {
+    for (uint64_t w1 = 1; w0 + w1 <= 7; ++w1) {
+      Op op{"bvconcat w" + std::to_string(w0) + "," + std::to_string(w1),
+            {w0, w1},
+            w0 + w1,
+            [w0, w1](RNG *rng, const std::vector<BitVectorNode *> &c) {
+              return std::make_unique<BitVectorConcat>(rng, w0 + w1, c[0],
+                                                       c[1]);
+            },
+            [w1](const Values &v) { return v[0] << w1 | v[1]; }};
+      check_table(op, 0);
+      check_table(op, 1);
+    }
+  }
+}
+
+TEST(LsExtractNode, TableForEveryRange) {
+  for (uint64_t w = 1; w <= 6; ++w) {
+    for (uint64_t hi = 0; hi < w; ++hi) {
+      for (uint64_t lo = 0; lo <= hi; ++lo) {
+        Op op{"bvextract w" + std::to_string(w) + " [" + std::to_string(hi) +
+                  ":" + std::to_string(lo) + "]",
+              {w},
+              hi - lo + 1,
+              [hi, lo](RNG *rng, const std::vector<BitVectorNode *> &c) {
+                return std::make_unique<BitVectorExtract>(rng, hi - lo + 1,
+                                                          c[0], hi, lo);
+              },
+              [hi, lo](const Values &v) {
+                return (v[0] >> lo) & mask(hi - lo + 1);
+              }};
+        // The parts outside the range are drawn in four ways.
+        check_table(op, 0, 8);
+      }
+    }
+  }
+}
+
+TEST(LsSignExtendNode, TableForEveryExtension) {
+  for (uint64_t w = 1; w <= 5; ++w) {
+    for (uint64_t n = 0; n <= 3; ++n) {
+      Op op{"bvsext w" + std::to_string(w) + " by " + std::to_string(n),
+            {w},
+            w + n,
+            [w, n](RNG *rng, const std::vector<BitVectorNode *> &c) {
+              return std::make_unique<BitVectorSignExtend>(rng, w + n, c[0], n);
+            },
+            [w, n](const Values &v) { return ref_sext(v[0], w, n); }};
+      check_table(op, 0);
+    }
+  }
+}
+
+TEST(LsIteNode, TablePerPosition) {
+  for (uint64_t w = 1; w <= 5; ++w) {
+    Op op{"ite w" + std::to_string(w),
+          {1, w, w},
+          w,
+          [w](RNG *rng, const std::vector<BitVectorNode *> &c) {
+            return std::make_unique<BitVectorIte>(rng, w, c[0], c[1], c[2]);
+          },
+          [](const Values &v) { return v[0] ? v[1] : v[2]; }};
+    for (uint64_t pos_x : {0, 1, 2}) {
+      check_table(op, pos_x);
+    }
+  }
+}
+
+}  // namespace vexa::ls
