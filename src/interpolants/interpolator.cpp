@@ -200,6 +200,7 @@ Node Interpolator::get_interpolant(const std::unordered_set<Node> &a,
     for (uint64_t i = 0, n = view.end(); i < n; ++i) {
       current.insert(view[i]);
     }
+    d_ctx.release_assertions(view);
   }
 
   std::unordered_set<Node> b, pp_a, pp_b, pp_a_part;

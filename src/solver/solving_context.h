@@ -123,6 +123,11 @@ class SolvingContext {
   backtrack::BacktrackManager *backtrack_mgr() { return &d_backtrack_mgr; }
   /** A new view at index 0, owned by the assertion stack. */
   backtrack::AssertionView &assertions();
+  /** Destroys a view made by assertions(), so that one-off readers leave
+   * nothing for every later pop to move. */
+  void release_assertions(const backtrack::AssertionView &view) {
+    d_assertions.release_view(view);
+  }
   const backtrack::vector<Node> &original_assertions() const {
     return d_original_assertions;
   }

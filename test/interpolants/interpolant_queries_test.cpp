@@ -13,6 +13,7 @@
 #include "solver/error.h"
 #include "solver/random_bv_formula.h"
 #include "solver/result_str.h"
+#include "solver/solver_fixture.h"
 #include "solver/solving_context.h"
 #include "solver/z3_oracle.h"
 #include "util/unsupported.h"
@@ -209,6 +210,111 @@ TEST(InterpolantQueries, RandomPartitionsAgainstZ3) {
       << (answers.empty() ? std::string("no output") : answers[0]);
   for (size_t i = 0; i < queries.size(); ++i) {
     EXPECT_EQ(answers[i], "unsat") << what[i];
+  }
+}
+
+}  // namespace vexa::test
+
+namespace vexa::test {
+
+/** Queries on hand-made partitions, with the self-check on. */
+class InterpolantQueryCases : public SolverFixture {
+ protected:
+  void SetUp() override {
+    d_opts.produce_interpolants.set(true, true);
+    d_opts.check_interpolant.set(true, true);
+    try {
+      mk_context(d_opts);
+    } catch (const Unsupported &e) {
+      GTEST_SKIP() << e.what();
+    }
+  }
+
+  /** A context with `formulas` asserted, after an unsat check. */
+  std::unique_ptr<SolvingContext> unsat_context(
+      const std::vector<Node> &formulas, const option::Options &opts) {
+    auto ctx = mk_context(opts);
+    for (const Node &f : formulas) {
+      ctx->assert_formula(f);
+    }
+    EXPECT_EQ(ctx->solve(), Result::UNSAT);
+    return ctx;
+  }
+
+  std::string stat(SolvingContext &ctx, const std::string &name) {
+    return ctx.env().statistics().get()["interpolator::" + name];
+  }
+
+  option::Options d_opts;
+};
+
+TEST_F(InterpolantQueryCases, EmptyListComputesNothing) {
+  Node x = cst(8, "x");
+  auto ctx = unsat_context({eq(x, bv(8, 1)), eq(x, bv(8, 2))}, d_opts);
+  EXPECT_TRUE(ctx->get_interpolants({}).empty());
+  EXPECT_EQ(stat(*ctx, "interpolant_bitlevel"), "0");
+}
+
+TEST_F(InterpolantQueryCases, PreprocessingShortcut) {
+  Node x = cst(8, "x"), y = cst(8, "y");
+  Node a_false = mk(Kind::AND, {eq(x, bv(8, 1)), eq(x, bv(8, 2))});
+  Node b_false = mk(Kind::DISTINCT, {y, y});
+  Node other = mk(Kind::BV_ULT, {x, y});
+  {
+    auto ctx = unsat_context({a_false, other}, d_opts);
+    ASSERT_EQ(ctx->pp_result(), Result::UNSAT);
+    EXPECT_EQ(ctx->get_interpolant({a_false}), fls());
+    EXPECT_EQ(ctx->get_interpolant({other}), tru());
+  }
+  {
+    // Both sides inconsistent: B's false wins.
+    auto ctx = unsat_context({a_false, b_false}, d_opts);
+    EXPECT_EQ(ctx->get_interpolant({a_false}), tru());
+    EXPECT_EQ(stat(*ctx, "interpolant_bitlevel"), "0");
+  }
+}
+
+TEST_F(InterpolantQueryCases, SubstitutionSides) {
+  option::Options opts(d_opts);
+  opts.interpolants_subst.set(true, true);
+  opts.interpolants_stats.set(true, true);
+  Node x = cst(8, "x"), y = cst(8, "y"), z = cst(8, "z"), w = cst(8, "w");
+  // A defines its local y and gives z <= x; B's local w is not defined,
+  // and B gives x < (z & w) <= z.
+  Node a0 = eq(y, mk(Kind::BV_ADD, {x, bv(8, 1)}));
+  Node a1 = mk(Kind::BV_ULT, {z, y});
+  Node b0 = mk(Kind::BV_ULT, {x, mk(Kind::BV_AND, {z, w})});
+  Node b1 = mk(Kind::BV_ULT, {w, bv(8, 255)});
+  Node b2 = eq(x, bv(8, 7));
+  auto ctx = unsat_context({a0, a1, b0, b1, b2}, opts);
+  EXPECT_EQ(ctx->pp_result(), Result::UNKNOWN);
+  Node itp = ctx->get_interpolant({a0, a1});
+  EXPECT_EQ(stat(*ctx, "interpolant_substA"), "1");
+  EXPECT_NE(stat(*ctx, "size::node::eq_subst"), "0");
+  EXPECT_EQ(stat(*ctx, "size::node::0_bit_level"), "0");
+  // From B's side: its local w stays, so A's side (now the B formulas) is
+  // tried and, for a single interpolant, the negation of the other side.
+  itp = ctx->get_interpolant({b0, b1, b2});
+  EXPECT_EQ(stat(*ctx, "interpolant_substA"), "0");
+  EXPECT_EQ(stat(*ctx, "interpolant_substB"), "1");
+  EXPECT_EQ(itp.kind(), Kind::NOT) << itp;
+  // In a sequence the negated side is never tried: the bit level answers.
+  std::vector<Node> itps = ctx->get_interpolants({{b0, b1, b2}, {a0}});
+  ASSERT_EQ(itps.size(), 2u);
+  EXPECT_EQ(stat(*ctx, "interpolant_substB"), "0");
+  EXPECT_GE(std::stoull(stat(*ctx, "interpolant_bitlevel")), 1u);
+}
+
+TEST_F(InterpolantQueryCases, SizeStatisticsOnlyWhenAsked) {
+  Node x = cst(8, "x"), y = cst(8, "y");
+  std::vector<Node> fs = {mk(Kind::BV_ULT, {x, y}), mk(Kind::BV_ULT, {y, x})};
+  for (bool on : {false, true}) {
+    option::Options opts(d_opts);
+    opts.interpolants_stats.set(on, true);
+    auto ctx = unsat_context(fs, opts);
+    ctx->get_interpolant({fs[0]});
+    EXPECT_EQ(stat(*ctx, "interpolant_bitlevel"), "1");
+    EXPECT_EQ(stat(*ctx, "size::aig::0_bit_level") != "0", on);
   }
 }
 
