@@ -27,6 +27,12 @@ void AigCnfEncoder::set_encoded(const AigNode &aig) {
   ++d_statistics.num_vars;
 }
 
+void AigCnfEncoder::clear_encoded(int64_t id) {
+  size_t idx = static_cast<size_t>(std::llabs(id)) - 1;
+  if (idx < d_encoded.size())
+    d_encoded[idx] = false;
+}
+
 void AigCnfEncoder::resize(const AigNode &aig) {
   size_t id = static_cast<size_t>(std::llabs(aig.get_id()));
   if (id > d_encoded.size())

@@ -57,6 +57,11 @@ class AigCnfEncoder {
 
   bool is_encoded(const AigNode &aig) const;
   void set_encoded(const AigNode &aig);
+  /**
+   * Forgets that the node with id |id| was encoded: its clauses are gone
+   * from the sink, so the next cone that needs it encodes it again.
+   */
+  void clear_encoded(int64_t id);
   /** Makes room for the flag of `aig`'s node. */
   void resize(const AigNode &aig);
 

@@ -1,6 +1,9 @@
 #include "solver/bv/bv_bitblast_solver.h"
 
+#include <cstdlib>
 #include <exception>
+#include <limits>
+#include <stdexcept>
 
 #include "bitblast/aig/aig_printer.h"
 #include "bv/bitvector.h"
@@ -22,21 +25,80 @@ BvBitblastSolver::BitblastSatSolver::BitblastSatSolver(
     : d_solver(solver) {}
 
 void BvBitblastSolver::BitblastSatSolver::add(int64_t lit, int64_t id) {
-  (void)id;
-  d_solver.add(static_cast<int32_t>(lit), 0);
+  if (lit == 0) {
+    end_clause(id);
+  } else {
+    d_solver.add(sat_literal(lit), 0);
+  }
 }
 
 void BvBitblastSolver::BitblastSatSolver::add_clause(
     std::initializer_list<int64_t> literals, int64_t id) {
-  (void)id;
   for (int64_t lit : literals) {
-    d_solver.add(static_cast<int32_t>(lit), 0);
+    d_solver.add(sat_literal(lit), 0);
+  }
+  end_clause(id);
+}
+
+int32_t BvBitblastSolver::BitblastSatSolver::sat_literal(int64_t lit) {
+  size_t idx = static_cast<size_t>(std::llabs(lit)) - 1;
+  if (idx >= d_vars.size()) {
+    d_vars.resize(idx + 1, 0);
+  }
+  if (d_vars[idx] == 0) {
+    d_vars[idx] = new_variable();
+  }
+  return lit < 0 ? -d_vars[idx] : d_vars[idx];
+}
+
+int32_t BvBitblastSolver::BitblastSatSolver::variable(int64_t id) const {
+  size_t idx = static_cast<size_t>(std::llabs(id)) - 1;
+  return idx < d_vars.size() ? d_vars[idx] : 0;
+}
+
+int32_t BvBitblastSolver::BitblastSatSolver::new_variable() {
+  if (d_num_vars == std::numeric_limits<int32_t>::max() - 1) {
+    throw std::overflow_error("out of SAT variables");
+  }
+  return ++d_num_vars;
+}
+
+int32_t BvBitblastSolver::BitblastSatSolver::release(int64_t id) {
+  size_t idx = static_cast<size_t>(std::llabs(id)) - 1;
+  if (idx >= d_vars.size()) {
+    return 0;
+  }
+  int32_t var = d_vars[idx];
+  d_vars[idx] = 0;
+  return var;
+}
+
+void BvBitblastSolver::BitblastSatSolver::end_clause(int64_t id) {
+  if (d_selector != 0) {
+    d_solver.add(d_selector, 0);
+    // The encoder labels the clauses of a definition with the node's
+    // variable, all in a row.
+    int64_t var = std::llabs(id);
+    if (d_defined->empty() || d_defined->back() != var) {
+      d_defined->push_back(var);
+    }
   }
   d_solver.add(0, 0);
 }
 
+void BvBitblastSolver::BitblastSatSolver::set_scope(
+    int32_t selector, std::vector<int64_t> *defined) {
+  d_selector = selector;
+  d_defined = defined;
+}
+
 bool BvBitblastSolver::BitblastSatSolver::value(int64_t lit) {
-  return d_solver.value(static_cast<int32_t>(lit)) == 1;
+  int32_t var = variable(lit);
+  if (var == 0) {
+    // In no clause: any value will do.
+    return false;
+  }
+  return d_solver.value(lit < 0 ? -var : var) == 1;
 }
 
 /* --- InterpolationSatSolver ----------------------------------------------- */
@@ -133,6 +195,7 @@ void BvBitblastSolver::init_sat_solver() {
   std::unique_ptr<orvane::SatSolver> solver =
       d_env.sat_factory().new_sat_solver(d_interpolation);
   std::unique_ptr<bitblast::SatInterface> adapter;
+  BitblastSatSolver *scoped_sink = nullptr;
   if (d_interpolation) {
     if (dynamic_cast<sat::CadicalInterpol *>(solver.get()) != nullptr) {
       // Interpolants need the proof of the refutation; the built-in back end
@@ -142,7 +205,9 @@ void BvBitblastSolver::init_sat_solver() {
     }
     adapter = std::make_unique<InterpolationSatSolver>(d_logger, *solver);
   } else {
-    adapter = std::make_unique<BitblastSatSolver>(*solver);
+    auto sink = std::make_unique<BitblastSatSolver>(*solver);
+    scoped_sink = sink.get();
+    adapter = std::move(sink);
   }
   if (d_logger.is_msg_enabled(1)) {
     d_logger.msg(1).stream()
@@ -151,10 +216,16 @@ void BvBitblastSolver::init_sat_solver() {
   // Old encoder first: it writes to the old adapter.
   d_cnf_encoder.reset();
   d_bitblast_sat_solver = std::move(adapter);
+  d_scoped_sink = scoped_sink;
   d_sat_solver = std::move(solver);
   d_cnf_encoder =
       std::make_unique<bitblast::AigCnfEncoder>(*d_bitblast_sat_solver);
   d_cnf_encoder->set_terminator(&d_terminator);
+  // The new SAT solver holds no clause of any level.
+  for (Scope &scope : d_scopes) {
+    scope = Scope();
+  }
+  d_popped.clear();
 }
 
 void BvBitblastSolver::register_assertion(const Node &assertion,
@@ -181,6 +252,18 @@ void BvBitblastSolver::register_assertion(const Node &assertion,
 
 int32_t BvBitblastSolver::sat_literal(const Node &term) const {
   const bitblast::AigNode &bit = d_bitblaster.bits(term)[0];
+  if (use_selectors()) {
+    int32_t var = d_scoped_sink->variable(bit.get_id());
+    return bit.get_id() < 0 ? -var : var;
+  }
+  return static_cast<int32_t>(bit.get_id());
+}
+
+int32_t BvBitblastSolver::assumption_literal(const Node &term) {
+  const bitblast::AigNode &bit = d_bitblaster.bits(term)[0];
+  if (use_selectors()) {
+    return d_scoped_sink->sat_literal(bit.get_id());
+  }
   return static_cast<int32_t>(bit.get_id());
 }
 
@@ -193,8 +276,13 @@ orvane::Result BvBitblastSolver::solve() {
   d_sat_solver->configure_terminator(
       d_env.sat_factory().has_terminator_support() ? &d_terminator : nullptr);
 
+  retire_popped_scopes();
+
   if (!d_assertions.empty()) {
     util::Timer timer(d_stats.time_encode);
+    // Lemmas valid for good may come while levels are open: their clauses
+    // must not rest on definitions that a pop takes away.
+    forget_scoped_definitions();
     for (const Node &assertion : d_assertions) {
       d_cnf_encoder->encode(d_bitblaster.bits(assertion)[0], true);
     }
@@ -208,11 +296,33 @@ orvane::Result BvBitblastSolver::solve() {
     // Encode all before assuming any: an assumption given to the SAT solver
     // stays until its next solve, so a failed encoding must not leave some
     // behind.
-    for (const Assumption &a : d_assumptions) {
-      d_cnf_encoder->encode(d_bitblaster.bits(a.assertion)[0], false);
+    if (use_selectors() && !d_scopes.empty() && !d_assumptions.empty()) {
+      Scope &scope = d_scopes.back();
+      if (scope.selector == 0) {
+        scope.selector = d_scoped_sink->new_variable();
+      }
+      d_scoped_sink->set_scope(scope.selector, &scope.defined);
+    }
+    try {
+      for (const Assumption &a : d_assumptions) {
+        d_cnf_encoder->encode(d_bitblaster.bits(a.assertion)[0], false);
+      }
+    } catch (...) {
+      if (use_selectors()) {
+        d_scoped_sink->set_scope(0, nullptr);
+      }
+      throw;
+    }
+    if (use_selectors()) {
+      d_scoped_sink->set_scope(0, nullptr);
+      for (const Scope &scope : d_scopes) {
+        if (scope.selector != 0) {
+          d_sat_solver->assume(-scope.selector);
+        }
+      }
     }
     for (const Assumption &a : d_assumptions) {
-      d_sat_solver->assume(sat_literal(a.assertion));
+      d_sat_solver->assume(assumption_literal(a.assertion));
     }
   }
   update_statistics();
@@ -276,11 +386,65 @@ Node BvBitblastSolver::interpolant(const std::vector<Node> &a,
   throw Unsupported("interpolants not supported: no bit-level interpolator");
 }
 
-void BvBitblastSolver::push() {}
+void BvBitblastSolver::push() {
+  d_scopes.emplace_back();
+}
 
 void BvBitblastSolver::pop() {
   if (d_interpolation) {
     d_reset_sat = true;
+  }
+  if (d_scopes.empty()) {
+    return;
+  }
+  if (d_scopes.back().selector != 0) {
+    d_popped.push_back(std::move(d_scopes.back()));
+  }
+  d_scopes.pop_back();
+}
+
+void BvBitblastSolver::retire_popped_scopes() {
+  if (!use_selectors()) {
+    d_popped.clear();
+    return;
+  }
+  auto fix = [this](int32_t lit) {
+    d_sat_solver->add(lit, 0);
+    d_sat_solver->add(0, 0);
+  };
+  for (Scope &scope : d_popped) {
+    // Every clause of the level holds the selector, every learned clause
+    // that rests on one of them too: fixing it satisfies them all. The
+    // variables of the level's definitions occur in no other clause, so
+    // any value for them will do.
+    fix(scope.selector);
+    for (int64_t id : scope.defined) {
+      d_cnf_encoder->clear_encoded(id);
+      int32_t var = d_scoped_sink->release(id);
+      if (var != 0) {
+        fix(-var);
+      }
+    }
+    for (int32_t var : scope.released) {
+      fix(-var);
+    }
+  }
+  d_popped.clear();
+}
+
+void BvBitblastSolver::forget_scoped_definitions() {
+  if (!use_selectors()) {
+    return;
+  }
+  for (Scope &scope : d_scopes) {
+    for (int64_t id : scope.defined) {
+      d_cnf_encoder->clear_encoded(id);
+      int32_t var = d_scoped_sink->release(id);
+      if (var != 0) {
+        scope.released.push_back(var);
+      }
+    }
+    scope.defined.clear();
   }
 }
 

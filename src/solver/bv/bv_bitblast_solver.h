@@ -39,6 +39,15 @@ namespace vexa::bv {
  * levels, and with unsat cores every assertion that is not a lemma, are
  * assumed anew in every solve, and the engine's backtrack manager drops them
  * with their level. The AIG and the bits of every term survive pops.
+ *
+ * Outside interpolation mode, the clauses encoded while a scope level is
+ * open carry that level's selector literal, assumed false while the level
+ * lives and fixed true once it is popped, so that the SAT solver drops them
+ * (with every learned clause that depends on them) instead of dragging them
+ * along for good. SAT variables are then handed out per definition rather
+ * than taken from the AIG ids: the variables of popped definitions are fixed
+ * too, so that the search no longer decides them, and a node defined again
+ * later gets a fresh one.
  */
 class BvBitblastSolver : public Solver,
                          public BvSolverInterface,
@@ -91,8 +100,34 @@ class BvBitblastSolver : public Solver,
                     int64_t id) override;
     bool value(int64_t lit) override;
 
+    /**
+     * From now on, adds `selector` to every clause and lists the id of
+     * every node whose definition is added in `defined`; a 0 selector adds
+     * clauses as they are.
+     */
+    void set_scope(int32_t selector, std::vector<int64_t> *defined);
+
+    /** The SAT literal of an AIG literal; a node without a variable gets a
+     * fresh one. */
+    int32_t sat_literal(int64_t lit);
+    /** The SAT variable of the node with id |id|, 0 if it has none. */
+    int32_t variable(int64_t id) const;
+    /** A SAT variable of no node. */
+    int32_t new_variable();
+    /** Takes the variable away from the node with id |id| and returns it
+     * (0 if it had none). */
+    int32_t release(int64_t id);
+
    private:
+    /** Ends the open clause, with the selector if one is set. */
+    void end_clause(int64_t id);
+
     orvane::SatSolver &d_solver;
+    int32_t d_selector = 0;
+    std::vector<int64_t> *d_defined = nullptr;
+    /** SAT variable per AIG id (index id - 1), 0 for none. */
+    std::vector<int32_t> d_vars;
+    int32_t d_num_vars = 0;
   };
 
   /** Feeds whole clauses to the SAT solver, each literal and the closing 0
@@ -142,8 +177,31 @@ class BvBitblastSolver : public Solver,
     bool lemma;
   };
 
-  /** The SAT literal of the first bit of a bit-blasted term. */
+  /** A scope level whose clauses carry a selector. */
+  struct Scope {
+    /** The selector variable, 0 until the level gets clauses. */
+    int32_t selector = 0;
+    /** Ids of the nodes whose definitions carry the selector. */
+    std::vector<int64_t> defined;
+    /** Variables of definitions that carry the selector but were already
+     * taken from their nodes. */
+    std::vector<int32_t> released;
+  };
+
+  /** The SAT literal of the first bit of a bit-blasted term, once it was
+   * encoded or assumed. */
   int32_t sat_literal(const Node &term) const;
+  /** The same, giving the bit a variable if it has none. */
+  int32_t assumption_literal(const Node &term);
+
+  /** Whether clauses of open levels carry selectors. */
+  bool use_selectors() const { return d_scoped_sink != nullptr; }
+  /** Fixes the selectors and the variables of popped levels, so that their
+   * clauses go, and forgets their definitions. */
+  void retire_popped_scopes();
+  /** Forgets the definitions of open levels, so that clauses encoded for
+   * good next define their nodes for good. */
+  void forget_scoped_definitions();
 
   /** Assertions that the next solve encodes as permanent clauses. */
   backtrack::vector<Node> d_assertions;
@@ -156,7 +214,16 @@ class BvBitblastSolver : public Solver,
   std::unique_ptr<orvane::SatSolver> d_sat_solver;
   std::unique_ptr<bitblast::SatInterface> d_bitblast_sat_solver;
   std::unique_ptr<bitblast::AigCnfEncoder> d_cnf_encoder;
+  /** The adapter when clauses of open levels carry selectors, else null. */
+  BitblastSatSolver *d_scoped_sink = nullptr;
   EnvTerminator d_terminator;
+
+  /** One entry per open scope level, innermost last. */
+  std::vector<Scope> d_scopes;
+  /** Levels popped since the last solve. Retired by the next solve, so
+   * that the last answer's model and failed assumptions stay readable until
+   * then. */
+  std::vector<Scope> d_popped;
 
   orvane::Result d_last_result = orvane::Result::UNKNOWN;
 

@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "printer/smt2_printer.h"
+#include "solver/random_bv_formula.h"
+#include "solver/result_str.h"
+#include "solver/solver_fixture.h"
+#include "solver/z3_oracle.h"
+
+namespace vexa::test {
+
+namespace {
+
+std::string smt2(const Node &n) {
+  std::stringstream ss;
+  Smt2Printer::print(ss, n);
+  return ss.str();
+}
+
+}  // namespace
+
+/**
+ * Long incremental runs in which popped levels' clauses are retired from the
+ * SAT solver: every answer is compared with a fresh context (and, where
+ * installed, with z3 over the same script), every sat model is evaluated,
+ * every core and every set of failed assumptions is checked unsat on its own.
+ */
+class TestScopeRetirement : public SolverFixture {
+ protected:
+  struct Level {
+    std::vector<Node> assertions;
+    /** A level that only holds the assumptions of one check. */
+    bool assumptions = false;
+  };
+
+  static std::vector<Node> active(const std::vector<Level> &levels,
+                                  bool with_assumptions) {
+    std::vector<Node> res;
+    for (const Level &l : levels) {
+      if (with_assumptions || !l.assumptions) {
+        res.insert(res.end(), l.assertions.begin(), l.assertions.end());
+      }
+    }
+    return res;
+  }
+
+  /** Checks one answer of `ctx` against a fresh context; returns it. */
+  Result check(SolvingContext &ctx,
+               const std::vector<Level> &levels,
+               const std::vector<Node> &consts,
+               bool cores) {
+    std::vector<Node> assertions = active(levels, true);
+    Result res = ctx.solve();
+    Result expected = reference(assertions);
+    EXPECT_NE(expected, Result::UNKNOWN);
+    EXPECT_EQ(res, expected);
+    if (res == Result::SAT) {
+      RandomBvFormula::Model model;
+      for (const Node &c : consts) {
+        Node v = ctx.get_value(c);
+        model[c] = c.type().is_bool() ? v.value<bool>()
+                                      : v.value<BitVector>().to_uint64();
+      }
+      for (const Node &a : assertions) {
+        EXPECT_EQ(RandomBvFormula::eval(a, model), 1u) << a;
+      }
+    } else if (res == Result::UNSAT && cores) {
+      std::vector<Node> core = ctx.get_unsat_core();
+      std::unordered_set<Node> set(assertions.begin(), assertions.end());
+      for (const Node &c : core) {
+        EXPECT_EQ(set.count(c), 1u) << c;
+      }
+      EXPECT_EQ(reference(core), Result::UNSAT);
+      if (!levels.empty() && levels.back().assumptions) {
+        // The failed assumptions with everything asserted are unsat.
+        std::unordered_set<Node> assumed(levels.back().assertions.begin(),
+                                         levels.back().assertions.end());
+        std::vector<Node> failed = active(levels, false);
+        for (const Node &c : core) {
+          if (assumed.count(c)) {
+            failed.push_back(c);
+          }
+        }
+        EXPECT_EQ(reference(failed), Result::UNSAT);
+      }
+    }
+    return res;
+  }
+
+  /**
+   * A random script: assertions at level 0, nested levels, and runs of
+   * checks under assumptions (each on a level of its own, popped before
+   * the next step) with pops of enclosing levels between them. Returns the
+   * answers and writes the same script for z3 to `script`.
+   */
+  std::vector<Result> run(uint32_t seed,
+                          bool cores,
+                          uint32_t num_steps,
+                          std::string &script) {
+    RandomBvFormula gen(d_nm, seed);
+    option::Options options(d_options);
+    options.produce_unsat_cores.set(cores, true);
+    auto ctx = mk_context(options);
+    gen.exclude_uneliminated(ctx->rewriter());
+    std::vector<Node> consts = gen.consts();
+    std::vector<Level> levels(1);
+    std::vector<Result> answers;
+    script = "(set-logic QF_BV)\n" + gen.smt2_preamble();
+    auto assert_formula = [&](const Node &f) {
+      ctx->assert_formula(f);
+      levels.back().assertions.push_back(f);
+      script += "(assert " + smt2(f) + ")\n";
+    };
+    auto push = [&](bool assumptions) {
+      ctx->push();
+      levels.emplace_back();
+      levels.back().assumptions = assumptions;
+      script += "(push 1)\n";
+    };
+    auto pop = [&]() {
+      ctx->pop();
+      levels.pop_back();
+      script += "(pop 1)\n";
+    };
+    auto solve = [&]() {
+      answers.push_back(check(*ctx, levels, consts, cores));
+      script += "(check-sat)\n";
+    };
+    for (uint32_t i = 0; i < 4; ++i) {
+      assert_formula(gen.formula(2));
+    }
+    for (uint32_t step = 0; step < num_steps; ++step) {
+      switch (gen.pick(6)) {
+        case 0:
+          assert_formula(gen.formula(1 + gen.pick(3)));
+          break;
+        case 1:
+          if (levels.size() < 5) {
+            push(false);
+          }
+          break;
+        case 2:
+          if (levels.size() > 1) {
+            pop();
+          }
+          break;
+        case 3:
+          solve();
+          break;
+        default:
+          // Several checks under assumptions, with a pop or an assertion
+          // between some of them.
+          for (uint32_t j = 0, n = 1 + gen.pick(4); j < n; ++j) {
+            push(true);
+            for (uint32_t k = 0, m = 1 + gen.pick(3); k < m; ++k) {
+              assert_formula(gen.formula(1 + gen.pick(2)));
+            }
+            solve();
+            pop();
+            uint32_t between = gen.pick(3);
+            if (between == 0 && levels.size() > 1) {
+              pop();
+            } else if (between == 1) {
+              assert_formula(gen.formula(1 + gen.pick(2)));
+            }
+          }
+          break;
+      }
+      if (HasFailure()) {
+        break;
+      }
+    }
+    return answers;
+  }
+
+  void run_seeds(uint32_t first, uint32_t last, bool cores) {
+    bool z3 = Z3Oracle::available();
+    for (uint32_t seed = first; seed <= last; ++seed) {
+      SCOPED_TRACE(seed);
+      std::string script;
+      std::vector<Result> answers = run(seed, cores, 120, script);
+      if (HasFailure()) {
+        return;
+      }
+      if (z3) {
+        std::vector<std::string> expected = Z3Oracle::run(script);
+        ASSERT_EQ(expected.size(), answers.size()) << script;
+        for (size_t i = 0; i < answers.size(); ++i) {
+          ASSERT_EQ(result_str(answers[i]), expected[i]) << "check " << i;
+        }
+      }
+    }
+  }
+};
+
+TEST_F(TestScopeRetirement, random_scripts) {
+  run_seeds(1, 12, false);
+}
+
+TEST_F(TestScopeRetirement, random_scripts_with_cores) {
+  run_seeds(50, 61, true);
+}
+
+/**
+ * Many rounds of push, two 16-bit constraints, check and pop over one base
+ * formula of products, then checks under assumptions over literals defined
+ * at level 0: enough conflicts per round for the SAT solver to learn from,
+ * simplify and eliminate between rounds. Answers against z3 where
+ * installed, models evaluated with plain integer arithmetic.
+ */
+TEST_F(TestScopeRetirement, word_level_rounds) {
+  constexpr uint64_t w = 16;
+  constexpr uint64_t mask = (1u << w) - 1;
+  std::mt19937 rng(20261227);
+  std::vector<Node> vars;
+  std::vector<uint64_t> sol;
+  std::string script = "(set-logic QF_BV)\n";
+  for (int i = 0; i < 4; ++i) {
+    std::string name = "x" + std::to_string(i);
+    vars.push_back(cst(w, name));
+    sol.push_back(rng() & mask);
+    script += "(declare-const " + name + " (_ BitVec 16))\n";
+  }
+  // A constraint: op 0 is x*y + k >= c, op 1 is (x & m) = c, op 2 is
+  // x - y != c.
+  struct Constraint {
+    int op, x, y;
+    uint64_t k, c;
+  };
+  auto holds = [&](const Constraint &f, const std::vector<uint64_t> &v) {
+    switch (f.op) {
+      case 0:
+        return ((v[f.x] * v[f.y] + f.k) & mask) >= f.c;
+      case 1:
+        return (v[f.x] & f.k) == f.c;
+      default:
+        return ((v[f.x] - v[f.y]) & mask) != f.c;
+    }
+  };
+  auto term = [&](const Constraint &f) {
+    const Node &x = vars[f.x], &y = vars[f.y];
+    switch (f.op) {
+      case 0:
+        return mk(Kind::BV_UGE,
+                  {mk(Kind::BV_ADD, {mk(Kind::BV_MUL, {x, y}), bv(w, f.k)}),
+                   bv(w, f.c)});
+      case 1:
+        return eq(mk(Kind::BV_AND, {x, bv(w, f.k)}), bv(w, f.c));
+      default:
+        return mk(Kind::NOT, {eq(mk(Kind::BV_SUB, {x, y}), bv(w, f.c))});
+    }
+  };
+  auto random_constraint = [&]() {
+    Constraint f{static_cast<int>(rng() % 3), static_cast<int>(rng() % 4),
+                 static_cast<int>(rng() % 4), rng() & mask, 0};
+    if (f.x == f.y) {
+      f.y = (f.y + 1) % 4;
+    }
+    bool truth = rng() % 5 != 0;
+    switch (f.op) {
+      case 0: {
+        uint64_t v = (sol[f.x] * sol[f.y] + f.k) & mask;
+        f.c = truth ? v - (v > 0 ? rng() % (v + 1) : 0) : v + 1;
+        f.c &= mask;
+        break;
+      }
+      case 1:
+        f.c = truth ? sol[f.x] & f.k : (sol[f.x] ^ f.k) & f.k;
+        break;
+      default:
+        f.c = truth ? rng() & mask : (sol[f.x] - sol[f.y]) & mask;
+        break;
+    }
+    return f;
+  };
+  auto ctx = mk_context();
+  std::vector<Constraint> base;
+  for (int i = 0; i < 2; ++i) {
+    int a = i, b = (i + 1) % 4, c = (i + 2) % 4, d = (i + 3) % 4;
+    uint64_t val = (sol[a] * sol[b] + sol[c] * sol[d]) & mask;
+    Node f = eq(mk(Kind::BV_ADD, {mk(Kind::BV_MUL, {vars[a], vars[b]}),
+                                  mk(Kind::BV_MUL, {vars[c], vars[d]})}),
+                bv(w, val));
+    ctx->assert_formula(f);
+    script += "(assert " + smt2(f) + ")\n";
+  }
+  auto model = [&]() {
+    std::vector<uint64_t> v;
+    for (const Node &x : vars) {
+      v.push_back(bv_value(*ctx, x));
+    }
+    // The base formula holds too.
+    for (int i = 0; i < 2; ++i) {
+      int a = i, b = (i + 1) % 4, c = (i + 2) % 4, d = (i + 3) % 4;
+      EXPECT_EQ((v[a] * v[b] + v[c] * v[d]) & mask,
+                (sol[a] * sol[b] + sol[c] * sol[d]) & mask);
+    }
+    return v;
+  };
+  std::vector<Result> answers;
+  for (int round = 0; round < 150; ++round) {
+    Constraint f = random_constraint(), g = random_constraint();
+    ctx->push();
+    ctx->assert_formula(term(f));
+    ctx->assert_formula(term(g));
+    script += "(push 1)\n(assert " + smt2(term(f)) + ")\n(assert " +
+              smt2(term(g)) + ")\n(check-sat)\n(pop 1)\n";
+    Result res = ctx->solve();
+    answers.push_back(res);
+    ASSERT_NE(res, Result::UNKNOWN);
+    if (res == Result::SAT) {
+      std::vector<uint64_t> v = model();
+      ASSERT_TRUE(holds(f, v) && holds(g, v)) << "round " << round;
+    }
+    ctx->pop();
+  }
+  // Literals defined at level 0, assumed three at a time.
+  std::vector<Node> lits;
+  std::vector<Constraint> defs;
+  for (int i = 0; i < 20; ++i) {
+    std::string name = "p" + std::to_string(i);
+    lits.push_back(bool_cst(name));
+    defs.push_back(random_constraint());
+    Node d = eq(lits.back(), term(defs.back()));
+    ctx->assert_formula(d);
+    script += "(declare-const " + name + " Bool)\n(assert " + smt2(d) + ")\n";
+  }
+  for (int round = 0; round < 150; ++round) {
+    ctx->push();
+    std::string assumed;
+    std::vector<std::pair<int, bool>> picked;
+    for (int j = 0; j < 3; ++j) {
+      int i = static_cast<int>(rng() % lits.size());
+      bool pos = rng() % 2 == 0;
+      picked.emplace_back(i, pos);
+      Node l = pos ? lits[i] : mk(Kind::NOT, {lits[i]});
+      ctx->assert_formula(l);
+      assumed += " " + smt2(l);
+    }
+    script += "(check-sat-assuming (" + assumed + "))\n";
+    Result res = ctx->solve();
+    answers.push_back(res);
+    ASSERT_NE(res, Result::UNKNOWN);
+    if (res == Result::SAT) {
+      std::vector<uint64_t> v = model();
+      for (auto [i, pos] : picked) {
+        ASSERT_EQ(holds(defs[i], v), pos) << "round " << round;
+      }
+    }
+    ctx->pop();
+  }
+  if (Z3Oracle::available()) {
+    std::vector<std::string> expected = Z3Oracle::run(script);
+    ASSERT_EQ(expected.size(), answers.size());
+    for (size_t i = 0; i < answers.size(); ++i) {
+      ASSERT_EQ(result_str(answers[i]), expected[i]) << "check " << i;
+    }
+  }
+  // Both answers occur in both parts.
+  uint32_t num_sat = 0;
+  for (Result r : answers) {
+    num_sat += r == Result::SAT;
+  }
+  EXPECT_GT(num_sat, answers.size() / 10);
+  EXPECT_LT(num_sat, answers.size() - answers.size() / 10);
+}
+
+}  // namespace vexa::test
