@@ -1,0 +1,326 @@
+#include "solver/quant/quant_solver.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "node/node_manager.h"
+#include "option/options.h"
+#include "printer/smt2_printer.h"
+#include "sat/sat_solver_factory.h"
+#include "solver/quant/random_quant_bv_formula.h"
+#include "solver/result_str.h"
+#include "solver/solver_state.h"
+#include "solver/solving_context.h"
+#include "solver/z3_oracle.h"
+
+namespace vexa::test {
+
+using node::Kind;
+
+namespace {
+
+std::string smt2(const Node &n) {
+  std::stringstream ss;
+  Smt2Printer::print(ss, n);
+  return ss.str();
+}
+
+/** cvc5's output lines for `script`, or nothing when it is not
+ * installed. */
+std::vector<std::string> run_cvc5(const std::string &script) {
+  static const char *s_cvc5 = "/usr/bin/cvc5";
+  if (access(s_cvc5, X_OK) != 0) {
+    return {};
+  }
+  char name[] = "/tmp/vexa_quant_cvc5_XXXXXX";
+  int fd = mkstemp(name);
+  if (fd < 0) {
+    return {};
+  }
+  close(fd);
+  {
+    std::ofstream out(name);
+    out << script;
+  }
+  std::string cmd = std::string(s_cvc5) + " --lang smt2 --incremental " + name + " 2>&1";
+  std::vector<std::string> lines;
+  if (FILE *pipe = popen(cmd.c_str(), "r")) {
+    std::array<char, 4096> buf;
+    while (fgets(buf.data(), buf.size(), pipe) != nullptr) {
+      std::string line(buf.data());
+      while (!line.empty() && line.back() == '\n') {
+        line.pop_back();
+      }
+      lines.push_back(line);
+    }
+    pclose(pipe);
+  }
+  std::remove(name);
+  return lines;
+}
+
+class QuantSolverTest : public ::testing::Test {
+ protected:
+  QuantSolverTest()
+      : d_bv4(d_nm.mk_bv_type(4)),
+        d_factory(d_options),
+        d_ctx(d_nm, d_options, d_factory, "main"),
+        d_state(d_ctx.solver_engine()),
+        d_qs(d_ctx.env(), d_state) {}
+
+  std::string symbol(const Node &c) { return c.symbol()->get(); }
+  Node bv4(uint64_t v) { return d_nm.mk_value(BitVector::from_ui(4, v)); }
+
+  NodeManager d_nm;
+  Type d_bv4;
+  option::Options d_options;
+  sat::SatSolverFactory d_factory;
+  SolvingContext d_ctx;
+  SolverState d_state;
+  quant::QuantSolver d_qs;
+};
+
+}  // namespace
+
+TEST_F(QuantSolverTest, skolem_constants_per_forall_of_a_chain) {
+  Node x = d_nm.mk_var(d_bv4, "x");
+  Node y = d_nm.mk_var(d_bv4, "y");
+  Node c = d_nm.mk_const(d_bv4, "c");
+  Node body = d_nm.mk_node(Kind::BV_ULT, {d_nm.mk_node(Kind::BV_ADD, {x, y}), c});
+  Node inner = d_nm.mk_node(Kind::FORALL, {y, body});
+  Node q = d_nm.mk_node(Kind::FORALL, {x, inner});
+
+  Node sk = d_qs.skolemize(q);
+  const Node &skx = d_qs.skolem_const(q);
+  const Node &sky = d_qs.skolem_const(inner);
+  EXPECT_NE(skx, sky);
+  EXPECT_EQ(symbol(skx), "sk(" + std::to_string(q.id()) + ")");
+  EXPECT_EQ(symbol(sky), "sk(" + std::to_string(inner.id()) + ")");
+  EXPECT_EQ(sk, d_nm.mk_node(Kind::BV_ULT,
+                             {d_nm.mk_node(Kind::BV_ADD, {skx, sky}), c}));
+  // Made once: the lemma asked for again names the same constants.
+  EXPECT_EQ(d_qs.skolem_const(q), skx);
+  EXPECT_EQ(symbol(d_qs.inst_const(q)), "ic(" + std::to_string(q.id()) + ")");
+  EXPECT_EQ(d_qs.ce_const(q).type(), d_nm.mk_bool_type());
+
+  Node lemma = d_qs.skolemization_lemma(q);
+  EXPECT_EQ(lemma, d_ctx.rewrite(d_nm.mk_node(
+                       Kind::IMPLIES, {d_nm.mk_node(Kind::NOT, {q}),
+                                       d_nm.mk_node(Kind::NOT, {sk})})));
+  EXPECT_EQ(d_qs.skolemization_lemma(q), lemma);
+  EXPECT_TRUE(d_qs.value(q).is_null());
+}
+
+TEST_F(QuantSolverTest, substitute_drops_binders_of_replaced_variables) {
+  Node x = d_nm.mk_var(d_bv4, "x");
+  Node y = d_nm.mk_var(d_bv4, "y");
+  Node z = d_nm.mk_var(d_bv4, "z");
+  Node eq = d_nm.mk_node(Kind::EQUAL, {x, y});
+  Node fy = d_nm.mk_node(Kind::FORALL, {y, eq});
+  // y replaced by a value: its binder goes; x by another variable: kept.
+  Node a = d_qs.substitute(fy, {{y, bv4(3)}, {x, z}});
+  EXPECT_EQ(a, d_nm.mk_node(Kind::EQUAL, {z, bv4(3)}));
+  Node b = d_qs.substitute(fy, {{x, bv4(1)}});
+  EXPECT_EQ(b, d_nm.mk_node(Kind::FORALL, {y, d_nm.mk_node(Kind::EQUAL,
+                                                            {bv4(1), y})}));
+  EXPECT_EQ(d_qs.substitute(fy, {}), fy);
+}
+
+TEST_F(QuantSolverTest, check_without_quantifiers_is_true) {
+  EXPECT_TRUE(d_qs.check());
+}
+
+// Small cases with known answers through a whole context: skolemization,
+// instantiation, nesting, and quantifiers under push and pop.
+TEST(QuantSolverContextTest, known_answers) {
+  NodeManager nm;
+  Type bv4 = nm.mk_bv_type(4);
+  auto val = [&](uint64_t v) { return nm.mk_value(BitVector::from_ui(4, v)); };
+  Node c = nm.mk_const(bv4, "c");
+  Node d = nm.mk_const(bv4, "d");
+  Node x = nm.mk_var(bv4, "x");
+  Node y = nm.mk_var(bv4, "y");
+  auto forall = [&](const Node &v, const Node &b) {
+    return nm.mk_node(Kind::FORALL, {v, b});
+  };
+  auto exists = [&](const Node &v, const Node &b) {
+    return nm.mk_node(Kind::EXISTS, {v, b});
+  };
+  auto ule = [&](const Node &a, const Node &b) {
+    return nm.mk_node(Kind::BV_ULE, {a, b});
+  };
+  auto eq = [&](const Node &a, const Node &b) {
+    return nm.mk_node(Kind::EQUAL, {a, b});
+  };
+  auto add = [&](const Node &a, const Node &b) {
+    return nm.mk_node(Kind::BV_ADD, {a, b});
+  };
+  struct Case {
+    const char *name;
+    std::vector<Node> assertions;
+    orvane::Result expected;
+  };
+  std::vector<Case> cases = {
+      {"c is the least value", {forall(x, ule(c, x))}, orvane::Result::SAT},
+      {"c below and above every value",
+       {forall(x, ule(c, x)), forall(x, ule(x, c))},
+       orvane::Result::UNSAT},
+      {"no value below every other but not zero",
+       {forall(x, ule(c, x)), nm.mk_node(Kind::NOT, {eq(c, val(0))})},
+       orvane::Result::UNSAT},
+      {"a false forall is skolemized",
+       {nm.mk_node(Kind::NOT, {forall(x, ule(x, c))}), eq(c, val(15))},
+       orvane::Result::UNSAT},
+      {"every x has a successor", {forall(x, exists(y, eq(y, add(x, c))))},
+       orvane::Result::SAT},
+      {"some y is above every x", {exists(y, forall(x, ule(x, y)))},
+       orvane::Result::SAT},
+      {"some y is strictly above every x",
+       {exists(y, forall(x, nm.mk_node(Kind::BV_ULT, {x, y})))},
+       orvane::Result::UNSAT},
+      {"a chain of two foralls",
+       {forall(x, forall(y, eq(add(x, y), add(y, add(x, d))))),
+        nm.mk_node(Kind::NOT, {eq(d, val(0))})},
+       orvane::Result::UNSAT},
+      {"a chain of two foralls, true", {forall(x, forall(y, ule(x, add(x, nm.mk_node(Kind::BV_AND, {y, d}))))), eq(d, val(0))},
+       orvane::Result::SAT},
+  };
+  option::Options options;
+  options.produce_models.set(true, true);
+  sat::SatSolverFactory factory(options);
+  // Each case alone, then all in one context under push and pop, so that
+  // what one check leaves behind cannot change the next one's answer.
+  SolvingContext inc(nm, options, factory, "incremental");
+  for (const Case &cs : cases) {
+    SCOPED_TRACE(cs.name);
+    SolvingContext ctx(nm, options, factory, "main");
+    for (const Node &a : cs.assertions) {
+      ctx.assert_formula(a);
+    }
+    EXPECT_EQ(result_str(ctx.solve()), result_str(cs.expected));
+    inc.push();
+    for (const Node &a : cs.assertions) {
+      inc.assert_formula(a);
+    }
+    EXPECT_EQ(result_str(inc.solve()), result_str(cs.expected));
+    inc.pop();
+  }
+  // The first case's model: c is 0.
+  SolvingContext ctx(nm, options, factory, "main");
+  ctx.assert_formula(cases[0].assertions[0]);
+  ASSERT_EQ(ctx.solve(), orvane::Result::SAT);
+  EXPECT_EQ(ctx.get_value(c), val(0));
+}
+
+// A min of zeros of either sign is unspecified, so the instantiation
+// context may keep finding a counterexample that the main model already
+// refutes: every instantiation lemma is a duplicate. The check must still
+// end (unknown is fine) and never answer unsat.
+TEST(QuantSolverContextTest, duplicate_instantiations_end_under_a_time_limit) {
+  NodeManager nm;
+  Type f16 = nm.mk_fp_type(5, 11);
+  Node a = nm.mk_const(f16, "a");
+  Node x = nm.mk_var(f16, "x");
+  for (Kind k : {Kind::FP_MIN, Kind::FP_MAX}) {
+    Node body = nm.mk_node(
+        Kind::IMPLIES, {nm.mk_node(Kind::FP_IS_ZERO, {x}),
+                        nm.mk_node(Kind::FP_IS_POS, {nm.mk_node(k, {a, x})})});
+    option::Options options;
+    options.time_limit_per.set(3000, true);
+    sat::SatSolverFactory factory(options);
+    SolvingContext ctx(nm, options, factory, "main");
+    ctx.assert_formula(nm.mk_node(Kind::FP_IS_ZERO, {a}));
+    ctx.assert_formula(nm.mk_node(Kind::FP_IS_POS, {a}));
+    ctx.assert_formula(nm.mk_node(Kind::FORALL, {x, body}));
+    EXPECT_NE(ctx.solve(), orvane::Result::UNSAT);
+  }
+}
+
+// Random quantified formulas at widths 2 and 3 with up to two quantifier
+// alternations: every definite answer must match the truth found by
+// enumeration, every sat model must satisfy the formula, and z3's and
+// cvc5's definite answers must agree. All checks run in one context under
+// push and pop.
+TEST(QuantSolverDifferentialTest, random_quantified_bv) {
+  constexpr uint32_t num_formulas = 240;
+  NodeManager nm;
+  RandomQuantBvFormula gen(nm, 20261227);
+  std::vector<Node> formulas;
+  std::vector<std::string> printed;
+  for (uint32_t i = 0; i < num_formulas; ++i) {
+    uint32_t num_vars = 1 + i % 3;
+    uint32_t alternations = std::min<uint32_t>(num_vars - 1, (i / 3) % 3);
+    formulas.push_back(gen.formula(num_vars, alternations, 1 + i % 3));
+    printed.push_back(smt2(formulas.back()));
+  }
+  std::string prelude = "(set-logic BV)\n";
+  for (const Node &c : gen.consts()) {
+    prelude += "(declare-const " + smt2(c) + " (_ BitVec " +
+               std::to_string(c.type().bv_size()) + "))\n";
+  }
+  std::string script = prelude;
+  for (const std::string &f : printed) {
+    script += "(push 1)\n(assert " + f + ")\n(check-sat)\n(pop 1)\n";
+  }
+  std::vector<std::string> z3;
+  if (Z3Oracle::available()) {
+    z3 = Z3Oracle::run("(set-option :timeout 5000)\n" + script);
+    ASSERT_EQ(z3.size(), formulas.size()) << (z3.empty() ? "" : z3[0]);
+  } else {
+    std::cout << "z3 not installed: no comparison with z3\n";
+  }
+  std::vector<std::string> cvc5 = run_cvc5(script);
+  if (cvc5.empty()) {
+    std::cout << "cvc5 not installed: no comparison with cvc5\n";
+  } else {
+    ASSERT_EQ(cvc5.size(), formulas.size()) << cvc5[0];
+  }
+
+  option::Options options;
+  options.produce_models.set(true, true);
+  options.time_limit_per.set(5000, true);
+  sat::SatSolverFactory factory(options);
+  SolvingContext ctx(nm, options, factory, "main");
+  uint32_t num_definite = 0, num_sat = 0;
+  for (uint32_t i = 0; i < num_formulas; ++i) {
+    const Node &f = formulas[i];
+    SCOPED_TRACE(std::to_string(i) + ": " + printed[i]);
+    std::string truth = gen.satisfiable(f) ? "sat" : "unsat";
+    if (!z3.empty() && z3[i] != "unknown") {
+      ASSERT_EQ(z3[i], truth) << "z3";
+    }
+    if (!cvc5.empty() && cvc5[i] != "unknown") {
+      ASSERT_EQ(cvc5[i], truth) << "cvc5";
+    }
+    ctx.push();
+    ctx.assert_formula(f);
+    orvane::Result res = ctx.solve();
+    if (res != orvane::Result::UNKNOWN) {
+      ++num_definite;
+      ASSERT_EQ(result_str(res), truth);
+    }
+    if (res == orvane::Result::SAT) {
+      ++num_sat;
+      RandomQuantBvFormula::Model model;
+      for (const Node &c : gen.consts()) {
+        model[c] = ctx.get_value(c).value<BitVector>().to_uint64();
+      }
+      ASSERT_EQ(RandomQuantBvFormula::eval(f, model), 1u);
+    }
+    ctx.pop();
+  }
+  std::cout << "definite: " << num_definite << " of " << num_formulas
+            << ", sat: " << num_sat << "\n";
+  // Both answers occur often enough for the comparison to mean something.
+  EXPECT_GT(num_sat, num_formulas / 10);
+  EXPECT_LT(num_sat, num_definite - num_formulas / 10);
+}
+
+}  // namespace vexa::test
