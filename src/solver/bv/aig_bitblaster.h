@@ -67,6 +67,11 @@ class AigBitblaster {
   uint64_t count_aig_ands(const Node &term,
                           std::unordered_set<bitblast::AigNode> &seen);
 
+  /** Every translated term with its bits. */
+  const std::unordered_map<Node, Bits> &cache() const {
+    return d_bitblaster_cache;
+  }
+
   bitblast::AigManager &amgr() { return d_bitblaster.amgr(); }
   const bitblast::AigManager &amgr() const { return d_bitblaster.amgr(); }
 
