@@ -233,6 +233,15 @@ void check_table(const Op &op, uint64_t pos_x, uint32_t tries = 3) {
 }
 
 template <class N>
+std::function<
+    std::unique_ptr<BitVectorNode>(RNG *, BitVectorNode *, BitVectorNode *)>
+make_binary_wide() {
+  return [](RNG *rng, BitVectorNode *c0, BitVectorNode *c1) {
+    return std::make_unique<N>(rng, c0->size(), c0, c1);
+  };
+}
+
+template <class N>
 Make make_binary() {
   return [](RNG *rng, const std::vector<BitVectorNode *> &c) {
     return std::make_unique<N>(rng, c[0]->size(), c[0], c[1]);
@@ -356,6 +365,320 @@ TEST(LsIteNode, TablePerPosition) {
           [](const Values &v) { return v[0] ? v[1] : v[2]; }};
     for (uint64_t pos_x : {0, 1, 2}) {
       check_table(op, pos_x);
+    }
+  }
+}
+
+// Conjunction with unsigned and signed ranges on the operand solved for:
+// invertible exactly when some value of the domain within both ranges gives
+// t, and the inverse value is one.
+TEST(LsAndNode, TableWithOperandBounds) {
+  RNG rng(99);
+  uint64_t failures = 0;
+  for (uint64_t w = 1; w <= 4; ++w) {
+    uint64_t n = 1ull << w;
+    for (const std::string &d : all_domains(w)) {
+      uint64_t dset = domain_set(d, w);
+      for (uint64_t pos_x : {0, 1}) {
+        BitVectorNode x(&rng, BitVector::mk_zero(w), BitVectorDomain(d));
+        BitVectorNode s(&rng, w);
+        BitVectorAnd node(&rng, w, pos_x == 0 ? &x : &s, pos_x == 0 ? &s : &x);
+        for (uint64_t sv = 0; sv < n; ++sv) {
+          s.set_assignment(BitVector::from_ui(w, sv));
+          for (uint64_t t = 0; t < n; ++t) {
+            for (int r = 0; r < 4; ++r) {
+              // Unsigned range, signed range, or both.
+              uint64_t a = rng.pick<uint64_t>(0, n - 1);
+              uint64_t b = rng.pick<uint64_t>(a, n - 1);
+              int64_t sa =
+                  rng.pick<int64_t>(-int64_t(n / 2), int64_t(n / 2) - 1);
+              int64_t sb = rng.pick<int64_t>(sa, int64_t(n / 2) - 1);
+              bool use_u = r != 1, use_s = r != 0;
+              x.reset_bounds();
+              if (use_u) {
+                x.update_bounds(BitVector::from_ui(w, a),
+                                BitVector::from_ui(w, b), false, false, false);
+              }
+              if (use_s) {
+                x.update_bounds(BitVector::from_si(w, sa),
+                                BitVector::from_si(w, sb), false, false, true);
+              }
+              uint64_t sols = 0;
+              for (uint64_t v = 0; v < n; ++v) {
+                int64_t sv_signed = to_signed(v, w);
+                if ((dset >> v & 1) && (v & sv) == t &&
+                    (!use_u || (a <= v && v <= b)) &&
+                    (!use_s || (sa <= sv_signed && sv_signed <= sb))) {
+                  sols |= 1ull << v;
+                }
+              }
+              BitVector tv = BitVector::from_ui(w, t);
+              bool got_ess = node.is_invertible(tv, pos_x, true);
+              bool got = node.is_invertible(tv, pos_x, false);
+              bool ok = got_ess == (sols != 0) && got == (sols != 0);
+              if (ok && got) {
+                ok = sols >> node.inverse_value(tv, pos_x).to_uint64() & 1;
+              }
+              if (!ok && ++failures <= 8) {
+                ADD_FAILURE()
+                    << "bvand w" << w << " pos_x " << pos_x << ": domain " << d
+                    << " s " << sv << " t " << t << " bounds_u " << x.bounds_u()
+                    << " bounds_s " << x.bounds_s() << " got " << got;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0u);
+}
+
+namespace {
+
+/** A random domain of width w: each bit fixed with probability p/1000. */
+BitVectorDomain random_domain(RNG &rng, uint64_t w, uint32_t p) {
+  BitVectorDomain d(w);
+  for (uint64_t i = 0; i < w; ++i) {
+    if (rng.pick_with_prob(p)) {
+      d.fix_bit(i, rng.flip_coin());
+    }
+  }
+  return d;
+}
+
+/** A wide operator: its node over two children of width w, its meaning,
+ * and whether a value v of operand pos_x can give t with some value of
+ * the other operand. */
+struct WideOp {
+  std::string name;
+  std::function<std::unique_ptr<BitVectorNode>(
+      RNG *, BitVectorNode *, BitVectorNode *)>
+      make;
+  std::function<BitVector(const BitVector &, const BitVector &)> eval;
+  std::function<bool(const BitVector &, const BitVector &, uint64_t)> can_give;
+};
+
+/** Whether some amount k (every amount from the width on acts alike) gives
+ * op(v, k) = t. */
+bool some_amount(const BitVector &v,
+                 const BitVector &t,
+                 BitVector (BitVector::*op)(uint64_t) const) {
+  for (uint64_t k = 0; k <= v.size(); ++k) {
+    if ((v.*op)(k) == t) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<WideOp> wide_ops() {
+  return {
+      {"bvand", make_binary_wide<BitVectorAnd>(),
+       [](const BitVector &a, const BitVector &b) { return a.bvand(b); },
+       [](const BitVector &v, const BitVector &t, uint64_t) {
+         return v.bvand(t) == t;
+       }},
+      {"bvxor", make_binary_wide<BitVectorXor>(),
+       [](const BitVector &a, const BitVector &b) { return a.bvxor(b); },
+       [](const BitVector &, const BitVector &, uint64_t) { return true; }},
+      {"bvshl", make_binary_wide<BitVectorShl>(),
+       [](const BitVector &a, const BitVector &b) { return a.bvshl(b); },
+       [](const BitVector &v, const BitVector &t, uint64_t pos) {
+         return pos == 0 ? some_amount(v, t, &BitVector::bvshl)
+                         : t.bvshr(v).bvshl(v) == t;
+       }},
+      {"bvshr", make_binary_wide<BitVectorShr>(),
+       [](const BitVector &a, const BitVector &b) { return a.bvshr(b); },
+       [](const BitVector &v, const BitVector &t, uint64_t pos) {
+         return pos == 0 ? some_amount(v, t, &BitVector::bvshr)
+                         : t.bvshl(v).bvshr(v) == t;
+       }},
+      {"bvashr", make_binary_wide<BitVectorAshr>(),
+       [](const BitVector &a, const BitVector &b) { return a.bvashr(b); },
+       [](const BitVector &v, const BitVector &t, uint64_t pos) {
+         return pos == 0 ? some_amount(v, t, &BitVector::bvashr)
+                         : t.bvshl(v).bvashr(v) == t || t.bvashr(v) == t;
+       }},
+  };
+}
+
+}  // namespace
+
+// Wide operands (beyond 64 bits too): every target that some value of x's
+// domain gives is invertible and consistent, and every stored value is
+// right.
+TEST(LsBitwiseShiftNodes, WideRandomCases) {
+  RNG rng(2024);
+  for (const WideOp &op : wide_ops()) {
+    for (uint64_t w : {1, 2, 7, 31, 32, 33, 63, 64, 65, 100, 128, 130}) {
+      for (int i = 0; i < 300; ++i) {
+        uint64_t pos_x = i % 2;
+        uint32_t p = i % 3 == 0 ? 0 : (i % 3 == 1 ? 300 : 950);
+        BitVectorDomain d = random_domain(rng, w, p);
+        BitVector x0 = d.get_copy_with_fixed_bits(BitVector(w, rng));
+        // Amounts: small ones too, so that not every shift gives 0.
+        BitVector sv = (op.name != "bvand" && op.name != "bvxor" &&
+                        pos_x == 0 && rng.flip_coin())
+                           ? BitVector::from_ui(w, rng.pick<uint64_t>(0, w))
+                           : BitVector(w, rng);
+        BitVectorNode x(&rng, x0, d);
+        BitVectorNode s(&rng, sv, BitVectorDomain(w));
+        std::unique_ptr<BitVectorNode> node =
+            pos_x == 0 ? op.make(&rng, &x, &s) : op.make(&rng, &s, &x);
+        auto eval = [&](const BitVector &v) {
+          return pos_x == 0 ? op.eval(v, sv) : op.eval(sv, v);
+        };
+        for (bool reachable : {true, false}) {
+          BitVector t = reachable ? eval(x0) : BitVector(w, rng);
+          std::string where = op.name + " w" + std::to_string(w) + " pos_x " +
+                              std::to_string(pos_x) + " domain " + d.str() +
+                              " s " + sv.str() + " t " + t.str();
+          bool inv = node->is_invertible(t, pos_x, false);
+          if (reachable) {
+            EXPECT_TRUE(inv) << where;
+          }
+          if (inv) {
+            const BitVector &v = node->inverse_value(t, pos_x);
+            EXPECT_TRUE(d.match_fixed_bits(v)) << where;
+            EXPECT_EQ(eval(v), t) << where;
+          }
+          bool cons = node->is_consistent(t, pos_x);
+          if (reachable) {
+            EXPECT_TRUE(cons) << where;
+          }
+          if (cons) {
+            const BitVector &v = node->consistent_value(t, pos_x);
+            EXPECT_TRUE(d.match_fixed_bits(v)) << where;
+            EXPECT_TRUE(op.can_give(v, t, pos_x)) << where << " v " << v;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Target 0 (and all ones for the arithmetic shift) arises from every large
+// enough amount: an amount domain whose fixed bits make every value at least
+// 2^64 is consistent at widths above 64.
+TEST(LsBitwiseShiftNodes, AmountConsistentForZeroTargetAboveSixtyFourBits) {
+  RNG rng(5);
+  for (uint64_t w : {65, 100, 128}) {
+    BitVectorDomain d(w);
+    d.fix_bit(w - 1, true);
+    BitVectorNode x(&rng, d.lo(), d);
+    BitVectorNode s(&rng, BitVector(w, rng), BitVectorDomain(w));
+    BitVectorShl shl(&rng, w, &s, &x);
+    BitVectorShr shr(&rng, w, &s, &x);
+    BitVectorAshr ashr(&rng, w, &s, &x);
+    std::vector<std::pair<BitVectorNode *, BitVector>> cases = {
+        {&shl, BitVector::mk_zero(w)},
+        {&shr, BitVector::mk_zero(w)},
+        {&ashr, BitVector::mk_zero(w)},
+        {&ashr, BitVector::mk_ones(w)},
+    };
+    for (auto &[node, t] : cases) {
+      ASSERT_TRUE(node->is_consistent(t, 1)) << node->kind() << " w" << w;
+      EXPECT_TRUE(d.match_fixed_bits(node->consistent_value(t, 1)));
+    }
+  }
+}
+
+// Wide operands of the structural nodes, negation and if-then-else: every
+// reachable target is invertible and consistent, and every stored value
+// matches the operand's domain and gives the target.
+TEST(LsStructuralNodes, WideRandomCases) {
+  RNG rng(77);
+  for (uint64_t w : {1, 2, 31, 64, 65, 100, 129}) {
+    for (int i = 0; i < 200; ++i) {
+      uint32_t p = i % 3 == 0 ? 0 : (i % 3 == 1 ? 300 : 950);
+      // One operator over an operand x (solved for) and possibly others.
+      uint64_t which = i % 5;
+      uint64_t pos_x = 0;
+      uint64_t wx = w;
+      uint64_t lo = 0, hi = 0, n = 0, wo = 0;
+      if (which == 1) {
+        hi = rng.pick<uint64_t>(0, w - 1);
+        lo = rng.pick<uint64_t>(0, hi);
+      } else if (which == 2) {
+        n = rng.pick<uint64_t>(0, 70);
+      } else if (which == 3) {
+        pos_x = rng.pick<uint64_t>(0, 1);
+        wo = rng.pick<uint64_t>(1, 70);
+      } else if (which == 4) {
+        pos_x = rng.pick<uint64_t>(0, 2);
+        wx = pos_x == 0 ? 1 : w;
+      }
+      BitVectorDomain d = random_domain(rng, wx, p);
+      BitVector x0 = d.get_copy_with_fixed_bits(BitVector(wx, rng));
+      BitVectorNode x(&rng, BitVector(wx, rng), d);
+      std::unique_ptr<BitVectorNode> o1, o2, node;
+      std::function<BitVector(const BitVector &)> eval;
+      if (which == 0) {
+        node = std::make_unique<BitVectorNot>(&rng, w, &x);
+        eval = [](const BitVector &v) { return v.bvnot(); };
+      } else if (which == 1) {
+        node =
+            std::make_unique<BitVectorExtract>(&rng, hi - lo + 1, &x, hi, lo);
+        eval = [hi, lo](const BitVector &v) { return v.bvextract(hi, lo); };
+      } else if (which == 2) {
+        node = std::make_unique<BitVectorSignExtend>(&rng, w + n, &x, n);
+        eval = [n](const BitVector &v) { return v.bvsext(n); };
+      } else if (which == 3) {
+        BitVector sv(wo, rng);
+        o1 = std::make_unique<BitVectorNode>(&rng, sv, BitVectorDomain(wo));
+        node =
+            pos_x == 0
+                ? std::make_unique<BitVectorConcat>(&rng, w + wo, &x, o1.get())
+                : std::make_unique<BitVectorConcat>(&rng, w + wo, o1.get(), &x);
+        eval = [sv, pos_x](const BitVector &v) {
+          return pos_x == 0 ? v.bvconcat(sv) : sv.bvconcat(v);
+        };
+      } else {
+        // The operands other than x: a random condition and branches.
+        o1 = std::make_unique<BitVectorNode>(
+            &rng, BitVector(pos_x == 0 ? w : 1, rng),
+            BitVectorDomain(pos_x == 0 ? w : 1));
+        o2 = std::make_unique<BitVectorNode>(&rng, BitVector(w, rng),
+                                             BitVectorDomain(w));
+        BitVectorNode *c[3];
+        if (pos_x == 0) {
+          c[0] = &x, c[1] = o1.get(), c[2] = o2.get();
+        } else if (pos_x == 1) {
+          c[0] = o1.get(), c[1] = &x, c[2] = o2.get();
+        } else {
+          c[0] = o1.get(), c[1] = o2.get(), c[2] = &x;
+        }
+        node = std::make_unique<BitVectorIte>(&rng, w, c[0], c[1], c[2]);
+        eval = [c, &x](const BitVector &v) {
+          auto val = [&](int i) { return c[i] == &x ? v : c[i]->assignment(); };
+          return val(0).is_true() ? val(1) : val(2);
+        };
+      }
+      for (bool reachable : {true, false}) {
+        BitVector t = reachable ? eval(x0) : BitVector(node->size(), rng);
+        std::string where = std::to_string(node->kind()) + " w" +
+                            std::to_string(w) + " pos_x " +
+                            std::to_string(pos_x) + " domain " + d.str() +
+                            " t " + t.str();
+        bool inv = node->is_invertible(t, pos_x, false);
+        if (reachable) {
+          EXPECT_TRUE(inv) << where;
+        }
+        if (inv) {
+          const BitVector &v = node->inverse_value(t, pos_x);
+          EXPECT_TRUE(d.match_fixed_bits(v)) << where;
+          EXPECT_EQ(eval(v), t) << where;
+        }
+        bool cons = node->is_consistent(t, pos_x);
+        if (reachable) {
+          EXPECT_TRUE(cons) << where;
+        }
+        if (cons) {
+          EXPECT_TRUE(d.match_fixed_bits(node->consistent_value(t, pos_x)))
+              << where;
+        }
+      }
     }
   }
 }
