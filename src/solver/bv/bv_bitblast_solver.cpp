@@ -8,6 +8,8 @@
 #include "bitblast/aig/aig_printer.h"
 #include "bv/bitvector.h"
 #include "env/env.h"
+#include "interpolants/bv_interpolator.h"
+#include "interpolants/cadical_tracer.h"
 #include "node/node_manager.h"
 #include "option/options.h"
 #include "sat/cadical_interpol.h"
@@ -197,12 +199,15 @@ void BvBitblastSolver::init_sat_solver() {
   std::unique_ptr<bitblast::SatInterface> adapter;
   BitblastSatSolver *scoped_sink = nullptr;
   if (d_interpolation) {
-    if (dynamic_cast<sat::CadicalInterpol *>(solver.get()) != nullptr) {
-      // Interpolants need the proof of the refutation; the built-in back end
-      // cannot trace it yet.
+    auto *interpol = dynamic_cast<sat::CadicalInterpol *>(solver.get());
+    if (interpol == nullptr) {
+      // Interpolants need the proof of the refutation.
       throw Unsupported(
           "interpolants not supported: the SAT back end cannot trace proofs");
     }
+    interpol->connect_tracer(
+        std::make_unique<sat::interpolants::CadicalTracer>(d_env,
+                                                           d_bitblaster));
     adapter = std::make_unique<InterpolationSatSolver>(d_logger, *solver);
   } else {
     auto sink = std::make_unique<BitblastSatSolver>(*solver);
@@ -297,6 +302,22 @@ orvane::Result BvBitblastSolver::solve() {
     // stays until its next solve, so a failed encoding must not leave some
     // behind.
     if (use_selectors() && !d_scopes.empty() && !d_assumptions.empty()) {
+      // An assertion whose definitions a pop already took away once is
+      // likely to come back again (assumptions of repeated checks): define
+      // it for good this time instead of encoding it anew at every check.
+      std::vector<bitblast::AigNode> lasting;
+      for (const Assumption &a : d_assumptions) {
+        const bitblast::AigNode &bit = d_bitblaster.bits(a.assertion)[0];
+        if (!d_cnf_encoder->is_encoded(bit) && was_retired(bit.get_id())) {
+          lasting.push_back(bit);
+        }
+      }
+      if (!lasting.empty()) {
+        forget_scoped_definitions();
+        for (const bitblast::AigNode &bit : lasting) {
+          d_cnf_encoder->encode(bit, false);
+        }
+      }
       Scope &scope = d_scopes.back();
       if (scope.selector == 0) {
         scope.selector = d_scoped_sink->new_variable();
@@ -381,9 +402,13 @@ void BvBitblastSolver::unsat_core(std::vector<Node> &core) const {
 
 Node BvBitblastSolver::interpolant(const std::vector<Node> &a,
                                    const std::vector<Node> &b) {
-  (void)a;
-  (void)b;
-  throw Unsupported("interpolants not supported: no bit-level interpolator");
+  if (!d_interpolation) {
+    throw Unsupported("interpolants not supported: produce-interpolants off");
+  }
+  auto interpolator =
+      std::make_unique<BvInterpolator>(d_env, d_solver_state, *this);
+  d_interpolator = std::move(interpolator);
+  return d_interpolator->interpolant(a, b);
 }
 
 void BvBitblastSolver::push() {
@@ -424,12 +449,22 @@ void BvBitblastSolver::retire_popped_scopes() {
       if (var != 0) {
         fix(-var);
       }
+      size_t idx = static_cast<size_t>(id) - 1;
+      if (idx >= d_retired.size()) {
+        d_retired.resize(idx + 1, false);
+      }
+      d_retired[idx] = true;
     }
     for (int32_t var : scope.released) {
       fix(-var);
     }
   }
   d_popped.clear();
+}
+
+bool BvBitblastSolver::was_retired(int64_t id) const {
+  size_t idx = static_cast<size_t>(std::llabs(id)) - 1;
+  return idx < d_retired.size() && d_retired[idx];
 }
 
 void BvBitblastSolver::forget_scoped_definitions() {

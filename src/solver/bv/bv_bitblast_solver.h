@@ -30,6 +30,8 @@ class Logger;
 
 namespace vexa::bv {
 
+class BvInterpolator;
+
 /**
  * Decides bit-vector assertions by bit-blasting them into an AIG, encoding
  * the AIG into CNF and solving it with a SAT solver of the environment's
@@ -202,6 +204,8 @@ class BvBitblastSolver : public Solver,
   /** Forgets the definitions of open levels, so that clauses encoded for
    * good next define their nodes for good. */
   void forget_scoped_definitions();
+  /** Whether the definition of the node with id |id| was retired once. */
+  bool was_retired(int64_t id) const;
 
   /** Assertions that the next solve encodes as permanent clauses. */
   backtrack::vector<Node> d_assertions;
@@ -224,6 +228,8 @@ class BvBitblastSolver : public Solver,
    * that the last answer's model and failed assumptions stay readable until
    * then. */
   std::vector<Scope> d_popped;
+  /** Per AIG id (index id - 1): whether a retired level defined the node. */
+  std::vector<bool> d_retired;
 
   orvane::Result d_last_result = orvane::Result::UNKNOWN;
 
@@ -237,6 +243,8 @@ class BvBitblastSolver : public Solver,
   bool d_reset_sat = false;
 
   Statistics d_stats;
+  /** The interpolator of the last query; it refers to the members above. */
+  std::unique_ptr<BvInterpolator> d_interpolator;
 };
 
 }  // namespace vexa::bv
