@@ -205,9 +205,8 @@ void BvBitblastSolver::init_sat_solver() {
       throw Unsupported(
           "interpolants not supported: the SAT back end cannot trace proofs");
     }
-    interpol->connect_tracer(
-        std::make_unique<sat::interpolants::CadicalTracer>(d_env,
-                                                           d_bitblaster));
+    interpol->connect_tracer(std::make_unique<sat::interpolants::CadicalTracer>(
+        d_env, d_bitblaster));
     adapter = std::make_unique<InterpolationSatSolver>(d_logger, *solver);
   } else {
     auto sink = std::make_unique<BitblastSatSolver>(*solver);
