@@ -4,10 +4,17 @@
 
 #include "ls/bit_vector_add.h"
 #include "ls/bit_vector_and.h"
+#include "ls/bit_vector_ashr.h"
+#include "ls/bit_vector_concat.h"
 #include "ls/bit_vector_eq.h"
+#include "ls/bit_vector_extract.h"
+#include "ls/bit_vector_ite.h"
 #include "ls/bit_vector_mul.h"
 #include "ls/bit_vector_node.h"
 #include "ls/bit_vector_not.h"
+#include "ls/bit_vector_shl.h"
+#include "ls/bit_vector_shr.h"
+#include "ls/bit_vector_sign_extend.h"
 #include "ls/bit_vector_slt.h"
 #include "ls/bit_vector_udiv.h"
 #include "ls/bit_vector_ult.h"
@@ -92,7 +99,6 @@ std::unique_ptr<BitVectorNode> LocalSearchBV::_mk_node(
     const BitVectorDomain &domain,
     const std::vector<uint64_t> &children,
     const std::vector<uint64_t> &indices) {
-  (void)indices;
   auto child = [&](size_t i) { return get_node(children.at(i)); };
   RNG *rng = &d_rng;
   switch (kind) {
@@ -101,6 +107,9 @@ std::unique_ptr<BitVectorNode> LocalSearchBV::_mk_node(
       return std::make_unique<BitVectorAnd>(rng, domain, child(0), child(1));
     case NodeKind::EQ:
       return std::make_unique<BitVectorEq>(rng, domain, child(0), child(1));
+    case NodeKind::ITE:
+      return std::make_unique<BitVectorIte>(
+          rng, domain, child(0), child(1), child(2));
     case NodeKind::NOT:
     case NodeKind::BV_NOT:
       return std::make_unique<BitVectorNot>(rng, domain, child(0));
@@ -109,8 +118,23 @@ std::unique_ptr<BitVectorNode> LocalSearchBV::_mk_node(
       return std::make_unique<BitVectorXor>(rng, domain, child(0), child(1));
     case NodeKind::BV_ADD:
       return std::make_unique<BitVectorAdd>(rng, domain, child(0), child(1));
+    case NodeKind::BV_ASHR:
+      return std::make_unique<BitVectorAshr>(rng, domain, child(0), child(1));
+    case NodeKind::BV_CONCAT:
+      return std::make_unique<BitVectorConcat>(
+          rng, domain, child(0), child(1));
+    case NodeKind::BV_EXTRACT:
+      return std::make_unique<BitVectorExtract>(
+          rng, domain, child(0), indices.at(0), indices.at(1));
     case NodeKind::BV_MUL:
       return std::make_unique<BitVectorMul>(rng, domain, child(0), child(1));
+    case NodeKind::BV_SEXT:
+      return std::make_unique<BitVectorSignExtend>(
+          rng, domain, child(0), indices.at(0));
+    case NodeKind::BV_SHL:
+      return std::make_unique<BitVectorShl>(rng, domain, child(0), child(1));
+    case NodeKind::BV_SHR:
+      return std::make_unique<BitVectorShr>(rng, domain, child(0), child(1));
     case NodeKind::BV_SLT:
       return std::make_unique<BitVectorSlt>(
           rng, domain, child(0), child(1), d_use_opt_lt_concat_sext);

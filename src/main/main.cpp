@@ -75,17 +75,7 @@ std::string without_frame(const std::string &msg) {
  * built yet. */
 const std::set<std::string> &options_without_effect() {
   static const std::set<std::string> names = {
-      "seed",
       "nthreads",
-      "prop-nprops",
-      "prop-nupdates",
-      "prop-path-sel",
-      "prop-prob-pick-inv-value",
-      "prop-prob-pick-rand-input",
-      "prop-const-bits",
-      "prop-ineq-bounds",
-      "prop-opt-lt-concat-sext",
-      "prop-sext",
       "interpolants-algo",
       "interpolants-lift",
       "interpolants-subst",
@@ -103,11 +93,8 @@ bool is_refused(const std::string &name) {
   return name == "produce-interpolants" || name == "check-interpolant";
 }
 
-/** Modes that the solver refuses: local search and SAT solvers not built. */
+/** Modes that the solver refuses: SAT solvers not built. */
 bool is_refused_mode(const std::string &name, const std::string &mode) {
-  if (name == "bv-solver") {
-    return mode != "bitblast";
-  }
   if (name == "sat-solver") {
     return mode != "cadical";
   }

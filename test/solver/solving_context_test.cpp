@@ -318,18 +318,15 @@ TEST_F(TestSolvingContext, untranslatable_assertion_fails_every_check) {
 }
 
 TEST_F(TestSolvingContext, refused_configurations) {
+  // The local-search modes are accepted and decide.
   for (std::string mode : {"prop", "preprop"}) {
     option::Options options(d_options);
     options.set(option::Option::BV_SOLVER, mode, true);
-    try {
-      mk_context(options);
-      ADD_FAILURE() << mode << " accepted";
-    } catch (const Unsupported &e) {
-      EXPECT_EQ(std::string(e.what()),
-                "bv-solver mode '" + mode +
-                    "' not supported: local search is not available, use "
-                    "'bitblast'");
-    }
+    auto ctx = mk_context(options);
+    Node x = cst(8, "x");
+    ctx->assert_formula(eq(mk(Kind::BV_ADD, {x, bv(8, 5)}), bv(8, 2)));
+    ASSERT_EQ(ctx->solve(), Result::SAT) << mode;
+    EXPECT_EQ(bv_value(*ctx, x), 253u) << mode;
   }
   option::Options options(d_options);
   options.produce_interpolants.set(true, true);

@@ -4,7 +4,6 @@
 
 #include "env/env.h"
 #include "option/options.h"
-#include "util/unsupported.h"
 
 namespace vexa::bv {
 
@@ -37,28 +36,29 @@ BvSolver::Statistics::Statistics(util::Statistics &stats)
       time_check(
           stats.new_stat<util::TimerStatistic>("solver::bv::time_check")) {}
 
-Env &BvSolver::check_config(Env &env) {
-  if (env.options().bv_solver() != option::BvSolver::BITBLAST) {
-    throw Unsupported(
-        "bv-solver mode '" +
-        env.options().get<std::string>(option::Option::BV_SOLVER) +
-        "' not supported: local search is not available, use 'bitblast'");
-  }
-  return env;
-}
-
 BvSolver::BvSolver(Env &env, SolverState &state)
-    : Solver(check_config(env), state),
+    : Solver(env, state),
       d_bitblast_solver(env, state),
       d_cur_solver(env.options().bv_solver()),
       d_solver_mode(env.options().bv_solver()),
-      d_stats(env.statistics()) {}
+      d_produce_interpolants(env.options().produce_interpolants()),
+      d_stats(env.statistics()) {
+  if (d_solver_mode != option::BvSolver::BITBLAST) {
+    d_prop_solver = std::make_unique<BvPropSolver>(
+        env, state, d_bitblast_solver.bitblaster());
+  }
+}
 
 BvSolver::~BvSolver() {}
 
 void BvSolver::register_assertion(const Node &assertion, bool top, bool lemma) {
   ++d_stats.num_assertions;
-  d_bitblast_solver.register_assertion(assertion, top, lemma);
+  if (d_solver_mode != option::BvSolver::PROP || d_produce_interpolants) {
+    d_bitblast_solver.register_assertion(assertion, top, lemma);
+  }
+  if (d_prop_solver) {
+    d_prop_solver->register_assertion(assertion, top, lemma);
+  }
 }
 
 orvane::Result BvSolver::solve() {
@@ -68,15 +68,45 @@ orvane::Result BvSolver::solve() {
   }
   ++d_stats.num_checks;
   reset_cached_values();
-  d_last_result = d_bitblast_solver.solve();
-  return d_last_result;
+  orvane::Result res;
+  switch (d_solver_mode) {
+    case option::BvSolver::BITBLAST:
+      res = d_bitblast_solver.solve();
+      break;
+    case option::BvSolver::PROP:
+      res = d_prop_solver->solve();
+      if (res == orvane::Result::UNSAT && d_produce_interpolants) {
+        res = d_bitblast_solver.solve();
+      }
+      break;
+    case option::BvSolver::PREPROP:
+    default:
+      d_cur_solver = option::BvSolver::PROP;
+      res = d_prop_solver->solve();
+      if (res == orvane::Result::UNSAT && d_produce_interpolants) {
+        res = d_bitblast_solver.solve();
+      } else if (res == orvane::Result::UNKNOWN) {
+        d_cur_solver = option::BvSolver::BITBLAST;
+        res = d_bitblast_solver.solve();
+      }
+      break;
+  }
+  d_last_result = res;
+  return res;
 }
 
 Node BvSolver::value(const Node &term) {
+  if (d_cur_solver != option::BvSolver::BITBLAST) {
+    return d_prop_solver->value(term);
+  }
   return d_bitblast_solver.value(term);
 }
 
 void BvSolver::unsat_core(std::vector<Node> &core) const {
+  if (d_cur_solver != option::BvSolver::BITBLAST) {
+    d_prop_solver->unsat_core(core);
+    return;
+  }
   d_bitblast_solver.unsat_core(core);
 }
 

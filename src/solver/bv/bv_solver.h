@@ -2,12 +2,14 @@
 #define VEXA_SOLVER_BV_BV_SOLVER_H_INCLUDED
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "node/node.h"
 #include "option/option.h"
 #include "orvane/result.h"
 #include "solver/bv/bv_bitblast_solver.h"
+#include "solver/bv/bv_prop_solver.h"
 #include "solver/bv/bv_solver_interface.h"
 #include "solver/solver.h"
 #include "util/statistics.h"
@@ -30,7 +32,6 @@ class BvSolver : public Solver, public BvSolverInterface {
    */
   static bool is_leaf(const Node &term);
 
-  /** Throws Unsupported for the modes "prop" and "preprop". */
   BvSolver(Env &env, SolverState &state);
   ~BvSolver() override;
 
@@ -42,7 +43,8 @@ class BvSolver : public Solver, public BvSolverInterface {
   orvane::Result solve() override;
   void unsat_core(std::vector<Node> &core) const override;
 
-  /** The engine that answers values and cores (0 is bit-blasting). */
+  /** The engine that answers values and cores (BITBLAST, or local search
+   * for any other value). */
   option::BvSolver cur_solver() const { return d_cur_solver; }
   BvBitblastSolver &bitblast_solver() { return d_bitblast_solver; }
   const BvBitblastSolver &bitblast_solver() const { return d_bitblast_solver; }
@@ -55,14 +57,13 @@ class BvSolver : public Solver, public BvSolverInterface {
     util::TimerStatistic &time_check;
   };
 
-  /** Refuses what this build cannot solve; runs before any engine is
-   * built. */
-  static Env &check_config(Env &env);
-
   orvane::Result d_last_result = orvane::Result::UNKNOWN;
   BvBitblastSolver d_bitblast_solver;
+  /** Only in the modes "prop" and "preprop". */
+  std::unique_ptr<BvPropSolver> d_prop_solver;
   option::BvSolver d_cur_solver;
   option::BvSolver d_solver_mode;
+  bool d_produce_interpolants;
   Statistics d_stats;
 };
 

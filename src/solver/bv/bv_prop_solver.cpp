@@ -1,0 +1,389 @@
+#include "solver/bv/bv_prop_solver.h"
+
+#include <cassert>
+#include <iomanip>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <unordered_set>
+
+#include "env/env.h"
+#include "ls/bit_vector_node.h"
+#include "node/node_manager.h"
+#include "node/node_utils.h"
+#include "option/options.h"
+#include "solver/bv/bv_solver.h"
+#include "solver/solver_state.h"
+#include "util/logger.h"
+#include "util/unsupported.h"
+
+namespace vexa::bv {
+
+using ls::NodeKind;
+using node::Kind;
+
+namespace {
+
+const char *const STATS_PREFIX = "solver::bv::prop::";
+
+}  // namespace
+
+/* --- LsBacktrack ---------------------------------------------------------- */
+
+BvPropSolver::LsBacktrack::LsBacktrack(backtrack::BacktrackManager *mgr)
+    : Backtrackable(mgr) {}
+
+void BvPropSolver::LsBacktrack::attach(ls::LocalSearchBV *ls) {
+  d_ls = ls;
+  // Levels already open reach the engine too, so that their pops balance.
+  catch_up();
+}
+
+void BvPropSolver::LsBacktrack::push() {
+  d_ls->push();
+}
+
+void BvPropSolver::LsBacktrack::pop() {
+  d_ls->pop();
+}
+
+/* --- Statistics ----------------------------------------------------------- */
+
+BvPropSolver::Statistics::Statistics(util::Statistics &stats,
+                                     const std::string &prefix)
+    : num_checks(stats.new_stat<uint64_t>(prefix + "num_checks")),
+      num_assertions(stats.new_stat<uint64_t>(prefix + "num_assertions")),
+      num_bits_fixed(stats.new_stat<uint64_t>(prefix + "num_bits_fixed")),
+      num_bits_total(stats.new_stat<uint64_t>(prefix + "num_bits_total")),
+      time_mk_node(
+          stats.new_stat<util::TimerStatistic>(prefix + "time_mk_node")),
+      time_check(stats.new_stat<util::TimerStatistic>(prefix + "time_check")) {}
+
+/* --- BvPropSolver --------------------------------------------------------- */
+
+BvPropSolver::BvPropSolver(Env &env,
+                           SolverState &state,
+                           AigBitblaster &bitblaster)
+    : Solver(env, state),
+      d_bitblaster(bitblaster),
+      d_backtrack(state.backtrack_mgr()),
+      d_stats(env.statistics(), STATS_PREFIX) {
+  const option::Options &options = env.options();
+  d_ls = std::make_unique<ls::LocalSearchBV>(
+      options.prop_nprops(),
+      options.prop_nupdates(),
+      static_cast<uint32_t>(options.seed()),
+      static_cast<uint32_t>(options.log_level()),
+      static_cast<uint32_t>(options.verbosity()),
+      STATS_PREFIX,
+      &env.statistics());
+  d_ls->set_use_ineq_bounds(options.prop_ineq_bounds());
+  d_ls->set_use_opt_lt_concat_sext(options.prop_opt_lt_concat_sext());
+  d_ls->set_path_sel_essential(options.prop_path_sel() ==
+                               option::PropPathSelection::ESSENTIAL);
+  d_ls->set_prob_pick_inv_value(
+      static_cast<uint32_t>(options.prop_prob_pick_inv_value()));
+  d_ls->set_prob_pick_ess_input(
+      static_cast<uint32_t>(1000 - options.prop_prob_pick_rand_input()));
+  d_ls->init();
+  d_backtrack.attach(d_ls.get());
+  d_use_sext = options.prop_sext();
+  d_use_const_bits = options.prop_const_bits();
+}
+
+BvPropSolver::~BvPropSolver() {}
+
+void BvPropSolver::register_assertion(const Node &assertion,
+                                      bool top,
+                                      bool lemma) {
+  (void)lemma;
+  ++d_stats.num_assertions;
+
+  // The new terms, children before parents. They are all checked before
+  // anything is built, so that a refused assertion leaves nothing behind.
+  std::vector<Node> order;
+  std::unordered_set<Node> seen;
+  std::vector<std::pair<Node, bool>> visit{{assertion, false}};
+  while (!visit.empty()) {
+    auto [cur, expanded] = visit.back();
+    if (d_node_map.find(cur) != d_node_map.end()) {
+      visit.pop_back();
+      continue;
+    }
+    if (expanded || BvSolver::is_leaf(cur)) {
+      visit.pop_back();
+      if (seen.insert(cur).second) {
+        check_supported(cur);
+        order.push_back(cur);
+      }
+      continue;
+    }
+    if (seen.count(cur) > 0) {
+      visit.pop_back();
+      continue;
+    }
+    visit.back().second = true;
+    for (const Node &child : cur) {
+      if (d_node_map.find(child) == d_node_map.end() &&
+          seen.count(child) == 0) {
+        visit.emplace_back(child, false);
+      }
+    }
+  }
+
+  if (d_use_const_bits) {
+    d_bitblaster.bitblast(assertion);
+  }
+  for (const Node &term : order) {
+    d_node_map.emplace(term, mk_node(term));
+  }
+
+  uint64_t root = d_node_map.at(assertion);
+  d_ls->register_root(root, top);
+  d_root_to_assertion[root] = assertion;
+}
+
+void BvPropSolver::check_supported(const Node &term) {
+  const Type &type = term.type();
+  if (!type.is_bool() && !type.is_bv()) {
+    throw Unsupported(
+        "local search: term of a sort other than Boolean or bit-vector");
+  }
+  if (BvSolver::is_leaf(term)) {
+    return;
+  }
+  switch (term.kind()) {
+    case Kind::VARIABLE:
+    case Kind::EQUAL:
+    case Kind::BV_COMP:
+    case Kind::ITE:
+    case Kind::AND:
+    case Kind::OR:
+    case Kind::XOR:
+    case Kind::NOT:
+    case Kind::BV_ADD:
+    case Kind::BV_AND:
+    case Kind::BV_ASHR:
+    case Kind::BV_CONCAT:
+    case Kind::BV_EXTRACT:
+    case Kind::BV_MUL:
+    case Kind::BV_NOT:
+    case Kind::BV_SHL:
+    case Kind::BV_SHR:
+    case Kind::BV_SLT:
+    case Kind::BV_UDIV:
+    case Kind::BV_ULT:
+    case Kind::BV_UREM:
+    case Kind::BV_XOR:
+      if ((term.kind() == Kind::AND || term.kind() == Kind::OR ||
+           term.kind() == Kind::XOR) &&
+          term.num_children() != 2) {
+        break;
+      }
+      return;
+    default:
+      break;
+  }
+  // Taking an operator for a free input would let local search answer sat
+  // where the formula is not.
+  std::ostringstream msg;
+  msg << "local search: no node for operator " << term.kind();
+  throw Unsupported(msg.str());
+}
+
+uint64_t BvPropSolver::mk_node(const Node &term) {
+  util::Timer timer(d_stats.time_mk_node);
+  const Type &type = term.type();
+  uint64_t size = type.is_bool() ? 1 : type.bv_size();
+  BitVectorDomain domain(size);
+
+  if (term.is_value()) {
+    if (type.is_bool()) {
+      domain.fix_bit(0, term.value<bool>());
+    } else {
+      domain.fix(term.value<BitVector>());
+    }
+  } else if (d_use_const_bits) {
+    const AigBitblaster::Bits &bits = d_bitblaster.bits(term);
+    if (bits.size() == size) {
+      for (uint64_t i = 0; i < size; ++i) {
+        const bitblast::AigNode &bit = bits[i];
+        if (bit.is_true() || bit.is_false()) {
+          domain.fix_bit(size - 1 - i, bit.is_true());
+          ++d_stats.num_bits_fixed;
+        }
+      }
+      d_stats.num_bits_total += size;
+    }
+  }
+
+  std::optional<std::string> symbol;
+  if (auto s = term.symbol()) {
+    symbol = s->get();
+  } else {
+    symbol = "@t" + std::to_string(term.id());
+  }
+
+  auto child = [&](size_t i) { return d_node_map.at(term[i]); };
+  auto binary = [&](NodeKind kind) {
+    return d_ls->mk_node(kind, domain, {child(0), child(1)}, {}, symbol);
+  };
+
+  if (BvSolver::is_leaf(term) || term.kind() == Kind::VARIABLE) {
+    return d_ls->mk_node(domain.lo(), domain, symbol);
+  }
+
+  switch (term.kind()) {
+    case Kind::EQUAL:
+    case Kind::BV_COMP:
+      return binary(NodeKind::EQ);
+    case Kind::ITE:
+      return d_ls->mk_node(
+          NodeKind::ITE, domain, {child(0), child(1), child(2)}, {}, symbol);
+    case Kind::AND:
+      return binary(NodeKind::AND);
+    case Kind::OR: {
+      // a or b = not (not a and not b)
+      uint64_t a = d_ls->invert_node(child(0));
+      uint64_t b = d_ls->invert_node(child(1));
+      uint64_t conj = d_ls->mk_node(NodeKind::AND, domain.bvnot(), {a, b});
+      return d_ls->mk_node(NodeKind::NOT, domain, {conj}, {}, symbol);
+    }
+    case Kind::XOR:
+      return binary(NodeKind::XOR);
+    case Kind::NOT:
+      return d_ls->mk_node(NodeKind::NOT, domain, {child(0)}, {}, symbol);
+    case Kind::BV_ADD:
+      return binary(NodeKind::BV_ADD);
+    case Kind::BV_AND:
+      return binary(NodeKind::BV_AND);
+    case Kind::BV_ASHR:
+      return binary(NodeKind::BV_ASHR);
+    case Kind::BV_CONCAT: {
+      Node x;
+      if (d_use_sext && node::utils::is_bv_sext(term, x)) {
+        return d_ls->mk_node(NodeKind::BV_SEXT,
+                             domain,
+                             {d_node_map.at(x)},
+                             {term[0].type().bv_size()},
+                             symbol);
+      }
+      return binary(NodeKind::BV_CONCAT);
+    }
+    case Kind::BV_EXTRACT:
+      return d_ls->mk_node(NodeKind::BV_EXTRACT,
+                           domain,
+                           {child(0)},
+                           {term.index(0), term.index(1)},
+                           symbol);
+    case Kind::BV_MUL:
+      return binary(NodeKind::BV_MUL);
+    case Kind::BV_NOT:
+      return d_ls->mk_node(NodeKind::BV_NOT, domain, {child(0)}, {}, symbol);
+    case Kind::BV_SHL:
+      return binary(NodeKind::BV_SHL);
+    case Kind::BV_SHR:
+      return binary(NodeKind::BV_SHR);
+    case Kind::BV_SLT:
+      return binary(NodeKind::BV_SLT);
+    case Kind::BV_UDIV:
+      return binary(NodeKind::BV_UDIV);
+    case Kind::BV_ULT:
+      return binary(NodeKind::BV_ULT);
+    case Kind::BV_UREM:
+      return binary(NodeKind::BV_UREM);
+    case Kind::BV_XOR:
+      return binary(NodeKind::BV_XOR);
+    default:
+      // check_supported() let nothing else through.
+      assert(false);
+      return 0;
+  }
+}
+
+orvane::Result BvPropSolver::solve() {
+  util::Timer timer(d_stats.time_check);
+  ++d_stats.num_checks;
+  const option::Options &options = d_env.options();
+  uint64_t verbosity = options.verbosity();
+
+  uint64_t nprops = options.prop_nprops();
+  uint64_t max_nprops = nprops == 0 ? 0 : d_ls->num_props() + nprops;
+  d_ls->set_max_nprops(max_nprops);
+  if (d_logger.is_log_enabled(1)) {
+    d_logger.log(1).stream() << "set propagation limit to " << max_nprops;
+  }
+  uint64_t nupdates = options.prop_nupdates();
+  uint64_t max_nupdates = nupdates == 0 ? 0 : d_ls->num_updates() + nupdates;
+  d_ls->set_max_nupdates(max_nupdates);
+  if (d_logger.is_log_enabled(1)) {
+    d_logger.log(1).stream() << "set cone update limit to " << max_nupdates;
+  }
+
+  orvane::Result res = orvane::Result::UNKNOWN;
+  uint64_t interval = 100;
+  uint64_t threshold = 1000;
+  for (uint64_t i = 0;; ++i) {
+    if (d_env.terminate() ||
+        (max_nprops > 0 && d_ls->num_props() >= max_nprops) ||
+        (max_nupdates > 0 && d_ls->num_updates() >= max_nupdates)) {
+      break;
+    }
+    if (verbosity > 0) {
+      if (i % interval == 0) {
+        print_progress();
+      }
+      if (i <= 1000000 && i >= threshold) {
+        interval = threshold;
+        threshold *= 10;
+      }
+    }
+    int32_t r = d_ls->move();
+    if (r == ls::LocalSearchBV::UNSAT) {
+      res = orvane::Result::UNSAT;
+      break;
+    }
+    if (r == ls::LocalSearchBV::SAT) {
+      res = orvane::Result::SAT;
+      break;
+    }
+  }
+  print_progress();
+  return res;
+}
+
+Node BvPropSolver::value(const Node &term) {
+  NodeManager &nm = d_env.nm();
+  auto it = d_node_map.find(term);
+  if (it == d_node_map.end()) {
+    return node::utils::mk_default_value(nm, term.type());
+  }
+  const BitVector &a = d_ls->get_assignment(it->second);
+  if (term.type().is_bool()) {
+    return nm.mk_value(a.is_true());
+  }
+  return nm.mk_value(a);
+}
+
+void BvPropSolver::unsat_core(std::vector<Node> &core) const {
+  core.push_back(d_root_to_assertion.at(d_ls->get_false_root()));
+}
+
+void BvPropSolver::print_progress() {
+  if (!d_logger.is_msg_enabled(2)) {
+    return;
+  }
+  uint64_t roots = d_ls->get_num_roots();
+  uint64_t sat = roots - d_ls->get_num_roots_unsat();
+  double percent =
+      roots == 0 ? 100.0
+                 : static_cast<double>(sat) / static_cast<double>(roots) * 100;
+  auto line = d_logger.msg(1);
+  line.stream() << sat << "/" << roots << " roots satisfied ("
+                << std::setprecision(3) << percent
+                << "%), moves: " << d_ls->num_moves()
+                << ", propagation steps: " << d_ls->num_props()
+                << ", updates: " << d_ls->num_updates();
+}
+
+}  // namespace vexa::bv

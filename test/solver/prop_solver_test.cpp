@@ -1,0 +1,402 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ls/bit_vector_node.h"
+#include "node/node_manager.h"
+#include "option/options.h"
+#include "printer/smt2_printer.h"
+#include "sat/sat_solver_factory.h"
+#include "solver/bv/aig_bitblaster.h"
+#include "solver/bv/bv_prop_solver.h"
+#include "solver/random_bv_formula.h"
+#include "solver/result_str.h"
+#include "solver/solver_fixture.h"
+#include "solver/solver_state.h"
+#include "solver/solving_context.h"
+#include "util/unsupported.h"
+
+namespace vexa::test {
+
+namespace {
+
+std::string smt2(const Node &n) {
+  std::stringstream ss;
+  Smt2Printer::print(ss, n);
+  return ss.str();
+}
+
+RandomBvFormula::Model read_model(SolvingContext &ctx,
+                                  const std::vector<Node> &consts) {
+  RandomBvFormula::Model model;
+  for (const Node &c : consts) {
+    Node v = ctx.get_value(c);
+    EXPECT_TRUE(v.is_value()) << v;
+    model[c] =
+        c.type().is_bool() ? v.value<bool>() : v.value<BitVector>().to_uint64();
+  }
+  return model;
+}
+
+RandomBvFormula::Model random_model(RandomBvFormula &gen,
+                                    const std::vector<Node> &consts) {
+  RandomBvFormula::Model model;
+  for (const Node &c : consts) {
+    uint64_t w = RandomBvFormula::width(c);
+    model[c] = gen.rng()() & RandomBvFormula::mask(w);
+  }
+  return model;
+}
+
+/** The local-search settings the checks cycle through. */
+void set_variant(option::Options &opts, uint32_t i) {
+  switch (i % 6) {
+    case 1: opts.set("prop-path-sel", "random", true); break;
+    case 2: opts.prop_const_bits.set(false, true); break;
+    case 3: opts.prop_ineq_bounds.set(false, true); break;
+    case 4: opts.prop_sext.set(false, true); break;
+    case 5: opts.prop_opt_lt_concat_sext.set(true, true); break;
+    default: break;
+  }
+  opts.set(option::Option::SEED, uint64_t{i}, true);
+}
+
+}  // namespace
+
+/* --- Differential runs ---------------------------------------------------- */
+
+// Conjunctions of random formulas that a random assignment satisfies: "prop"
+// never answers unsat and "preprop" always sat, and every sat model satisfies
+// the formula under the test's own evaluation.
+TEST(TestPropSolver, planted_satisfiable_formulas) {
+  constexpr uint32_t num_formulas = 400;
+  NodeManager nm;
+  RandomBvFormula gen(nm, 20261227);
+  option::Options options;
+  options.produce_models.set(true, true);
+  sat::SatSolverFactory factory(options);
+  {
+    SolvingContext ctx(nm, options, factory);
+    gen.exclude_uneliminated(ctx.rewriter());
+  }
+  std::vector<Node> consts = gen.consts();
+  uint32_t num_prop_sat = 0;
+  for (uint32_t i = 0; i < num_formulas; ++i) {
+    RandomBvFormula::Model planted = random_model(gen, consts);
+    std::vector<Node> parts;
+    for (int j = 0; j < 3; ++j) {
+      Node f = gen.formula(2 + (i + j) % 3);
+      parts.push_back(RandomBvFormula::eval(f, planted) == 1
+                          ? f
+                          : nm.mk_node(node::Kind::NOT, {f}));
+    }
+    Node f = nm.mk_node(node::Kind::AND,
+                        {parts[0], nm.mk_node(node::Kind::AND, {parts[1],
+                                                                parts[2]})});
+    ASSERT_EQ(RandomBvFormula::eval(f, planted), 1u);
+    SCOPED_TRACE(smt2(f));
+    for (const char *mode : {"prop", "preprop"}) {
+      SCOPED_TRACE(mode);
+      option::Options opts(options);
+      opts.set("bv-solver", mode, true);
+      set_variant(opts, i);
+      opts.check_model.set(i % 5 == 0, true);
+      if (std::string(mode) == "prop") {
+        // A limit, so that a formula local search cannot solve ends.
+        opts.set(option::Option::PROP_NPROPS, uint64_t{20000}, true);
+      }
+      SolvingContext ctx(nm, opts, factory, "main");
+      ctx.assert_formula(f);
+      orvane::Result res = ctx.solve();
+      if (std::string(mode) == "preprop") {
+        ASSERT_EQ(res, orvane::Result::SAT);
+      } else {
+        ASSERT_NE(res, orvane::Result::UNSAT);
+      }
+      if (res == orvane::Result::SAT) {
+        num_prop_sat += std::string(mode) == "prop";
+        RandomBvFormula::Model model = read_model(ctx, consts);
+        ASSERT_EQ(RandomBvFormula::eval(f, model), 1u);
+      }
+    }
+  }
+  // Local search alone solves most of them.
+  EXPECT_GT(num_prop_sat, num_formulas / 2);
+}
+
+// Random formulas, satisfiable or not: "prop" answers sat only where the
+// bit-blasting engine does and unsat only where it does; "preprop" gives the
+// same answer; sat models check.
+TEST(TestPropSolver, random_formulas_against_bitblasting) {
+  constexpr uint32_t num_formulas = 400;
+  NodeManager nm;
+  RandomBvFormula gen(nm, 1227);
+  option::Options options;
+  options.produce_models.set(true, true);
+  sat::SatSolverFactory factory(options);
+  {
+    SolvingContext ctx(nm, options, factory);
+    gen.exclude_uneliminated(ctx.rewriter());
+  }
+  std::vector<Node> consts = gen.consts();
+  uint32_t num_sat = 0, num_unsat = 0;
+  for (uint32_t i = 0; i < num_formulas; ++i) {
+    Node f = gen.formula(2 + i % 4);
+    SCOPED_TRACE(smt2(f));
+    orvane::Result expected;
+    {
+      SolvingContext ref(nm, options, factory, "ref");
+      ref.assert_formula(f);
+      expected = ref.solve();
+    }
+    ASSERT_NE(expected, orvane::Result::UNKNOWN);
+    num_sat += expected == orvane::Result::SAT;
+    num_unsat += expected == orvane::Result::UNSAT;
+    for (const char *mode : {"prop", "preprop"}) {
+      SCOPED_TRACE(mode);
+      option::Options opts(options);
+      opts.set("bv-solver", mode, true);
+      set_variant(opts, i);
+      if (std::string(mode) == "prop") {
+        opts.set(option::Option::PROP_NPROPS, uint64_t{5000}, true);
+      }
+      SolvingContext ctx(nm, opts, factory, "main");
+      ctx.assert_formula(f);
+      orvane::Result res = ctx.solve();
+      if (std::string(mode) == "preprop") {
+        ASSERT_EQ(res, expected);
+      } else if (res != orvane::Result::UNKNOWN) {
+        ASSERT_EQ(res, expected);
+      }
+      if (res == orvane::Result::SAT) {
+        ASSERT_EQ(RandomBvFormula::eval(f, read_model(ctx, consts)), 1u);
+      }
+    }
+  }
+  EXPECT_GT(num_sat, num_formulas / 10);
+  EXPECT_GT(num_unsat, num_formulas / 20);
+}
+
+/* --- Scopes, limits, termination ------------------------------------------ */
+
+class TestPropContext : public SolverFixture {
+ protected:
+  option::Options prop_options(const char *mode = "prop") {
+    option::Options opts(d_options);
+    opts.set("bv-solver", mode, true);
+    return opts;
+  }
+};
+
+// A popped assertion no longer constrains local search, and one asserted at
+// the outer level survives every pop.
+TEST_F(TestPropContext, scopes) {
+  for (const char *mode : {"prop", "preprop"}) {
+    SCOPED_TRACE(mode);
+    option::Options opts = prop_options(mode);
+    opts.set(option::Option::PROP_NPROPS, uint64_t{10000}, true);
+    auto ctx = mk_context(opts);
+    Node x = cst(8, "x");
+    Node y = cst(8, "y");
+    ctx->assert_formula(mk(Kind::BV_ULT, {x, bv(8, 100)}));
+    for (uint64_t v : {7, 42, 99}) {
+      ctx->push();
+      ctx->assert_formula(eq(mk(Kind::BV_ADD, {x, y}), bv(8, v)));
+      ctx->assert_formula(eq(y, bv(8, 3)));
+      ASSERT_EQ(ctx->solve(), Result::SAT);
+      EXPECT_EQ(bv_value(*ctx, x), v - 3);
+      EXPECT_EQ(bv_value(*ctx, y), 3u);
+      ctx->pop();
+    }
+    ctx->assert_formula(eq(x, bv(8, 200)));
+    EXPECT_NE(ctx->solve(), Result::SAT);
+  }
+}
+
+// With prop-nprops n, every check gets n fresh propagation steps.
+TEST_F(TestPropContext, propagation_limit_per_check) {
+  option::Options opts = prop_options();
+  opts.set(option::Option::PROP_NPROPS, uint64_t{100}, true);
+  // x <u y and y <u x: no root is a constant, local search runs into its
+  // limit.
+  Node x = cst(16, "x");
+  Node y = cst(16, "y");
+  std::vector<Node> assertions = {mk(Kind::BV_ULT, {x, y}),
+                                  mk(Kind::BV_ULT, {y, x})};
+  auto ctx = mk_context(opts);
+  for (const Node &a : assertions) {
+    ctx->assert_formula(a);
+  }
+  uint64_t before = 0;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(ctx->solve(), Result::UNKNOWN);
+    auto stats = ctx->env().statistics().get();
+    uint64_t props = std::stoull(stats.at("solver::bv::prop::num_props"));
+    EXPECT_GE(props, before + 100);
+    EXPECT_LT(props, before + 200);
+    before = props;
+  }
+  // "preprop" falls back to bit-blasting, which decides it.
+  auto pre = mk_context(prop_options("preprop"));
+  for (const Node &a : assertions) {
+    pre->assert_formula(a);
+  }
+  EXPECT_EQ(pre->solve(), Result::UNSAT);
+}
+
+// Without limits "prop" searches until the terminator asks it to stop,
+// which it polls before every move.
+TEST_F(TestPropContext, terminator_stops_search) {
+  auto ctx = mk_context(prop_options());
+  Node x = cst(8, "x");
+  Node y = cst(8, "y");
+  ctx->assert_formula(mk(Kind::BV_ULT, {x, y}));
+  ctx->assert_formula(mk(Kind::BV_ULT, {y, x}));
+  CountingTerminator term(2000);
+  ctx->configure_terminator(&term);
+  EXPECT_EQ(ctx->solve(), Result::UNKNOWN);
+  EXPECT_GE(term.polls(), 2000u);
+}
+
+// An assertion whose bits are constant false is unsat for local search; the
+// core is that assertion.
+TEST_F(TestPropContext, constant_false_assertion_is_the_core) {
+  option::Options opts = prop_options();
+  opts.produce_unsat_cores.set(true, true);
+  opts.pp_variable_subst.set(false, true);
+  auto ctx = mk_context(opts);
+  Node x = cst(8, "x");
+  Node a = mk(Kind::BV_ULT, {x, bv(8, 50)});
+  // x * 2 is even: its lowest bit is a constant 0.
+  Node b = eq(mk(Kind::BV_MUL, {x, bv(8, 2)}), bv(8, 5));
+  ctx->assert_formula(a);
+  ctx->assert_formula(b);
+  ASSERT_EQ(ctx->solve(), Result::UNSAT);
+  std::vector<Node> core = ctx->get_unsat_core();
+  ASSERT_EQ(core.size(), 1u);
+  EXPECT_EQ(core[0], b);
+}
+
+/* --- Translation into nodes ----------------------------------------------- */
+
+class TestPropTranslation : public SolverFixture {
+ protected:
+  std::unique_ptr<bv::BvPropSolver> mk_solver(const option::Options &opts) {
+    d_ctx = mk_context(opts);
+    d_state = std::make_unique<SolverState>(d_ctx->solver_engine());
+    d_bitblaster = std::make_unique<bv::AigBitblaster>();
+    return std::make_unique<bv::BvPropSolver>(
+        d_ctx->env(), *d_state, *d_bitblaster);
+  }
+  std::unique_ptr<bv::BvPropSolver> mk_solver() { return mk_solver(d_options); }
+
+  std::unique_ptr<SolvingContext> d_ctx;
+  std::unique_ptr<SolverState> d_state;
+  std::unique_ptr<bv::AigBitblaster> d_bitblaster;
+};
+
+// Terms are given to the solver unrewritten here, so that operators the
+// rewriter would remove reach the translation.
+TEST_F(TestPropTranslation, or_and_xor_are_translated) {
+  for (Kind kind : {Kind::OR, Kind::XOR}) {
+    auto prop = mk_solver();
+    Node a = bool_cst("a");
+    Node b = bool_cst("b");
+    prop->register_assertion(mk(kind, {a, b}), true, false);
+    prop->register_assertion(mk(Kind::NOT, {b}), true, false);
+    ASSERT_EQ(prop->solve(), Result::SAT);
+    EXPECT_EQ(prop->value(a), tru());
+    EXPECT_EQ(prop->value(b), fls());
+  }
+  // a or b, not a, not b: no assignment satisfies all three, and none is
+  // a constant: local search runs into its limit.
+  option::Options opts(d_options);
+  opts.set(option::Option::PROP_NPROPS, uint64_t{1000}, true);
+  auto prop = mk_solver(opts);
+  Node a = bool_cst("a");
+  Node b = bool_cst("b");
+  prop->register_assertion(mk(Kind::OR, {a, b}), true, false);
+  prop->register_assertion(mk(Kind::NOT, {a}), true, false);
+  prop->register_assertion(mk(Kind::NOT, {b}), true, false);
+  EXPECT_EQ(prop->solve(), Result::UNKNOWN);
+}
+
+TEST_F(TestPropTranslation, operator_without_node_is_refused) {
+  auto prop = mk_solver();
+  Node x = cst(4, "x");
+  Node y = cst(4, "y");
+  for (Kind kind : {Kind::BV_SUB, Kind::BV_OR, Kind::BV_NEG}) {
+    Node t = kind == Kind::BV_NEG ? mk(kind, {x}) : mk(kind, {x, y});
+    EXPECT_THROW(prop->register_assertion(eq(t, bv(4, 3)), true, false),
+                 Unsupported);
+  }
+  // Nothing was registered: the empty set of roots holds.
+  EXPECT_EQ(prop->engine().get_num_roots(), 0u);
+}
+
+TEST_F(TestPropTranslation, sign_extension_and_leaves) {
+  for (bool sext : {true, false}) {
+    option::Options opts(d_options);
+    opts.prop_sext.set(sext, true);
+    auto prop = mk_solver(opts);
+    Node x = cst(4, "x");
+    Node sign = mk(Kind::BV_EXTRACT, {x}, {3, 3});
+    Node high = mk(Kind::ITE,
+                   {eq(sign, bv(1, 1)), bv(3, 7), bv(3, 0)});
+    Node ext = mk(Kind::BV_CONCAT, {high, x});
+    prop->register_assertion(eq(ext, bv(7, 0x7a)), true, false);
+    const ls::LocalSearchBV &ls = prop->engine();
+    // The root is the last node; its first child the concatenation.
+    uint64_t root = ls.num_nodes() - 1;
+    const ls::BitVectorNode *n = ls.get_node(ls.get_child(root, 0));
+    EXPECT_EQ(n->kind(),
+              sext ? ls::NodeKind::BV_SEXT : ls::NodeKind::BV_CONCAT);
+    ASSERT_EQ(prop->solve(), Result::SAT);
+    EXPECT_EQ(prop->value(x), bv(4, 0xa));
+  }
+  // An equality between arrays is an input of width 1, its operands are not
+  // translated; a value is a fixed input.
+  auto prop = mk_solver();
+  Type arr = d_nm.mk_array_type(d_nm.mk_bv_type(4), d_nm.mk_bv_type(4));
+  Node aeq = eq(d_nm.mk_const(arr, "a1"), d_nm.mk_const(arr, "a2"));
+  prop->register_assertion(aeq, true, false);
+  const ls::LocalSearchBV &ls = prop->engine();
+  ASSERT_EQ(ls.num_nodes(), 1u);
+  EXPECT_EQ(ls.get_arity(0), 0u);
+  EXPECT_EQ(ls.get_domain(0).size(), 1u);
+  prop->register_assertion(tru(), true, false);
+  EXPECT_TRUE(ls.get_node(1)->is_value());
+  EXPECT_EQ(ls.get_domain(1).str(), "1");
+  // Registering again adds no node.
+  prop->register_assertion(aeq, true, false);
+  EXPECT_EQ(ls.num_nodes(), 2u);
+  ASSERT_EQ(prop->solve(), Result::SAT);
+  EXPECT_EQ(prop->value(aeq), tru());
+  // A term never translated gets the default value of its sort.
+  EXPECT_EQ(prop->value(cst(4, "z")), bv(4, 0));
+}
+
+TEST_F(TestPropTranslation, constant_bits_fix_domains) {
+  for (bool const_bits : {true, false}) {
+    option::Options opts(d_options);
+    opts.prop_const_bits.set(const_bits, true);
+    auto prop = mk_solver(opts);
+    Node x = cst(4, "x");
+    Node m = mk(Kind::BV_MUL, {x, bv(4, 4)});
+    prop->register_assertion(eq(m, bv(4, 8)), true, false);
+    const ls::LocalSearchBV &ls = prop->engine();
+    uint64_t root = ls.num_nodes() - 1;
+    std::string dom = ls.get_domain(ls.get_child(root, 0)).str();
+    // x * 4 has its two low bits constant 0.
+    EXPECT_EQ(dom, const_bits ? "xx00" : "xxxx");
+    auto stats = d_ctx->env().statistics().get();
+    EXPECT_EQ(stats.at("solver::bv::prop::num_bits_fixed"),
+              const_bits ? "2" : "0");
+    ASSERT_EQ(prop->solve(), Result::SAT);
+    EXPECT_EQ(prop->value(x).value<BitVector>().to_uint64() * 4 % 16, 8u);
+  }
+}
+
+}  // namespace vexa::test
