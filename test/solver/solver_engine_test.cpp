@@ -192,6 +192,17 @@ class PlainFactory : public sat::SatSolverFactory {
   int d_count = 0;
 };
 
+/** Counts the solvers it makes; interpolating ones when asked. */
+class CountingFactory : public sat::SatSolverFactory {
+ public:
+  using sat::SatSolverFactory::SatSolverFactory;
+  std::unique_ptr<orvane::SatSolver> new_sat_solver(bool interpol) override {
+    ++d_count;
+    return sat::SatSolverFactory::new_sat_solver(interpol);
+  }
+  int d_count = 0;
+};
+
 /** A factory whose solvers cannot be stopped. */
 class NoTerminatorFactory : public sat::SatSolverFactory {
  public:
@@ -222,22 +233,37 @@ TEST_F(TestSolverEngine, unsat_core_of_bitblaster) {
 TEST_F(TestSolverEngine, interpolation_mode_reencodes_after_pop) {
   option::Options options(d_options);
   options.produce_interpolants.set(true, true);
-  PlainFactory factory(options);
+  options.check_interpolant.set(true, true);
+  {
+    // Interpolants need a back end that traces its proof.
+    PlainFactory plain(options);
+    EXPECT_THROW(SolvingContext(d_nm, options, plain, "main"), Unsupported);
+  }
+  CountingFactory factory(options);
   SolvingContext ctx(d_nm, options, factory, "main");
   Node x = cst(4, "x");
-  ctx.assert_formula(eq(x, bv(4, 1)));
+  Node x1 = eq(x, bv(4, 1)), x2 = eq(x, bv(4, 2));
+  ctx.assert_formula(x1);
   ASSERT_EQ(ctx.solve(), Result::SAT);
   ctx.push();
-  ctx.assert_formula(eq(x, bv(4, 2)));
+  ctx.assert_formula(x2);
   ASSERT_EQ(ctx.solve(), Result::UNSAT);
   EXPECT_EQ(factory.d_count, 1);
+  // The self-check solves in contexts of its own.
+  EXPECT_FALSE(ctx.get_interpolant({x1}).is_null());
+  int made = factory.d_count;
   ctx.pop();
   ASSERT_EQ(ctx.solve(), Result::SAT);
-  EXPECT_EQ(factory.d_count, 2);
+  EXPECT_EQ(factory.d_count, made + 1);
   EXPECT_EQ(bv_value(ctx, x), 1u);
   ASSERT_EQ(ctx.solve(), Result::SAT);
-  EXPECT_EQ(factory.d_count, 2);
-  EXPECT_THROW(ctx.get_interpolant({}), Unsupported);
+  EXPECT_EQ(factory.d_count, made + 1);
+  // The fresh SAT solver traces its own proof.
+  ctx.push();
+  ctx.assert_formula(x2);
+  ASSERT_EQ(ctx.solve(), Result::UNSAT);
+  EXPECT_EQ(factory.d_count, made + 1);
+  EXPECT_FALSE(ctx.get_interpolant({x2}).is_null());
 }
 
 TEST_F(TestSolverEngine, factory_without_terminator_support) {
