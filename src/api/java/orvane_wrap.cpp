@@ -79,7 +79,9 @@ void api_error(JNIEnv *env) {
   }
 }
 
-bool has_upcall_error() { return t_upcall_error != nullptr; }
+bool has_upcall_error() {
+  return t_upcall_error != nullptr;
+}
 
 void record_upcall_error(JNIEnv *env, bool wrap) {
   jthrowable thrown = env->ExceptionOccurred();
@@ -231,8 +233,12 @@ jstring jstr(JNIEnv *env, const char *s) {
   return res;
 }
 
-jclass module_class() { return g_module_class; }
-jmethodID terminator_upcall() { return g_terminator_upcall; }
+jclass module_class() {
+  return g_module_class;
+}
+jmethodID terminator_upcall() {
+  return g_terminator_upcall;
+}
 
 orvane::Orvane &solver(JNIEnv *env, jlong handle) {
   SolverPtr &p = self<SolverPtr>(env, handle, "orvane::Orvane");
@@ -260,8 +266,10 @@ ORVANE_JNI(void, swig_1module_1init)(JNIEnv *env, jclass cls) {
   g_module_class = global;
 }
 
-#define ORVANE_JNI_CONST(name, value) \
-  ORVANE_JNI(jint, name)(JNIEnv *, jclass) { return static_cast<jint>(value); }
+#define ORVANE_JNI_CONST(name, value)        \
+  ORVANE_JNI(jint, name)(JNIEnv *, jclass) { \
+    return static_cast<jint>(value);         \
+  }
 
 ORVANE_JNI_CONST(RoundingMode_1RNE_1get, orvane::RoundingMode::RNE)
 ORVANE_JNI_CONST(RoundingMode_1RNA_1get, orvane::RoundingMode::RNA)
@@ -273,8 +281,8 @@ ORVANE_JNI_CONST(Result_1SAT_1get, orvane::Result::SAT)
 ORVANE_JNI_CONST(Result_1UNSAT_1get, orvane::Result::UNSAT)
 ORVANE_JNI_CONST(Result_1UNKNOWN_1get, orvane::Result::UNKNOWN)
 
-#define ORVANE_JNI_TEXT(name, fun)                         \
-  ORVANE_JNI(jstring, name)(JNIEnv * env, jclass) {        \
+#define ORVANE_JNI_TEXT(name, fun)                       \
+  ORVANE_JNI(jstring, name)(JNIEnv * env, jclass) {      \
     return guard(env, [&] { return jstr(env, fun()); }); \
   }
 

@@ -21,8 +21,8 @@
 
 #include "orvane/orvane.h"
 
-#define ORVANE_JNI(ret, name)          \
-  extern "C" JNIEXPORT ret JNICALL     \
+#define ORVANE_JNI(ret, name)      \
+  extern "C" JNIEXPORT ret JNICALL \
       Java_org_quinnet_1lab_pelmora_solvers_orvane_api_OrvaneNativeJNI_##name
 
 namespace vexa::java {
@@ -164,9 +164,13 @@ inline uint64_t widen(jint v) {
   return static_cast<uint64_t>(static_cast<int64_t>(v));
 }
 /** A Java short cut to the 8 bits of a number base. */
-inline uint8_t base8(jshort v) { return static_cast<uint8_t>(v & 0xff); }
+inline uint8_t base8(jshort v) {
+  return static_cast<uint8_t>(v & 0xff);
+}
 
-inline jboolean jbool(bool b) { return b ? JNI_TRUE : JNI_FALSE; }
+inline jboolean jbool(bool b) {
+  return b ? JNI_TRUE : JNI_FALSE;
+}
 
 /** Module state of swig_module_init: the class of OrvaneNativeJNI and its
  * static terminator upcall (null before the init). */

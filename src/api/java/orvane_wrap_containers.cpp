@@ -94,8 +94,8 @@ struct Vec {
     return guard<true>(env, [] { return new_copy(V()); });
   }
   static jlong new1(JNIEnv *env, jlong other) {
-    return guard<true>(env,
-                       [&] { return new_copy(V(ref<V>(env, other, E::copy_null))); });
+    return guard<true>(
+        env, [&] { return new_copy(V(ref<V>(env, other, E::copy_null))); });
   }
   template <class... A>
   static jlong new2(JNIEnv *env, jint count, A... a) {
@@ -115,8 +115,9 @@ struct Vec {
   }
   static jint capacity(JNIEnv *env, jlong h) {
     return guard<true>(env, [&] {
-      return checked_java_size(get(env, h).capacity(),
-                               "vector size is too large to fit into a Java int");
+      return checked_java_size(
+          get(env, h).capacity(),
+          "vector size is too large to fit into a Java int");
     });
   }
   static void reserve(JNIEnv *env, jlong h, jint n) {
@@ -131,8 +132,9 @@ struct Vec {
   }
   static jint do_size(JNIEnv *env, jlong h) {
     return guard<true>(env, [&] {
-      return checked_java_size(get(env, h).size(),
-                               "vector size is too large to fit into a Java int");
+      return checked_java_size(
+          get(env, h).size(),
+          "vector size is too large to fit into a Java int");
     });
   }
   template <class... A>
@@ -191,7 +193,9 @@ const char *const T_MAP = "std::unordered_map< orvane::Term,orvane::Term >";
 const char *const T_MAP_IT =
     "std::unordered_map< orvane::Term,orvane::Term >::iterator";
 
-TermMap &map_of(JNIEnv *env, jlong h) { return self<TermMap>(env, h, T_MAP); }
+TermMap &map_of(JNIEnv *env, jlong h) {
+  return self<TermMap>(env, h, T_MAP);
+}
 
 TermMapIterator &iter_of(JNIEnv *env, jlong h) {
   return self<TermMapIterator>(env, h, T_MAP_IT);
@@ -215,58 +219,60 @@ jlong new_iterator(TermMap &map, TermMap::iterator it) {
 
 // F: the escaped family name; E: its element traits; EP and EA: the JNI
 // parameters of one element and their names, in parentheses.
-#define ORVANE_VECTOR_NATIVES(F, E, EP, EA)                                   \
-  ORVANE_JNI(jlong, new_1##F##_1_1SWIG_10)(JNIEnv * env, jclass) {            \
-    return Vec<E>::new0(env);                                                 \
-  }                                                                           \
-  ORVANE_JNI(jlong, new_1##F##_1_1SWIG_11)                                    \
-  (JNIEnv * env, jclass, jlong o, jobject) { return Vec<E>::new1(env, o); }   \
-  ORVANE_JNI(jlong, new_1##F##_1_1SWIG_12)                                    \
-  (JNIEnv * env, jclass, jint n, ORVANE_U EP) {                               \
-    return Vec<E>::new2(env, n, ORVANE_U EA);                                 \
-  }                                                                           \
+#define ORVANE_VECTOR_NATIVES(F, E, EP, EA)                                    \
+  ORVANE_JNI(jlong, new_1##F##_1_1SWIG_10)(JNIEnv * env, jclass) {             \
+    return Vec<E>::new0(env);                                                  \
+  }                                                                            \
+  ORVANE_JNI(jlong, new_1##F##_1_1SWIG_11)                                     \
+  (JNIEnv * env, jclass, jlong o, jobject) {                                   \
+    return Vec<E>::new1(env, o);                                               \
+  }                                                                            \
+  ORVANE_JNI(jlong, new_1##F##_1_1SWIG_12)                                     \
+  (JNIEnv * env, jclass, jint n, ORVANE_U EP) {                                \
+    return Vec<E>::new2(env, n, ORVANE_U EA);                                  \
+  }                                                                            \
   ORVANE_JNI(jboolean, F##_1isEmpty)(JNIEnv * env, jclass, jlong h, jobject) { \
-    return Vec<E>::is_empty(env, h);                                          \
-  }                                                                           \
-  ORVANE_JNI(void, F##_1clear)(JNIEnv * env, jclass, jlong h, jobject) {      \
-    Vec<E>::clear(env, h);                                                    \
-  }                                                                           \
-  ORVANE_JNI(jint, F##_1doCapacity)(JNIEnv * env, jclass, jlong h, jobject) { \
-    return Vec<E>::capacity(env, h);                                          \
-  }                                                                           \
-  ORVANE_JNI(void, F##_1doReserve)                                            \
-  (JNIEnv * env, jclass, jlong h, jobject, jint n) {                          \
-    Vec<E>::reserve(env, h, n);                                               \
-  }                                                                           \
-  ORVANE_JNI(jint, F##_1doSize)(JNIEnv * env, jclass, jlong h, jobject) {     \
-    return Vec<E>::do_size(env, h);                                           \
-  }                                                                           \
-  ORVANE_JNI(void, F##_1doAdd_1_1SWIG_10)                                     \
-  (JNIEnv * env, jclass, jlong h, jobject, ORVANE_U EP) {                     \
-    Vec<E>::add(env, h, ORVANE_U EA);                                         \
-  }                                                                           \
-  ORVANE_JNI(void, F##_1doAdd_1_1SWIG_11)                                     \
-  (JNIEnv * env, jclass, jlong h, jobject, jint i, ORVANE_U EP) {             \
-    Vec<E>::insert(env, h, i, ORVANE_U EA);                                   \
-  }                                                                           \
-  ORVANE_JNI(E::JOut, F##_1doRemove)                                          \
-  (JNIEnv * env, jclass, jlong h, jobject, jint i) {                          \
-    return Vec<E>::remove(env, h, i);                                         \
-  }                                                                           \
-  ORVANE_JNI(E::JOut, F##_1doGet)                                             \
-  (JNIEnv * env, jclass, jlong h, jobject, jint i) {                          \
-    return Vec<E>::at(env, h, i);                                             \
-  }                                                                           \
-  ORVANE_JNI(E::JOut, F##_1doSet)                                             \
-  (JNIEnv * env, jclass, jlong h, jobject, jint i, ORVANE_U EP) {             \
-    return Vec<E>::set(env, h, i, ORVANE_U EA);                               \
-  }                                                                           \
-  ORVANE_JNI(void, F##_1doRemoveRange)                                        \
-  (JNIEnv * env, jclass, jlong h, jobject, jint from, jint to) {              \
-    Vec<E>::remove_range(env, h, from, to);                                   \
-  }                                                                           \
-  ORVANE_JNI(void, delete_1##F)(JNIEnv *, jclass, jlong h) {                  \
-    delete_handle<Vec<E>::V>(h);                                              \
+    return Vec<E>::is_empty(env, h);                                           \
+  }                                                                            \
+  ORVANE_JNI(void, F##_1clear)(JNIEnv * env, jclass, jlong h, jobject) {       \
+    Vec<E>::clear(env, h);                                                     \
+  }                                                                            \
+  ORVANE_JNI(jint, F##_1doCapacity)(JNIEnv * env, jclass, jlong h, jobject) {  \
+    return Vec<E>::capacity(env, h);                                           \
+  }                                                                            \
+  ORVANE_JNI(void, F##_1doReserve)                                             \
+  (JNIEnv * env, jclass, jlong h, jobject, jint n) {                           \
+    Vec<E>::reserve(env, h, n);                                                \
+  }                                                                            \
+  ORVANE_JNI(jint, F##_1doSize)(JNIEnv * env, jclass, jlong h, jobject) {      \
+    return Vec<E>::do_size(env, h);                                            \
+  }                                                                            \
+  ORVANE_JNI(void, F##_1doAdd_1_1SWIG_10)                                      \
+  (JNIEnv * env, jclass, jlong h, jobject, ORVANE_U EP) {                      \
+    Vec<E>::add(env, h, ORVANE_U EA);                                          \
+  }                                                                            \
+  ORVANE_JNI(void, F##_1doAdd_1_1SWIG_11)                                      \
+  (JNIEnv * env, jclass, jlong h, jobject, jint i, ORVANE_U EP) {              \
+    Vec<E>::insert(env, h, i, ORVANE_U EA);                                    \
+  }                                                                            \
+  ORVANE_JNI(E::JOut, F##_1doRemove)                                           \
+  (JNIEnv * env, jclass, jlong h, jobject, jint i) {                           \
+    return Vec<E>::remove(env, h, i);                                          \
+  }                                                                            \
+  ORVANE_JNI(E::JOut, F##_1doGet)                                              \
+  (JNIEnv * env, jclass, jlong h, jobject, jint i) {                           \
+    return Vec<E>::at(env, h, i);                                              \
+  }                                                                            \
+  ORVANE_JNI(E::JOut, F##_1doSet)                                              \
+  (JNIEnv * env, jclass, jlong h, jobject, jint i, ORVANE_U EP) {              \
+    return Vec<E>::set(env, h, i, ORVANE_U EA);                                \
+  }                                                                            \
+  ORVANE_JNI(void, F##_1doRemoveRange)                                         \
+  (JNIEnv * env, jclass, jlong h, jobject, jint from, jint to) {               \
+    Vec<E>::remove_range(env, h, from, to);                                    \
+  }                                                                            \
+  ORVANE_JNI(void, delete_1##F)(JNIEnv *, jclass, jlong h) {                   \
+    delete_handle<Vec<E>::V>(h);                                               \
   }
 
 ORVANE_VECTOR_NATIVES(Vector_1Int, IntElem, (jint e), (e))
@@ -351,10 +357,10 @@ ORVANE_JNI(void, Map_1TermTerm_1removeUnchecked)
 (JNIEnv *env, jclass, jlong h, jobject, jlong i, jobject) {
   guard<true>(env, [&] {
     TermMap &m = map_of(env, h);
-    auto &it = ref<TermMapIterator>(
-        env, i,
-        "Attempt to dereference null std::unordered_map< "
-        "orvane::Term,orvane::Term >::iterator const");
+    auto &it =
+        ref<TermMapIterator>(env, i,
+                             "Attempt to dereference null std::unordered_map< "
+                             "orvane::Term,orvane::Term >::iterator const");
     if (it.d_map != &m) {
       raise(env, JAVA_INDEX_OUT_OF_BOUNDS, "iterator of another map");
     }
@@ -378,18 +384,19 @@ ORVANE_JNI(jboolean, Map_1TermTerm_1Iterator_1isNot)
 (JNIEnv *env, jclass, jlong h, jobject, jlong o, jobject) {
   return guard<true>(env, [&] {
     TermMapIterator &it = iter_of(env, h);
-    auto &other = ref<TermMapIterator>(
-        env, o,
-        "Attempt to dereference null std::unordered_map< "
-        "orvane::Term,orvane::Term >::iterator");
+    auto &other =
+        ref<TermMapIterator>(env, o,
+                             "Attempt to dereference null std::unordered_map< "
+                             "orvane::Term,orvane::Term >::iterator");
     return jbool(it.d_map != other.d_map || it.d_it != other.d_it);
   });
 }
 
 ORVANE_JNI(jlong, Map_1TermTerm_1Iterator_1getKey)
 (JNIEnv *env, jclass, jlong h, jobject) {
-  return guard<true>(
-      env, [&] { return new_copy(orvane::Term(entry(env, iter_of(env, h))->first)); });
+  return guard<true>(env, [&] {
+    return new_copy(orvane::Term(entry(env, iter_of(env, h))->first));
+  });
 }
 
 ORVANE_JNI(jlong, Map_1TermTerm_1Iterator_1getValue)

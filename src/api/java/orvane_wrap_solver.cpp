@@ -36,14 +36,17 @@ std::weak_ptr<orvane::Orvane> solver_of(Parser &p) {
 
 /** A parser of `language` (null: read from `lang`) writing to standard
  * output; checks its arguments in order. */
-jlong new_parser(JNIEnv *env, jlong tm, jlong options, jstring lang, bool named) {
+jlong new_parser(
+    JNIEnv *env, jlong tm, jlong options, jstring lang, bool named) {
   auto &t = ref<orvane::TermManager>(env, tm, NULL_TM);
   auto &o = ref<orvane::Options>(env, options, "orvane::Options & is null");
   std::string language = named ? str_arg(env, lang) : "smt2";
   return reinterpret_cast<jlong>(new Parser(t, o, language, &std::cout));
 }
 
-Parser &parser(JNIEnv *env, jlong h) { return self<Parser>(env, h, T_PARSER); }
+Parser &parser(JNIEnv *env, jlong h) {
+  return self<Parser>(env, h, T_PARSER);
+}
 
 /** The director of a terminator handle, or null. */
 orvane::Terminator *terminator(jlong h) {
@@ -54,21 +57,21 @@ orvane::Terminator *terminator(jlong h) {
 
 // A native of solver `s` with the further JNI parameters PARAMS
 // (parenthesised); `expr` is its result.
-#define ORVANE_JNI_SOLVER(ret, name, PARAMS, expr)                   \
-  ORVANE_JNI(ret, Orvane_1##name)                                    \
-  (JNIEnv * env, jclass, jlong h, jobject ORVANE_EXTRA PARAMS) {     \
-    return guard(env, [&] {                                          \
-      orvane::Orvane &s = solver(env, h);                            \
-      return expr;                                                   \
-    });                                                              \
+#define ORVANE_JNI_SOLVER(ret, name, PARAMS, expr)               \
+  ORVANE_JNI(ret, Orvane_1##name)                                \
+  (JNIEnv * env, jclass, jlong h, jobject ORVANE_EXTRA PARAMS) { \
+    return guard(env, [&] {                                      \
+      orvane::Orvane &s = solver(env, h);                        \
+      return expr;                                               \
+    });                                                          \
   }
-#define ORVANE_JNI_PARSER(ret, name, PARAMS, expr)                   \
-  ORVANE_JNI(ret, Parser_1##name)                                    \
-  (JNIEnv * env, jclass, jlong h, jobject ORVANE_EXTRA PARAMS) {     \
-    return guard(env, [&] {                                          \
-      Parser &p = parser(env, h);                                    \
-      return expr;                                                   \
-    });                                                              \
+#define ORVANE_JNI_PARSER(ret, name, PARAMS, expr)               \
+  ORVANE_JNI(ret, Parser_1##name)                                \
+  (JNIEnv * env, jclass, jlong h, jobject ORVANE_EXTRA PARAMS) { \
+    return guard(env, [&] {                                      \
+      Parser &p = parser(env, h);                                \
+      return expr;                                               \
+    });                                                          \
   }
 #define ORVANE_EXTRA(...) __VA_OPT__(, ) __VA_ARGS__
 
@@ -76,12 +79,13 @@ ORVANE_JNI(jlong, new_1Orvane_1_1SWIG_10)
 (JNIEnv *env, jclass, jlong tm, jobject, jlong options, jobject) {
   return guard(env, [&] {
     auto &t = ref<orvane::TermManager>(env, tm, NULL_TM);
-    return new_solver(
-        t, ref<orvane::Options>(env, options, "orvane::Options const & is null"));
+    return new_solver(t, ref<orvane::Options>(
+                             env, options, "orvane::Options const & is null"));
   });
 }
 
-ORVANE_JNI(jlong, new_1Orvane_1_1SWIG_11)(JNIEnv *env, jclass, jlong tm, jobject) {
+ORVANE_JNI(jlong, new_1Orvane_1_1SWIG_11)
+(JNIEnv *env, jclass, jlong tm, jobject) {
   return guard(env, [&] {
     auto &t = ref<orvane::TermManager>(env, tm, NULL_TM);
     return new_solver(t, orvane::Options());
@@ -126,7 +130,10 @@ ORVANE_JNI_SOLVER(jint, check_1sat_1_1SWIG_10, (jlong a, jobject), [&] {
   return static_cast<jint>(
       s.check_sat(ref<std::vector<Term>>(env, a, NULL_TERMS)));
 }())
-ORVANE_JNI_SOLVER(jint, check_1sat_1_1SWIG_11, (), static_cast<jint>(s.check_sat({})))
+ORVANE_JNI_SOLVER(jint,
+                  check_1sat_1_1SWIG_11,
+                  (),
+                  static_cast<jint>(s.check_sat({})))
 ORVANE_JNI_SOLVER(jlong,
                   get_1value,
                   (jlong t, jobject),
@@ -137,13 +144,18 @@ ORVANE_JNI_SOLVER(jlong, get_1interpolant, (jlong a, jobject), [&] {
   return new_copy(res);
 }())
 ORVANE_JNI_SOLVER(jlong, get_1interpolants, (jlong a, jobject), [&] {
-  std::vector<Term> res = s.get_interpolants(ref<std::vector<std::vector<Term>>>(
-      env, a, "std::vector< std::vector< orvane::Term > > const & is null"));
+  std::vector<Term> res =
+      s.get_interpolants(ref<std::vector<std::vector<Term>>>(
+          env, a,
+          "std::vector< std::vector< orvane::Term > > const & is null"));
   upcall_checkpoint(env);
   return new_copy(std::move(res));
 }())
 ORVANE_JNI_SOLVER(jlong, term_1mgr, (), reinterpret_cast<jlong>(&s.term_mgr()))
-ORVANE_JNI_SOLVER(jstring, print_1formula, (), jstr(env, formula_as_smt2_text(s)))
+ORVANE_JNI_SOLVER(jstring,
+                  print_1formula,
+                  (),
+                  jstr(env, formula_as_smt2_text(s)))
 
 ORVANE_JNI(jlong, new_1Parser_1_1SWIG_10)
 (JNIEnv *env, jclass, jlong tm, jobject, jlong o, jobject, jstring lang) {
@@ -182,7 +194,9 @@ ORVANE_JNI_PARSER(void, configure_1terminator, (jlong t, jobject), [&] {
 ORVANE_JNI_PARSER(void,
                   parse_1_1SWIG_10,
                   (jstring in, jboolean only, jboolean file),
-                  p.parse(str_arg(env, in), only != JNI_FALSE, file != JNI_FALSE))
+                  p.parse(str_arg(env, in),
+                          only != JNI_FALSE,
+                          file != JNI_FALSE))
 ORVANE_JNI_PARSER(void,
                   parse_1_1SWIG_11,
                   (jstring in, jboolean only),
@@ -199,6 +213,12 @@ ORVANE_JNI_PARSER(jlong,
                   parse_1sort,
                   (jstring in),
                   new_copy(p.parse_sort(str_arg(env, in))))
-ORVANE_JNI_PARSER(jlong, get_1declared_1sorts, (), new_copy(p.get_declared_sorts()))
-ORVANE_JNI_PARSER(jlong, get_1declared_1funs, (), new_copy(p.get_declared_funs()))
+ORVANE_JNI_PARSER(jlong,
+                  get_1declared_1sorts,
+                  (),
+                  new_copy(p.get_declared_sorts()))
+ORVANE_JNI_PARSER(jlong,
+                  get_1declared_1funs,
+                  (),
+                  new_copy(p.get_declared_funs()))
 ORVANE_JNI_PARSER(jlong, orvane, (), new_copy(p.orvane()))

@@ -44,30 +44,35 @@ jlong mk_term(TermManager &tm,
 #define ORVANE_TM_PARAMS(...) __VA_OPT__(, ) __VA_ARGS__
 
 // A term of one sort parameter.
-#define ORVANE_JNI_TM_OF_SORT(name, method) \
-  ORVANE_JNI_TM(jlong, name, (jlong s, jobject), new_copy(tm.method(sort_arg(env, s))))
+#define ORVANE_JNI_TM_OF_SORT(name, method)      \
+  ORVANE_JNI_TM(jlong, name, (jlong s, jobject), \
+                new_copy(tm.method(sort_arg(env, s))))
 
 ORVANE_JNI(jlong, new_1TermManager)(JNIEnv *env, jclass) {
-  return guard(env, [] {
-    return reinterpret_cast<jlong>(new TermManager());
-  });
+  return guard(env, [] { return reinterpret_cast<jlong>(new TermManager()); });
 }
 
 ORVANE_JNI(void, delete_1TermManager)(JNIEnv *, jclass, jlong h) {
   delete_handle<TermManager>(h);
 }
 
-ORVANE_JNI_TM(jlong, mk_1array_1sort, (jlong i, jobject, jlong e, jobject), [&] {
-  const Sort &index = sort_arg(env, i);
-  return new_copy(tm.mk_array_sort(index, sort_arg(env, e)));
-}())
+ORVANE_JNI_TM(jlong,
+              mk_1array_1sort,
+              (jlong i, jobject, jlong e, jobject),
+              [&] {
+                const Sort &index = sort_arg(env, i);
+                return new_copy(tm.mk_array_sort(index, sort_arg(env, e)));
+              }())
 ORVANE_JNI_TM(jlong, mk_1bool_1sort, (), new_copy(tm.mk_bool_sort()))
 ORVANE_JNI_TM(jlong, mk_1fun_1sort, (jlong d, jobject, jlong c, jobject), [&] {
   const auto &domain = ref<std::vector<Sort>>(
       env, d, "std::vector< orvane::Sort > const & is null");
   return new_copy(tm.mk_fun_sort(domain, sort_arg(env, c)));
 }())
-ORVANE_JNI_TM(jlong, mk_1bv_1sort, (jint size), new_copy(tm.mk_bv_sort(widen(size))))
+ORVANE_JNI_TM(jlong,
+              mk_1bv_1sort,
+              (jint size),
+              new_copy(tm.mk_bv_sort(widen(size))))
 ORVANE_JNI_TM(jlong,
               mk_1fp_1sort,
               (jint e, jint s),
@@ -84,14 +89,21 @@ ORVANE_JNI_TM_OF_SORT(mk_1fp_1neg_1zero, mk_fp_neg_zero)
 ORVANE_JNI_TM_OF_SORT(mk_1fp_1pos_1inf, mk_fp_pos_inf)
 ORVANE_JNI_TM_OF_SORT(mk_1fp_1neg_1inf, mk_fp_neg_inf)
 ORVANE_JNI_TM_OF_SORT(mk_1fp_1nan, mk_fp_nan)
-ORVANE_JNI_TM(jlong, mk_1bv_1value_1_1SWIG_10, (jlong s, jobject, jstring v, jshort b), [&] {
-  const Sort &sort = sort_arg(env, s);
-  return new_copy(tm.mk_bv_value(sort, str_arg(env, v), base8(b)));
-}())
-ORVANE_JNI_TM(jlong, mk_1bv_1value_1_1SWIG_11, (jlong s, jobject, jstring v), [&] {
-  const Sort &sort = sort_arg(env, s);
-  return new_copy(tm.mk_bv_value(sort, str_arg(env, v), 2));
-}())
+ORVANE_JNI_TM(jlong,
+              mk_1bv_1value_1_1SWIG_10,
+              (jlong s, jobject, jstring v, jshort b),
+              [&] {
+                const Sort &sort = sort_arg(env, s);
+                return new_copy(
+                    tm.mk_bv_value(sort, str_arg(env, v), base8(b)));
+              }())
+ORVANE_JNI_TM(jlong,
+              mk_1bv_1value_1_1SWIG_11,
+              (jlong s, jobject, jstring v),
+              [&] {
+                const Sort &sort = sort_arg(env, s);
+                return new_copy(tm.mk_bv_value(sort, str_arg(env, v), 2));
+              }())
 ORVANE_JNI_TM(jlong, mk_1bv_1value_1uint64, (jlong s, jobject, jobject v), [&] {
   const Sort &sort = sort_arg(env, s);
   return new_copy(tm.mk_bv_value_uint64(sort, uint64_from_big_integer(env, v)));
@@ -123,12 +135,16 @@ ORVANE_JNI_TM(jlong,
                 const Sort &sort = sort_arg(env, s);
                 const Term &mode = term_arg(env, rm);
                 std::string n = str_arg(env, num);
-                return new_copy(tm.mk_fp_value(sort, mode, n, str_arg(env, den)));
+                return new_copy(
+                    tm.mk_fp_value(sort, mode, n, str_arg(env, den)));
               }())
-ORVANE_JNI_TM(jlong, mk_1const_1array, (jlong s, jobject, jlong t, jobject), [&] {
-  const Sort &sort = sort_arg(env, s);
-  return new_copy(tm.mk_const_array(sort, term_arg(env, t)));
-}())
+ORVANE_JNI_TM(jlong,
+              mk_1const_1array,
+              (jlong s, jobject, jlong t, jobject),
+              [&] {
+                const Sort &sort = sort_arg(env, s);
+                return new_copy(tm.mk_const_array(sort, term_arg(env, t)));
+              }())
 ORVANE_JNI_TM(jlong,
               mk_1rm_1value,
               (jint rm),
@@ -157,35 +173,40 @@ ORVANE_JNI_TM(jlong,
               mk_1term_1_1SWIG_15,
               (jint k, jlong a, jobject, jlong b, jobject, jint i, jint j),
               mk_term(tm, k, {term_arg(env, a), term_arg(env, b)}, {i, j}))
+ORVANE_JNI_TM(
+    jlong,
+    mk_1term_1_1SWIG_16,
+    (jint k, jlong a, jobject, jlong b, jobject, jlong c, jobject),
+    mk_term(tm, k, {term_arg(env, a), term_arg(env, b), term_arg(env, c)}, {}))
 ORVANE_JNI_TM(jlong,
-              mk_1term_1_1SWIG_16,
-              (jint k, jlong a, jobject, jlong b, jobject, jlong c, jobject),
-              mk_term(tm,
-                      k,
-                      {term_arg(env, a), term_arg(env, b), term_arg(env, c)},
-                      {}))
-ORVANE_JNI_TM(jlong, mk_1term_1_1SWIG_17, (jint k, jlong a, jobject, jlong i, jobject), [&] {
-  const auto &args = ref<std::vector<Term>>(env, a, NULL_TERMS);
-  const auto &ints =
-      ref<std::vector<int>>(env, i, "std::vector< int > const & is null");
-  std::vector<uint64_t> idx;
-  for (int v : ints) {
-    idx.push_back(widen(v));
-  }
-  return new_copy(tm.mk_term(static_cast<orvane::Kind>(k), args, idx));
-}())
+              mk_1term_1_1SWIG_17,
+              (jint k, jlong a, jobject, jlong i, jobject),
+              [&] {
+                const auto &args = ref<std::vector<Term>>(env, a, NULL_TERMS);
+                const auto &ints = ref<std::vector<int>>(
+                    env, i, "std::vector< int > const & is null");
+                std::vector<uint64_t> idx;
+                for (int v : ints) {
+                  idx.push_back(widen(v));
+                }
+                return new_copy(
+                    tm.mk_term(static_cast<orvane::Kind>(k), args, idx));
+              }())
 ORVANE_JNI_TM(jlong, mk_1const, (jlong s, jobject, jstring sym), [&] {
   const Sort &sort = sort_arg(env, s);
-  return new_copy(tm.mk_const(sort, std::optional<std::string>(str_arg(env, sym))));
+  return new_copy(
+      tm.mk_const(sort, std::optional<std::string>(str_arg(env, sym))));
 }())
 ORVANE_JNI_TM(jlong, mk_1var, (jlong s, jobject, jstring sym), [&] {
   const Sort &sort = sort_arg(env, s);
-  return new_copy(tm.mk_var(sort, std::optional<std::string>(str_arg(env, sym))));
+  return new_copy(
+      tm.mk_var(sort, std::optional<std::string>(str_arg(env, sym))));
 }())
-ORVANE_JNI_TM(jlong, substitute_1term, (jlong t, jobject, jlong m, jobject), [&] {
-  const Term &term = term_arg(env, t);
-  return new_copy(tm.substitute_term(term, ref<TermMap>(env, m, NULL_MAP)));
-}())
+ORVANE_JNI_TM(
+    jlong, substitute_1term, (jlong t, jobject, jlong m, jobject), [&] {
+      const Term &term = term_arg(env, t);
+      return new_copy(tm.substitute_term(term, ref<TermMap>(env, m, NULL_MAP)));
+    }())
 
 ORVANE_JNI(void, TermManager_1substitute_1terms)
 (JNIEnv *env, jclass, jlong h, jobject, jlong t, jobject, jlong m, jobject) {

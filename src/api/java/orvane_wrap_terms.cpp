@@ -14,7 +14,9 @@ jint narrow(uint64_t v) {
   return static_cast<jint>(static_cast<uint32_t>(v));
 }
 
-orvane::Option opt_of(jint v) { return static_cast<orvane::Option>(v); }
+orvane::Option opt_of(jint v) {
+  return static_cast<orvane::Option>(v);
+}
 
 /** The symbol without one enclosing pair of bars; throws
  * std::bad_optional_access for a term without a symbol. */
@@ -41,22 +43,22 @@ std::vector<int> term_indices_as_ints(const Term &t) {
 
 // A native of one target object `o` of class Cls with no other parameter;
 // `expr` is its result.
-#define ORVANE_JNI_QUERY(ret, name, Cls, type, expr)               \
-  ORVANE_JNI(ret, name)(JNIEnv * env, jclass, jlong h, jobject) {  \
-    return guard(env, [&] {                                        \
-      const Cls &o = self<Cls>(env, h, type);                      \
-      return expr;                                                 \
-    });                                                            \
+#define ORVANE_JNI_QUERY(ret, name, Cls, type, expr)              \
+  ORVANE_JNI(ret, name)(JNIEnv * env, jclass, jlong h, jobject) { \
+    return guard(env, [&] {                                       \
+      const Cls &o = self<Cls>(env, h, type);                     \
+      return expr;                                                \
+    });                                                           \
   }
 
 // A native of option set `o` and option `opt`.
-#define ORVANE_JNI_OPTION(ret, name, expr)                                 \
+#define ORVANE_JNI_OPTION(ret, name, expr)                                \
   ORVANE_JNI(ret, name)(JNIEnv * env, jclass, jlong h, jobject, jint v) { \
-    return guard(env, [&] {                                                \
-      const Options &o = self<Options>(env, h, T_OPTIONS);                 \
-      orvane::Option opt = opt_of(v);                                      \
-      return expr;                                                         \
-    });                                                                    \
+    return guard(env, [&] {                                               \
+      const Options &o = self<Options>(env, h, T_OPTIONS);                \
+      orvane::Option opt = opt_of(v);                                     \
+      return expr;                                                        \
+    });                                                                   \
   }
 
 #define ORVANE_JNI_TERM(ret, name, expr) \

@@ -176,14 +176,15 @@ bool SwigDirector_Terminator::terminate() {
   bool result = false;
   bool thrown_by_java = false;
   if (!d_override) {
-    throw_java_exception(
-        env, JAVA_DIRECTOR_PURE_VIRTUAL,
-        "Attempted to invoke pure virtual method orvane::Terminator::terminate.");
+    throw_java_exception(env, JAVA_DIRECTOR_PURE_VIRTUAL,
+                         "Attempted to invoke pure virtual method "
+                         "orvane::Terminator::terminate.");
   } else if (env->PushLocalFrame(4) == 0) {
     jobject obj = get_self(env);
     if (obj == nullptr || env->IsSameObject(obj, nullptr)) {
-      throw_java_exception(env, JAVA_NULL_POINTER,
-                           "null upcall object in orvane::Terminator::terminate ");
+      throw_java_exception(
+          env, JAVA_NULL_POINTER,
+          "null upcall object in orvane::Terminator::terminate ");
     } else if (module_class() == nullptr || terminator_upcall() == nullptr) {
       throw_java_exception(env, 10, "the native module is not initialised");
     } else {
@@ -300,8 +301,8 @@ ORVANE_JNI(void, delete_1Terminator)(JNIEnv *env, jclass, jlong h) {
 ORVANE_JNI(jboolean, Terminator_1terminate)
 (JNIEnv *env, jclass, jlong h, jobject) {
   return guard(env, [&] {
-    return jbool(self<orvane::Terminator>(env, h, "orvane::Terminator")
-                     .terminate());
+    return jbool(
+        self<orvane::Terminator>(env, h, "orvane::Terminator").terminate());
   });
 }
 
