@@ -328,9 +328,10 @@ TEST_F(TestSolvingContext, refused_configurations) {
     ASSERT_EQ(ctx->solve(), Result::SAT) << mode;
     EXPECT_EQ(bv_value(*ctx, x), 253u) << mode;
   }
+  // Interpolation mode has its proof-tracing back end.
   option::Options options(d_options);
   options.produce_interpolants.set(true, true);
-  EXPECT_THROW(mk_context(options), Unsupported);
+  EXPECT_NO_THROW(mk_context(options));
 }
 
 /* --- Termination and limits ----------------------------------------------- */
