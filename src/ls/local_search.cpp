@@ -260,32 +260,36 @@ void LocalSearch<VALUE>::compute_initial_assignment() {
   d_covered.resize(d_nodes.size(), false);
 
   // Only nodes not yet below a root need parents and values: the others are
-  // kept current by every cone update. Post-order, children first.
+  // kept current by every cone update. Post-order: a node is evaluated once
+  // all its children are (d_covered), each new node is expanded once.
   std::vector<std::pair<uint64_t, bool>> visit;
   for (uint64_t id : d_pending_roots) {
     if (!d_covered[id]) {
-      d_covered[id] = true;
       visit.emplace_back(id, false);
     }
     while (!visit.empty()) {
-      auto &[cur, expanded] = visit.back();
+      uint64_t cur = visit.back().first;
       Node<VALUE> *node = d_nodes[cur].get();
-      if (expanded) {
-        node->evaluate();
+      if (d_covered[cur]) {
+        // Done through another path since this entry was pushed.
         visit.pop_back();
         continue;
       }
-      expanded = true;
-      uint64_t parent = cur;
+      if (visit.back().second) {
+        node->evaluate();
+        d_covered[cur] = true;
+        visit.pop_back();
+        continue;
+      }
+      visit.back().second = true;
       for (uint32_t i = 0, n = node->arity(); i < n; ++i) {
         uint64_t child = (*node)[i]->id();
         std::vector<uint64_t> &parents = d_parents[child];
         // A child met twice under one parent is listed once.
-        if (parents.empty() || parents.back() != parent) {
-          parents.push_back(parent);
+        if (parents.empty() || parents.back() != cur) {
+          parents.push_back(cur);
         }
         if (!d_covered[child]) {
-          d_covered[child] = true;
           visit.emplace_back(child, false);
         }
       }

@@ -16,6 +16,7 @@ class TestLocalSearch : public LocalSearchBV {
  public:
   using LocalSearchBV::LocalSearchBV;
   using LocalSearchBV::compute_bounds;
+  using LocalSearchBV::compute_initial_assignment;
   using LocalSearchBV::update_cone;
 };
 
@@ -143,6 +144,29 @@ TEST(LocalSearch, ConflictReturnsAndCounts) {
     EXPECT_EQ(ls.move(), LocalSearchBV::UNKNOWN);
   }
   EXPECT_EQ(ls.num_props(), props + 3);
+}
+
+TEST(LocalSearch, InitialAssignmentOverSharedOperators) {
+  // y = x + 1 is shared: eq(y, not(y) + 2). Each node is evaluated after its
+  // children, whichever parent reaches a shared one first; later roots add
+  // only what is new.
+  TestLocalSearch ls(0, 0);
+  ls.init();
+  uint64_t x = input(ls, 8, 5);
+  uint64_t y = ls.mk_node(NodeKind::BV_ADD, 8, {x, constant(ls, 8, 1)});
+  uint64_t a = ls.mk_node(NodeKind::BV_NOT, 8, {y});
+  uint64_t b = ls.mk_node(NodeKind::BV_ADD, 8, {a, constant(ls, 8, 2)});
+  uint64_t r = ls.mk_node(NodeKind::EQ, 1, {y, b});
+  ls.register_root(r, true);
+  ls.compute_initial_assignment();
+  expect_consistent(ls, {r});
+  EXPECT_EQ(ls.get_assignment(a), bv(8, 0xf9));
+  uint64_t c = ls.mk_node(NodeKind::BV_MUL, 8, {b, y});
+  uint64_t r2 = ls.mk_node(NodeKind::BV_ULT, 1, {c, a});
+  ls.register_root(r2, true);
+  ls.compute_initial_assignment();
+  expect_consistent(ls, {r, r2});
+  EXPECT_EQ(ls.get_assignment(c), bv(8, (0xfb * 6) & 0xff));
 }
 
 TEST(LocalSearch, UpdateConeWithSameValueUpdatesNothing) {
