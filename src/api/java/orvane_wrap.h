@@ -87,14 +87,9 @@ auto guard(JNIEnv *env, F &&f) -> decltype(f()) {
       return r;
     }
   } catch (const Pending &) {
-  } catch (const std::out_of_range &e) {
-    if (Container) {
-      throw_java_exception(env, JAVA_INDEX_OUT_OF_BOUNDS, e.what());
-    } else {
-      api_error(env);
-    }
-  } catch (const std::length_error &e) {
-    if (Container) {
+  } catch (const std::exception &e) {
+    if (Container && (dynamic_cast<const std::out_of_range *>(&e) != nullptr ||
+                      dynamic_cast<const std::length_error *>(&e) != nullptr)) {
       throw_java_exception(env, JAVA_INDEX_OUT_OF_BOUNDS, e.what());
     } else {
       api_error(env);

@@ -31,6 +31,10 @@ jlong mk_term(TermManager &tm,
 
 }  // namespace
 
+// The arguments of a C++ call are evaluated in no fixed order, so natives
+// with several checked parameters convert them into locals first: the null
+// checks then run in parameter order.
+
 // A native of term manager `tm` with the further JNI parameters PARAMS
 // (parenthesised); `expr` is its result.
 #define ORVANE_JNI_TM(ret, name, PARAMS, expr)                       \

@@ -208,18 +208,29 @@ bool SwigDirector_Terminator::terminate() {
 }
 
 void SwigDirector_Terminator::hold(const void *holder, orvane::Terminator *t) {
-  if (t == nullptr) {
-    return;
-  }
   auto *d = dynamic_cast<SwigDirector_Terminator *>(t);
-  if (d == nullptr) {
-    return;
+  std::vector<SwigDirector_Terminator *> freed;
+  {
+    std::lock_guard<std::mutex> lock(g_holds_mutex);
+    // The holder polls only its new terminator from now on.
+    std::vector<SwigDirector_Terminator *> old;
+    auto it = g_holds.find(holder);
+    if (it != g_holds.end()) {
+      old = std::move(it->second);
+      g_holds.erase(it);
+    }
+    if (d != nullptr) {
+      g_holds[holder].push_back(d);
+      ++d->d_holds;
+    }
+    for (SwigDirector_Terminator *o : old) {
+      if (--o->d_holds == 0 && o->d_deleted) {
+        freed.push_back(o);
+      }
+    }
   }
-  std::lock_guard<std::mutex> lock(g_holds_mutex);
-  std::vector<SwigDirector_Terminator *> &held = g_holds[holder];
-  if (std::find(held.begin(), held.end(), d) == held.end()) {
-    held.push_back(d);
-    ++d->d_holds;
+  for (SwigDirector_Terminator *o : freed) {
+    delete o;
   }
 }
 

@@ -38,7 +38,8 @@ class SwigDirector_Terminator : public orvane::Terminator {
   /**
    * Solvers and parsers keep only the address of their terminator: while a
    * holder may still poll it, the director outlives delete_Terminator.
-   * `hold` records that `holder` got `t` (null: nothing); `release` ends
+   * `hold` records that `holder` now polls `t` (null: none) instead of what
+   * it held before; `release` ends
    * every hold of a holder that is gone; `move_holds` hands a parser's holds
    * to its solver when the solver outlives it.
    */

@@ -31,6 +31,16 @@ public class TerminatorTest {
     }
   }
 
+  /** Lets the check run for a number of polls. */
+  static class Counter extends Terminator {
+    int polls = 0;
+
+    @Override
+    public boolean terminate() {
+      return ++polls > 300;
+    }
+  }
+
   /** Throws from terminate(). */
   static class Thrower extends Terminator {
     final String msg;
@@ -51,13 +61,13 @@ public class TerminatorTest {
   static long tm;
   static long solver;
 
-  /** Factoring a 62-bit semiprime over 64-bit multiplication: a check that
-   * takes far longer than any test, unless stopped. */
+  /** Factoring the prime 2^61 - 1 into two factors below 2^32: unsat, and a
+   * check that takes far longer than any test unless stopped. */
   static long hardFormula() {
     long bv64 = TermManager_mk_bv_sort(tm, null, 64);
     long x = TermManager_mk_const(tm, null, bv64, null, "x");
     long y = TermManager_mk_const(tm, null, bv64, null, "y");
-    BigInteger n = BigInteger.valueOf(2147483647L).multiply(BigInteger.valueOf(2147483629L));
+    BigInteger n = BigInteger.ONE.shiftLeft(61).subtract(BigInteger.ONE);  // a prime
     long prod = TermManager_mk_bv_value__SWIG_0(tm, null, bv64, null, n.toString(), (short) 10);
     long bound = TermManager_mk_bv_value__SWIG_0(tm, null, bv64, null, "4294967296", (short) 10);
     long one = TermManager_mk_bv_one(tm, null, bv64, null);
@@ -84,6 +94,11 @@ public class TerminatorTest {
     Check.eq(UNKNOWN, check(stop), "a stopped check answers unknown");
     Check.ok(stop.polls > 0, "polled");
     Check.ok(stop.thread == Thread.currentThread(), "polled on the checking thread");
+    // Many polls in one check: each frees its local references (the JVM
+    // warns past its local capacity).
+    Counter counter = new Counter();
+    Check.eq(UNKNOWN, check(counter), "stopped after 300 polls");
+    Check.eq(301, counter.polls, "polls");
     Check.raises(IllegalArgumentException.class, "stop now", () -> check(new Thrower("stop now")),
         "terminate() threw");
     try {
