@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <unordered_set>
@@ -99,6 +101,7 @@ TEST(InterpolantQueries, RandomPartitionsAgainstZ3) {
   // z3 queries that must all answer unsat, with what they stand for.
   std::vector<std::string> queries, what;
   uint32_t num_queries = 0, num_sequences = 0;
+  size_t num_formulas = 0;
   for (const Config &config : configs) {
     option::Options options;
     options.produce_interpolants.set(true, true);
@@ -115,6 +118,14 @@ TEST(InterpolantQueries, RandomPartitionsAgainstZ3) {
         SolvingContext ref(nm, plain, factory, "ref");
         for (uint32_t i = 0; i < 24; ++i) {
           Node f = gen.formula(2 + gen.pick(3));
+          ref.push();
+          ref.assert_formula(f);
+          orvane::Result res = ref.solve();
+          // A formula that is unsat on its own makes a trivial query.
+          ref.pop();
+          if (formulas.size() < 3 && res == orvane::Result::UNSAT) {
+            continue;
+          }
           formulas.push_back(f);
           ref.assert_formula(f);
           if (ref.solve() == orvane::Result::UNSAT) {
@@ -125,13 +136,17 @@ TEST(InterpolantQueries, RandomPartitionsAgainstZ3) {
           continue;
         }
       }
-      uint32_t num_parts = 1 + gen.pick(3);
+      num_formulas += formulas.size();
+      // Every partition and B get at least one formula.
+      uint32_t num_parts =
+          1 + gen.pick(std::min<uint32_t>(
+                  3, static_cast<uint32_t>(formulas.size()) - 1));
       // Partition of each formula; num_parts stands for B.
       std::vector<std::unordered_set<Node>> parts(num_parts);
       std::vector<uint32_t> part_of;
       for (size_t i = 0; i < formulas.size(); ++i) {
         uint32_t p =
-            i < num_parts ? static_cast<uint32_t>(i) : gen.pick(num_parts + 1);
+            i <= num_parts ? static_cast<uint32_t>(i) : gen.pick(num_parts + 1);
         part_of.push_back(p);
         if (p < num_parts) {
           parts[p].insert(formulas[i]);
@@ -199,6 +214,9 @@ TEST(InterpolantQueries, RandomPartitionsAgainstZ3) {
   }
   EXPECT_GT(num_queries, 60u);
   EXPECT_GT(num_sequences, 20u);
+  std::cout << num_queries << " queries, " << num_sequences
+            << " of them sequences, " << num_formulas << " formulas, "
+            << queries.size() << " z3 checks" << std::endl;
 
   if (!Z3Oracle::available()) {
     GTEST_SKIP() << "z3 not found at " << Z3Oracle::s_path
@@ -257,7 +275,8 @@ TEST_F(InterpolantQueryCases, EmptyListComputesNothing) {
 
 TEST_F(InterpolantQueryCases, PreprocessingShortcut) {
   Node x = cst(8, "x"), y = cst(8, "y");
-  Node a_false = mk(Kind::AND, {eq(x, bv(8, 1)), eq(x, bv(8, 2))});
+  Node lt = mk(Kind::BV_ULT, {x, y});
+  Node a_false = mk(Kind::AND, {lt, mk(Kind::NOT, {lt})});
   Node b_false = mk(Kind::DISTINCT, {y, y});
   Node other = mk(Kind::BV_ULT, {x, y});
   {

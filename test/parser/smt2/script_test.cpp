@@ -415,8 +415,42 @@ TEST(Smt2ScriptTest, interpolant_queries) {
        "(assert false)(check-sat)(get-interpolant (false))", "unsat\n",
        "<string>:1:27: interpolant generation is not enabled"},
   });
-  // With the option on, the solver is refused while interpolation is not
-  // available, so the answers after a check cannot be tested yet.
+  const std::pair<std::string, std::string> itp{"produce-interpolants", "true"};
+  const std::pair<std::string, std::string> chk{"check-interpolant", "true"};
+  check_cases(
+      {
+          {"preprocessing decides: false on the inconsistent side, true on "
+           "the other",
+           "(declare-const x (_ BitVec 8))(assert false)(assert (= x #x01))"
+           "(check-sat)(get-interpolant (false))"
+           "(get-interpolant ((= x #x01)))",
+           "unsat\nfalse\ntrue\n", ""},
+          {"a sequence, one interpolant per partition",
+           "(declare-const x (_ BitVec 8))(assert (! false :named f))"
+           "(assert (= x #x01))(check-sat)"
+           "(get-interpolants (f) ((= x #x01)))",
+           "unsat\n(\nfalse\nfalse\n)\n", ""},
+          {"not before an unsat check",
+           "(declare-const x (_ BitVec 8))(assert (= x #x01))(check-sat)"
+           "(get-interpolant ((= x #x01)))",
+           "sat\n",
+           "<string>:1:62: cannot get interpolant if input formula is not "
+           "unsat"},
+      },
+      {itp, chk});
+  // A bit-level interpolant, checked by the self-check: x < y, y < z
+  // against z < x relates x and z only.
+  for (const char *algo : {"mcmillan", "pudlak"}) {
+    Outcome o =
+        run("(declare-const x (_ BitVec 8))(declare-const y (_ BitVec 8))"
+            "(declare-const z (_ BitVec 8))(assert (bvult x y))"
+            "(assert (bvult y z))(assert (bvult z x))(check-sat)"
+            "(get-interpolant ((bvult x y) (bvult y z)))",
+            {itp, chk, {"interpolants-algo", algo}});
+    EXPECT_EQ(o.error, "") << algo;
+    ASSERT_EQ(o.out.compare(0, 6, "unsat\n"), 0) << o.out;
+    EXPECT_EQ(o.out.find('y'), std::string::npos) << o.out;
+  }
 }
 
 TEST(Smt2ScriptTest, declarations_and_definitions) {
