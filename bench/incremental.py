@@ -136,10 +136,12 @@ def run(path, cmd):
     n = max(1, len(times) // 10)
     first = 1000 * sum(times[:n]) / n
     last = 1000 * sum(times[-n:]) / n
-    peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024
-    print("checks %d sat %d unsat %d unknown %d total_s %.2f first_ms %.1f last_ms %.1f "
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    peak = usage.ru_maxrss / 1024
+    cpu = usage.ru_utime + usage.ru_stime
+    print("checks %d sat %d unsat %d unknown %d total_s %.2f cpu_s %.2f first_ms %.1f last_ms %.1f "
           "rss_mb_after_first %.1f rss_mb_at_end %.1f peak_mb %.1f"
-          % (len(times), answers["sat"], answers["unsat"], answers["unknown"], total, first, last,
+          % (len(times), answers["sat"], answers["unsat"], answers["unknown"], total, cpu, first, last,
              rss[n - 1], rss[-1], peak))
 
 

@@ -59,10 +59,19 @@ int32_t BvBitblastSolver::BitblastSatSolver::variable(int64_t id) const {
 }
 
 int32_t BvBitblastSolver::BitblastSatSolver::new_variable() {
+  if (!d_free.empty()) {
+    int32_t var = d_free.back();
+    d_free.pop_back();
+    return var;
+  }
   if (d_num_vars == std::numeric_limits<int32_t>::max() - 1) {
     throw std::overflow_error("out of SAT variables");
   }
   return ++d_num_vars;
+}
+
+void BvBitblastSolver::BitblastSatSolver::recycle(int32_t var) {
+  d_free.push_back(var);
 }
 
 int32_t BvBitblastSolver::BitblastSatSolver::release(int64_t id) {
@@ -439,14 +448,16 @@ void BvBitblastSolver::retire_popped_scopes() {
   for (Scope &scope : d_popped) {
     // Every clause of the level holds the selector, every learned clause
     // that rests on one of them too: fixing it satisfies them all. The
-    // variables of the level's definitions occur in no other clause, so
-    // any value for them will do.
+    // variables of the level's definitions then occur in no clause that
+    // is not satisfied, so they can define other nodes: the SAT solver's
+    // variable count stays that of the largest level instead of growing
+    // with every round.
     fix(scope.selector);
     for (int64_t id : scope.defined) {
       d_cnf_encoder->clear_encoded(id);
       int32_t var = d_scoped_sink->release(id);
       if (var != 0) {
-        fix(-var);
+        d_scoped_sink->recycle(var);
       }
       size_t idx = static_cast<size_t>(id) - 1;
       if (idx >= d_retired.size()) {
@@ -455,7 +466,7 @@ void BvBitblastSolver::retire_popped_scopes() {
       d_retired[idx] = true;
     }
     for (int32_t var : scope.released) {
-      fix(-var);
+      d_scoped_sink->recycle(var);
     }
   }
   d_popped.clear();

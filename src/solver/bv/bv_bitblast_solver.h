@@ -47,9 +47,9 @@ class BvInterpolator;
  * lives and fixed true once it is popped, so that the SAT solver drops them
  * (with every learned clause that depends on them) instead of dragging them
  * along for good. SAT variables are then handed out per definition rather
- * than taken from the AIG ids: the variables of popped definitions are fixed
- * too, so that the search no longer decides them, and a node defined again
- * later gets a fresh one.
+ * than taken from the AIG ids, and the variables of popped definitions are
+ * given to later ones, so that neither the variable count nor the search's
+ * decisions grow with the number of rounds.
  */
 class BvBitblastSolver : public Solver,
                          public BvSolverInterface,
@@ -114,8 +114,10 @@ class BvBitblastSolver : public Solver,
     int32_t sat_literal(int64_t lit);
     /** The SAT variable of the node with id |id|, 0 if it has none. */
     int32_t variable(int64_t id) const;
-    /** A SAT variable of no node. */
+    /** A SAT variable of no node: a recycled one if any. */
     int32_t new_variable();
+    /** Makes `var`, in no clause that is not satisfied, available again. */
+    void recycle(int32_t var);
     /** Takes the variable away from the node with id |id| and returns it
      * (0 if it had none). */
     int32_t release(int64_t id);
@@ -130,6 +132,7 @@ class BvBitblastSolver : public Solver,
     /** SAT variable per AIG id (index id - 1), 0 for none. */
     std::vector<int32_t> d_vars;
     int32_t d_num_vars = 0;
+    std::vector<int32_t> d_free;
   };
 
   /** Feeds whole clauses to the SAT solver, each literal and the closing 0
