@@ -161,6 +161,122 @@ public class ContainerTest {
     return Vector_Term_doSize(x, null) == Vector_Term_doSize(y, null);
   }
 
+  /** The natives every family shares, on each family: one sequence. */
+  interface Family {
+    long make();
+    long copy(long v);
+    long fill(int n, long e);
+    boolean isEmpty(long v);
+    void clear(long v);
+    int capacity(long v);
+    void reserve(long v, int n);
+    int size(long v);
+    void add(long v, long e);
+    void insert(long v, int i, long e);
+    void removeRange(long v, int from, int to);
+    void delete(long v);
+  }
+
+  static void shared(String name, Family f, long e) {
+    long v = f.make();
+    Check.ok(f.isEmpty(v), name + " new is empty");
+    f.add(v, e);
+    f.insert(v, 0, e);
+    f.insert(v, 2, e);
+    Check.raises(IOOBE, RANGE, () -> f.insert(v, 4, e), name + " insert past size");
+    Check.eq(3, f.size(v), name + " size");
+    long w = f.copy(v);
+    f.removeRange(v, 0, 2);
+    Check.eq(1, f.size(v), name + " range removed");
+    Check.eq(3, f.size(w), name + " copy unchanged");
+    f.reserve(v, 50);
+    Check.ok(f.capacity(v) >= 50, name + " reserve");
+    f.clear(v);
+    Check.ok(f.isEmpty(v) && f.size(f.fill(0, e)) == 0, name + " clear, count 0");
+    f.delete(v);
+    f.delete(w);
+  }
+
+  static void families() {
+    long inner = new_Vector_Term__SWIG_0();
+    shared("Vector_Term", new Family() {
+      public long make() { return new_Vector_Term__SWIG_0(); }
+      public long copy(long v) { return new_Vector_Term__SWIG_1(v, null); }
+      public long fill(int n, long e) { return new_Vector_Term__SWIG_2(n, e, null); }
+      public boolean isEmpty(long v) { return Vector_Term_isEmpty(v, null); }
+      public void clear(long v) { Vector_Term_clear(v, null); }
+      public int capacity(long v) { return Vector_Term_doCapacity(v, null); }
+      public void reserve(long v, int n) { Vector_Term_doReserve(v, null, n); }
+      public int size(long v) { return Vector_Term_doSize(v, null); }
+      public void add(long v, long e) { Vector_Term_doAdd__SWIG_0(v, null, e, null); }
+      public void insert(long v, int i, long e) { Vector_Term_doAdd__SWIG_1(v, null, i, e, null); }
+      public void removeRange(long v, int a, int b) { Vector_Term_doRemoveRange(v, null, a, b); }
+      public void delete(long v) { delete_Vector_Term(v); }
+    }, a);
+    shared("Vector_Vector_Term", new Family() {
+      public long make() { return new_Vector_Vector_Term__SWIG_0(); }
+      public long copy(long v) { return new_Vector_Vector_Term__SWIG_1(v, null); }
+      public long fill(int n, long e) { return new_Vector_Vector_Term__SWIG_2(n, e, null); }
+      public boolean isEmpty(long v) { return Vector_Vector_Term_isEmpty(v, null); }
+      public void clear(long v) { Vector_Vector_Term_clear(v, null); }
+      public int capacity(long v) { return Vector_Vector_Term_doCapacity(v, null); }
+      public void reserve(long v, int n) { Vector_Vector_Term_doReserve(v, null, n); }
+      public int size(long v) { return Vector_Vector_Term_doSize(v, null); }
+      public void add(long v, long e) { Vector_Vector_Term_doAdd__SWIG_0(v, null, e, null); }
+      public void insert(long v, int i, long e) { Vector_Vector_Term_doAdd__SWIG_1(v, null, i, e, null); }
+      public void removeRange(long v, int a, int b) { Vector_Vector_Term_doRemoveRange(v, null, a, b); }
+      public void delete(long v) { delete_Vector_Vector_Term(v); }
+    }, inner);
+    long bool = TermManager_mk_bool_sort(tm, null);
+    shared("Vector_Sort", new Family() {
+      public long make() { return new_Vector_Sort__SWIG_0(); }
+      public long copy(long v) { return new_Vector_Sort__SWIG_1(v, null); }
+      public long fill(int n, long e) { return new_Vector_Sort__SWIG_2(n, e, null); }
+      public boolean isEmpty(long v) { return Vector_Sort_isEmpty(v, null); }
+      public void clear(long v) { Vector_Sort_clear(v, null); }
+      public int capacity(long v) { return Vector_Sort_doCapacity(v, null); }
+      public void reserve(long v, int n) { Vector_Sort_doReserve(v, null, n); }
+      public int size(long v) { return Vector_Sort_doSize(v, null); }
+      public void add(long v, long e) { Vector_Sort_doAdd__SWIG_0(v, null, e, null); }
+      public void insert(long v, int i, long e) { Vector_Sort_doAdd__SWIG_1(v, null, i, e, null); }
+      public void removeRange(long v, int a, int b) { Vector_Sort_doRemoveRange(v, null, a, b); }
+      public void delete(long v) { delete_Vector_Sort(v); }
+    }, bool);
+    shared("Vector_Int", new Family() {
+      public long make() { return new_Vector_Int__SWIG_0(); }
+      public long copy(long v) { return new_Vector_Int__SWIG_1(v, null); }
+      public long fill(int n, long e) { return new_Vector_Int__SWIG_2(n, (int) e); }
+      public boolean isEmpty(long v) { return Vector_Int_isEmpty(v, null); }
+      public void clear(long v) { Vector_Int_clear(v, null); }
+      public int capacity(long v) { return Vector_Int_doCapacity(v, null); }
+      public void reserve(long v, int n) { Vector_Int_doReserve(v, null, n); }
+      public int size(long v) { return Vector_Int_doSize(v, null); }
+      public void add(long v, long e) { Vector_Int_doAdd__SWIG_0(v, null, (int) e); }
+      public void insert(long v, int i, long e) { Vector_Int_doAdd__SWIG_1(v, null, i, (int) e); }
+      public void removeRange(long v, int a, int b) { Vector_Int_doRemoveRange(v, null, a, b); }
+      public void delete(long v) { delete_Vector_Int(v); }
+    }, 5);
+    shared("Vector_String", new Family() {
+      public long make() { return new_Vector_String__SWIG_0(); }
+      public long copy(long v) { return new_Vector_String__SWIG_1(v, null); }
+      public long fill(int n, long e) { return new_Vector_String__SWIG_2(n, "s"); }
+      public boolean isEmpty(long v) { return Vector_String_isEmpty(v, null); }
+      public void clear(long v) { Vector_String_clear(v, null); }
+      public int capacity(long v) { return Vector_String_doCapacity(v, null); }
+      public void reserve(long v, int n) { Vector_String_doReserve(v, null, n); }
+      public int size(long v) { return Vector_String_doSize(v, null); }
+      public void add(long v, long e) { Vector_String_doAdd__SWIG_0(v, null, "s"); }
+      public void insert(long v, int i, long e) { Vector_String_doAdd__SWIG_1(v, null, i, "s"); }
+      public void removeRange(long v, int a, int b) { Vector_String_doRemoveRange(v, null, a, b); }
+      public void delete(long v) { delete_Vector_String(v); }
+    }, 0);
+    long sv = new_Vector_String__SWIG_2(2, "x");
+    Check.eq("x", Vector_String_doRemove(sv, null, 1), "string remove");
+    delete_Vector_String(sv);
+    delete_Vector_Term(inner);
+    delete_Sort(bool);
+  }
+
   static void maps() {
     long m = new_Map_TermTerm__SWIG_0();
     Map_TermTerm_putUnchecked(m, null, a, null, b, null);
@@ -201,6 +317,13 @@ public class ContainerTest {
     Map_TermTerm_removeUnchecked(m, null, it, null);
     Check.ok(Map_TermTerm_isEmpty(m, null), "removed");
     Check.eq(1, Map_TermTerm_sizeImpl(other, null), "copy keeps its entry");
+    long first = Map_TermTerm_begin(other, null);
+    long firstKey = Map_TermTerm_Iterator_getKey(first, null);
+    Check.ok(Term_isEqual(firstKey, null, a, null), "begin");
+    delete_Term(firstKey);
+    delete_Map_TermTerm_Iterator(first);
+    Map_TermTerm_clear(other, null);
+    Check.ok(Map_TermTerm_isEmpty(other, null), "map cleared");
     Check.ok(Term_isEqual(key, null, a, null), "key");
     for (long h : new long[] {it, end, missing, next}) {
       delete_Map_TermTerm_Iterator(h);
@@ -220,6 +343,7 @@ public class ContainerTest {
     intVectors();
     stringVectors();
     handleVectors();
+    families();
     maps();
     delete_Term(a);
     delete_Term(b);

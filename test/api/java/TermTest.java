@@ -179,11 +179,67 @@ public class TermTest {
     Check.eq(1, Term_kind(ca, null), "const array");
   }
 
+  interface Pred {
+    boolean is(long t);
+  }
+
+  /** Each value constructor answers exactly its own predicate. */
+  static void values(long tm) {
+    long bv8 = TermManager_mk_bv_sort(tm, null, 8);
+    long f16 = TermManager_mk_fp_sort(tm, null, 5, 11);
+    long[] values = {
+      TermManager_mk_true(tm, null), TermManager_mk_false(tm, null),
+      TermManager_mk_bv_zero(tm, null, bv8, null), TermManager_mk_bv_one(tm, null, bv8, null),
+      TermManager_mk_bv_ones(tm, null, bv8, null), TermManager_mk_bv_min_signed(tm, null, bv8, null),
+      TermManager_mk_bv_max_signed(tm, null, bv8, null),
+      TermManager_mk_fp_pos_zero(tm, null, f16, null), TermManager_mk_fp_neg_zero(tm, null, f16, null),
+      TermManager_mk_fp_pos_inf(tm, null, f16, null), TermManager_mk_fp_neg_inf(tm, null, f16, null),
+      TermManager_mk_fp_nan(tm, null, f16, null),
+      TermManager_mk_rm_value(tm, null, 1), TermManager_mk_rm_value(tm, null, 0),
+      TermManager_mk_rm_value(tm, null, 2), TermManager_mk_rm_value(tm, null, 3),
+      TermManager_mk_rm_value(tm, null, 4),
+    };
+    Pred[] preds = {
+      t -> Term_is_true(t, null), t -> Term_is_false(t, null),
+      t -> Term_is_bv_value_zero(t, null), t -> Term_is_bv_value_one(t, null),
+      t -> Term_is_bv_value_ones(t, null), t -> Term_is_bv_value_min_signed(t, null),
+      t -> Term_is_bv_value_max_signed(t, null),
+      t -> Term_is_fp_value_pos_zero(t, null), t -> Term_is_fp_value_neg_zero(t, null),
+      t -> Term_is_fp_value_pos_inf(t, null), t -> Term_is_fp_value_neg_inf(t, null),
+      t -> Term_is_fp_value_nan(t, null),
+      t -> Term_is_rm_value_rna(t, null), t -> Term_is_rm_value_rne(t, null),
+      t -> Term_is_rm_value_rtn(t, null), t -> Term_is_rm_value_rtp(t, null),
+      t -> Term_is_rm_value_rtz(t, null),
+    };
+    for (int v = 0; v < values.length; ++v) {
+      Check.ok(Term_is_value(values[v], null), "value " + v);
+      for (int p = 0; p < preds.length; ++p) {
+        Check.eq(v == p, preds[p].is(values[v]), "value " + v + ", predicate " + p);
+      }
+    }
+    Check.ok(Sort_is_bv(bv8, null) && !Sort_is_rm(bv8, null)
+        && Sort_is_rm(Term_sort(values[12], null), null), "bv and rm sorts");
+    // The IEEE fields of +0, and conversions with indices through the overloads.
+    long b1 = TermManager_mk_bv_zero(tm, null, TermManager_mk_bv_sort(tm, null, 1), null);
+    long b5 = TermManager_mk_bv_zero(tm, null, TermManager_mk_bv_sort(tm, null, 5), null);
+    long b10 = TermManager_mk_bv_zero(tm, null, TermManager_mk_bv_sort(tm, null, 10), null);
+    long fields = TermManager_mk_fp_value__SWIG_0(tm, null, b1, null, b5, null, b10, null);
+    Check.ok(Term_isEqual(fields, null, values[7], null), "fp value of its fields");
+    long rne = values[13];
+    long toFp = TermManager_mk_term__SWIG_5(tm, null, 96, rne, null, values[3], null, 5, 11);
+    Check.ok(Sort_fp_exp_size(Term_sort(toFp, null), null) == 5, "to_fp of a signed bit-vector");
+    long toSbv = TermManager_mk_term__SWIG_4(tm, null, 98, rne, null, toFp, null, 8);
+    Check.eq(8, Sort_bv_size(Term_sort(toSbv, null), null), "fp.to_sbv");
+    long ite = TermManager_mk_term__SWIG_6(tm, null, 12, values[0], null, values[2], null, values[3], null);
+    Check.eq(12, Term_kind(ite, null), "ite");
+  }
+
   public static void main(String[] args) {
     options();
     long tm = new_TermManager();
     terms(tm);
     sorts(tm);
+    values(tm);
     // Handles not deleted here belong to this short-lived process.
     Check.done();
   }
