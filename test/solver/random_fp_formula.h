@@ -19,9 +19,9 @@ namespace vexa::test {
 
 /**
  * Random quantifier-free floating-point formulas over Float16 and the
- * format (3, 5), with every floating-point operator, predicate and
- * conversion, every rounding mode (as values and as constants) and 8-bit
- * bit-vectors for the integer conversions.
+ * formats (3, 5), (2, 2) and (2, 3), with every floating-point operator,
+ * predicate and conversion, every rounding mode (as values and as constants)
+ * and 8-bit bit-vectors for the integer conversions.
  *
  * `eval` computes a term under an assignment of the pool's constants with
  * the floating-point value class, following SMT-LIB; where SMT-LIB leaves
@@ -33,8 +33,8 @@ class RandomFpFormula {
   struct Format {
     uint64_t e, s;
   };
-  static constexpr Format s_formats[] = {{5, 11}, {3, 5}, {2, 2}};
-  static constexpr uint32_t s_num_formats = 3;
+  static constexpr Format s_formats[] = {{5, 11}, {3, 5}, {2, 2}, {2, 3}};
+  static constexpr uint32_t s_num_formats = 4;
 
   using Model = std::unordered_map<Node, Node>;
   using Open = std::function<Node(const Node &)>;

@@ -129,6 +129,183 @@ BV widen_for_rounding(const BV &bv, const Type &type, uint32_t need) {
   return w < want ? bv.extend(want - w) : bv;
 }
 
+/* --- Formats with a two-bit exponent ------------------------------------ */
+
+// SymFPU computes the subnormal shift of a format in the width of its
+// unpacked exponent, which for (2, 3) is too narrow to hold it: its rounder
+// and its packing turn the smallest subnormal into zero. For every format
+// with a two-bit exponent and a significand of three bits or more, the
+// rounded operations therefore run in a wide format that holds their
+// operands exactly, and the result is rounded onto the format here. Such a
+// format has only two grids: spacing 2^-(s-1) below 2 (subnormals
+// included) and twice that from 2 to 4, its largest finite magnitude being
+// below 4.
+
+bool is_two_bit(const Fmt &fmt) {
+  return fmt.exponentWidth() == 2 && fmt.significandWidth() >= 3;
+}
+
+bool is_two_bit(const Type &type) {
+  return type.is_fp() && type.fp_exp_size() == 2 && type.fp_sig_size() >= 3;
+}
+
+/**
+ * A format in which the operations over values of `fmt` (a two-bit
+ * format with s significand bits) are exact or round innocuously: a
+ * precision of 2s + 4 (the exact result of a fused multiply-add fits, and
+ * quotients and square roots lie farther from a midpoint of the format than
+ * their rounding error) and an exponent range that keeps every such result,
+ * down to the square of the least subnormal, normal.
+ */
+Fmt two_bit_wide(const Fmt &fmt) {
+  uint32_t s = fmt.significandWidth();
+  uint32_t e = 5;
+  while ((uint32_t{1} << (e - 1)) < 2 * s + 6) {
+    ++e;
+  }
+  return Fmt(e, 2 * s + 4);
+}
+
+/** A format at least as wide as both, into which both convert exactly. */
+Fmt join(const Fmt &a, const Fmt &b) {
+  return Fmt(std::max(a.exponentWidth(), b.exponentWidth() + 1),
+             std::max(a.significandWidth(), b.significandWidth()));
+}
+
+/**
+ * `u` of format `from` in the wider format `to`: the unpacked form is the
+ * same number, the exponent sign-extended and the significand padded on
+ * the right (the default exponent and significand of the special values
+ * stay the defaults).
+ */
+SymUnpacked promote(const Fmt &from, const Fmt &to, const SymUnpacked &u) {
+  uint32_t ew = SymUnpacked::exponentWidth(to);
+  uint32_t sw = SymUnpacked::significandWidth(to);
+  uint32_t fsw = SymUnpacked::significandWidth(from);
+  return SymUnpacked(u.getNaN(), u.getInf(), u.getZero(), u.getSign(),
+                     u.getExponent().resize(ew),
+                     fsw == sw
+                         ? u.getSignificand()
+                         : u.getSignificand().append(SymUbv::zero(sw - fsw)));
+}
+
+/** The sign, exponent and significand of `u` with the exponent moved by `k`. */
+SymUnpacked scale(const SymUnpacked &u, const SymSbv &k) {
+  return SymUnpacked(u.getNaN(), u.getInf(), u.getZero(), u.getSign(),
+                     u.getExponent() + k, u.getSignificand());
+}
+
+/**
+ * `y` of the wide format `wide` rounded under `rm` into the two-bit format
+ * `fmt`. The finite value is scaled so that the grid it rounds onto becomes
+ * the integers, rounded to an integer in the wide format, and scaled back;
+ * a result of magnitude 4 or more overflows as `rm` directs.
+ */
+SymUnpacked round_two_bit(const Fmt &wide,
+                          const Fmt &fmt,
+                          const SymFpuSymRM &rm,
+                          const SymUnpacked &y) {
+  uint32_t s = fmt.significandWidth();
+  uint32_t ew = SymUnpacked::exponentWidth(wide);
+  uint32_t sw = SymUnpacked::significandWidth(wide);
+  uint32_t ew2 = SymUnpacked::exponentWidth(fmt);
+  const SymSbv &e = y.getExponent();
+  SymFpuSymProp big = e >= SymSbv(ew, 1);
+  SymSbv k = symfpu::ITE(big, SymSbv(ew, s - 2), SymSbv(ew, s - 1));
+  SymUnpacked r = round_to_integral(wide, rm, scale(y, k));
+  SymUnpacked q = scale(r, -k);
+  const SymFpuSymProp &sign = y.getSign();
+  SymFpuSymProp overflow =
+      e >= SymSbv(ew, 2) || q.getExponent() >= SymSbv(ew, 2);
+  SymFpuSymProp to_inf = rm == SymFpuSymTraits::RNE() ||
+                         rm == SymFpuSymTraits::RNA() ||
+                         (rm == SymFpuSymTraits::RTP() && !sign) ||
+                         (rm == SymFpuSymTraits::RTN() && sign);
+  SymUnpacked largest(sign, SymSbv(ew2, 1), SymUbv::allOnes(s));
+  SymUnpacked exact(sign, q.getExponent().resize(ew2),
+                    q.getSignificand().extract(sw - 1, sw - s));
+  return symfpu::ITE(
+      y.getNaN(), SymUnpacked::makeNaN(fmt),
+      symfpu::ITE(
+          y.getInf(), SymUnpacked::makeInf(fmt, sign),
+          symfpu::ITE(
+              y.getZero() || r.getZero(),
+              SymUnpacked::makeZero(fmt, r.getSign()),
+              symfpu::ITE(
+                  overflow,
+                  symfpu::ITE(to_inf, SymUnpacked::makeInf(fmt, sign), largest),
+                  exact))));
+}
+
+/** The packed bits of `u`, a value of the two-bit format `fmt`. */
+SymUbv pack_two_bit(const Fmt &fmt, const SymUnpacked &u) {
+  uint32_t s = fmt.significandWidth();
+  // Wide enough to negate the least exponent, -(s - 1).
+  const SymSbv e = u.getExponent().resize(
+      std::max<uint32_t>(SymUnpacked::exponentWidth(fmt) + 2, 32));
+  uint32_t w = e.getWidth();
+  SymFpuSymProp normal = e >= SymSbv::zero(w);
+  SymUbv amount = symfpu::ITE(normal, SymSbv::zero(w), -e).toUnsigned();
+  const SymUbv &sig = u.getSignificand();
+  SymUbv sub = sig >> amount.resize(s);
+  SymUbv sig_bits =
+      symfpu::ITE(u.getNaN(), SymUnpacked::nanPattern(s - 1),
+                  symfpu::ITE(u.getInf() || u.getZero(), SymUbv::zero(s - 1),
+                              symfpu::ITE(normal, sig, sub).extract(s - 2, 0)));
+  SymUbv exp_bits =
+      symfpu::ITE(u.getNaN() || u.getInf(), SymUbv::allOnes(2),
+                  symfpu::ITE(u.getZero() || !normal, SymUbv::zero(2),
+                              (e + SymSbv::one(w)).toUnsigned().extract(1, 0)));
+  return SymUbv(u.getSign()).append(exp_bits).append(sig_bits);
+}
+
+/** The value of the packed bits `bits` of the two-bit format `fmt`. */
+SymUnpacked unpack_two_bit(const Fmt &fmt, const SymUbv &bits) {
+  uint32_t s = fmt.significandWidth();
+  uint32_t ew = SymUnpacked::exponentWidth(fmt);
+  SymFpuSymProp sign = bits.extract(s + 1, s + 1).isAllOnes();
+  SymUbv exp_bits = bits.extract(s, s - 1);
+  SymUbv sig_bits = bits.extract(s - 2, 0);
+  SymFpuSymProp zero_exp = exp_bits.isAllZeros();
+  SymFpuSymProp ones_exp = exp_bits.isAllOnes();
+  SymFpuSymProp zero_sig = sig_bits.isAllZeros();
+  SymUnpacked normal(sign, exp_bits.resize(ew).toSigned() - SymSbv::one(ew),
+                     SymUbv::one(1).append(sig_bits));
+  // A subnormal with its leading one at bit s - 2 - i is 1.x * 2^-(i + 1).
+  SymUbv padded = SymUbv::zero(1).append(sig_bits);
+  SymUnpacked sub(sign, SymSbv(ew, 0) - SymSbv(ew, s - 1),
+                  padded << SymUbv(s, s - 1));
+  for (uint32_t i = s - 1; i-- > 0;) {
+    sub = symfpu::ITE(sig_bits.extract(s - 2 - i, s - 2 - i).isAllOnes(),
+                      SymUnpacked(sign, SymSbv(ew, 0) - SymSbv(ew, i + 1),
+                                  padded << SymUbv(s, i + 1)),
+                      sub);
+  }
+  return symfpu::ITE(
+      ones_exp && !zero_sig, SymUnpacked::makeNaN(fmt),
+      symfpu::ITE(
+          ones_exp, SymUnpacked::makeInf(fmt, sign),
+          symfpu::ITE(zero_exp && zero_sig, SymUnpacked::makeZero(fmt, sign),
+                      symfpu::ITE(zero_exp, sub, normal))));
+}
+
+/**
+ * What SymFPU's own validity misses in a two-bit format: a subnormal's
+ * significand has as many trailing zeros as its exponent lies below zero.
+ */
+SymFpuSymProp subnormal_abbreviated(const Fmt &fmt, const SymUnpacked &u) {
+  uint32_t s = fmt.significandWidth();
+  const SymSbv e = u.getExponent().resize(
+      std::max<uint32_t>(SymUnpacked::exponentWidth(fmt) + 2, 32));
+  uint32_t w = e.getWidth();
+  SymFpuSymProp sub =
+      !u.getNaN() && !u.getInf() && !u.getZero() && e < SymSbv::zero(w);
+  SymUbv amount = symfpu::ITE(sub, -e, SymSbv::zero(w)).toUnsigned().resize(s);
+  // The low `amount` bits: all ones shifted left by the amount, inverted.
+  SymUbv mask = ~(SymUbv::allOnes(s) << amount);
+  return !sub || (u.getSignificand() & mask).isAllZeros();
+}
+
 }  // namespace
 
 struct WordBlaster::Internal {
@@ -145,8 +322,10 @@ struct WordBlaster::Internal {
     if (it != d_packed_float_map.end()) {
       return it->second.getNode();
     }
-    SymUbv p = symfpu::pack<SymFpuSymTraits>(Fmt(node.type()),
-                                             d_unpacked_float_map.at(node));
+    Fmt fmt(node.type());
+    const SymUnpacked &u = d_unpacked_float_map.at(node);
+    SymUbv p = is_two_bit(fmt) ? pack_two_bit(fmt, u)
+                               : symfpu::pack<SymFpuSymTraits>(fmt, u);
     return d_packed_float_map.emplace(node, p).first->second.getNode();
   }
 };
@@ -242,7 +421,11 @@ Node WordBlaster::valid(const Node &node) {
                                        SymSbv(exp), SymUbv(sig)))
             .first;
   }
-  return node::utils::bv1_to_bool(nm, it->second.valid(fmt).getNode());
+  SymFpuSymProp valid = it->second.valid(fmt);
+  if (is_two_bit(fmt)) {
+    valid = valid && subnormal_abbreviated(fmt, it->second);
+  }
+  return node::utils::bv1_to_bool(nm, valid.getNode());
 }
 
 bool WordBlaster::is_leaf(const Node &node) {
@@ -313,16 +496,6 @@ Node WordBlaster::_word_blast(const Node &node) {
 
     const Type &type = cur.type();
     Kind k = cur.kind();
-    if (type.is_fp() && type.fp_exp_size() < 3 &&
-        !(type.fp_exp_size() == 2 && type.fp_sig_size() == 2)) {
-      // With a two-bit exponent only (2, 2) is checked correct. In (2, 3) the
-      // smallest subnormal sits at the least exponent of the two-bit unpacked
-      // exponent, and results that round to it come out as zero; addition
-      // there also takes the significand width plus one as a three-bit
-      // signed number, which overflows. (2, 4) and (2, 5) are not yet
-      // checked in full. All of these are refused.
-      throw std::out_of_range("floating-point format too small");
-    }
     if (k == Kind::ITE && type.is_rm()) {
       in.d_rm_map.emplace(
           cur, symfpu::ITE(SymFpuSymProp(cur[0]), R(cur[1]), R(cur[2])));
@@ -354,6 +527,11 @@ Node WordBlaster::_word_blast(const Node &node) {
       d_cur_word_blasted_consts.insert(cur);
       continue;
     }
+    if (is_two_bit(type) && cur.is_value()) {
+      set_U(cur, unpack_two_bit(Fmt(type),
+                                SymUbv(cur.value<FloatingPoint>().as_bv())));
+      continue;
+    }
     if (type.is_fp() && cur.is_value()) {
       const FloatingPoint &fp = cur.value<FloatingPoint>();
       Fmt fmt(static_cast<unsigned>(type.fp_exp_size()),
@@ -374,6 +552,12 @@ Node WordBlaster::_word_blast(const Node &node) {
         set_P(cur, R(cur[0]) == R(cur[1]));
       }
       continue;
+    }
+    if (is_two_bit(type) || (cur.num_children() > 0 &&
+                             is_two_bit(cur[cur.num_children() - 1].type()))) {
+      if (blast_two_bit(cur)) {
+        continue;
+      }
     }
     switch (k) {
       case Kind::FP_ABS:
@@ -520,6 +704,138 @@ Node WordBlaster::_word_blast(const Node &node) {
     }
   }
   return word_blasted(node);
+}
+
+bool WordBlaster::blast_two_bit(const Node &node) {
+  Internal &in = *d_internal;
+  auto U = [&in](const Node &n) -> const SymUnpacked & {
+    return in.d_unpacked_float_map.at(n);
+  };
+  auto R = [&in](const Node &n) -> const SymFpuSymRM & {
+    return in.d_rm_map.at(n);
+  };
+  auto set_U = [&in, &node](const SymUnpacked &u) {
+    in.d_unpacked_float_map.emplace(node, u);
+  };
+  const Type &type = node.type();
+  Kind k = node.kind();
+  if (is_two_bit(type)) {
+    Fmt fmt(type);
+    Fmt wide = two_bit_wide(fmt);
+    auto W = [&](const Node &n) { return promote(fmt, wide, U(n)); };
+    switch (k) {
+      case Kind::FP_ADD:
+        set_U(round_two_bit(
+            wide, fmt, R(node[0]),
+            symfpu::add<SymFpuSymTraits>(wide, R(node[0]), W(node[1]),
+                                         W(node[2]), SymFpuSymProp(true))));
+        return true;
+      case Kind::FP_MUL:
+        set_U(round_two_bit(wide, fmt, R(node[0]),
+                            symfpu::multiply<SymFpuSymTraits>(
+                                wide, R(node[0]), W(node[1]), W(node[2]))));
+        return true;
+      case Kind::FP_DIV:
+        set_U(round_two_bit(wide, fmt, R(node[0]),
+                            symfpu::divide<SymFpuSymTraits>(
+                                wide, R(node[0]), W(node[1]), W(node[2]))));
+        return true;
+      case Kind::FP_FMA:
+        set_U(round_two_bit(
+            wide, fmt, R(node[0]),
+            symfpu::fma<SymFpuSymTraits>(wide, R(node[0]), W(node[1]),
+                                         W(node[2]), W(node[3]))));
+        return true;
+      case Kind::FP_SQRT:
+        set_U(round_two_bit(wide, fmt, R(node[0]),
+                            square_root(wide, R(node[0]), W(node[1]))));
+        return true;
+      case Kind::FP_RTI:
+        set_U(round_two_bit(wide, fmt, R(node[0]),
+                            round_to_integral(wide, R(node[0]), W(node[1]))));
+        return true;
+      case Kind::FP_REM:
+        // The remainder is exact.
+        set_U(round_two_bit(
+            wide, fmt, SymFpuSymTraits::RNE(),
+            symfpu::remainderWithRounding<SymFpuSymTraits>(
+                wide, SymFpuSymTraits::RNE(), W(node[0]), W(node[1]))));
+        return true;
+      case Kind::FP_TO_FP_FROM_BV:
+        set_U(unpack_two_bit(fmt, SymUbv(node[0])));
+        return true;
+      case Kind::FP_TO_FP_FROM_FP: {
+        Fmt src(node[1].type());
+        Fmt w = join(wide, src);
+        set_U(round_two_bit(w, fmt, R(node[0]), promote(src, w, U(node[1]))));
+        return true;
+      }
+      case Kind::FP_TO_FP_FROM_SBV:
+      case Kind::FP_TO_FP_FROM_UBV: {
+        // The integer converts exactly into a format with room for it.
+        bool is_signed = k == Kind::FP_TO_FP_FROM_SBV;
+        uint32_t bw = static_cast<uint32_t>(node[1].type().bv_size());
+        uint32_t e = 5;
+        while ((uint32_t{1} << (e - 1)) < bw + 2) {
+          ++e;
+        }
+        Fmt w = join(wide, Fmt(e, bw + 3));
+        uint32_t want = w.significandWidth() + (is_signed ? 1 : 2);
+        SymUnpacked v =
+            is_signed
+                ? symfpu::convertSBVToFloat<SymFpuSymTraits>(
+                      w, R(node[0]), SymSbv(node[1]).extend(want - bw), 0)
+                : symfpu::convertUBVToFloat<SymFpuSymTraits>(
+                      w, R(node[0]), SymUbv(node[1]).extend(want - bw), 0);
+        set_U(round_two_bit(w, fmt, R(node[0]), v));
+        return true;
+      }
+      default:
+        break;
+    }
+  }
+  const Node &arg = node[node.num_children() - 1];
+  if (!is_two_bit(arg.type())) {
+    return false;
+  }
+  Fmt fmt(arg.type());
+  Fmt wide = two_bit_wide(fmt);
+  const SymUnpacked &u = U(arg);
+  switch (k) {
+    case Kind::FP_TO_FP_FROM_FP:
+      set_U(float_to_float(wide, Fmt(type), R(node[0]), promote(fmt, wide, u)));
+      return true;
+    case Kind::FP_TO_SBV: {
+      NodeManager &nm = d_env.nm();
+      Node f = nm.mk_node(Kind::APPLY, {sbv_ubv_uf(node), node[0], node[1]});
+      in.d_sbv_map.emplace(
+          node, symfpu::convertFloatToSBV<SymFpuSymTraits>(
+                    wide, R(node[0]), promote(fmt, wide, u),
+                    static_cast<uint32_t>(type.bv_size()), SymSbv(f), 0));
+      return true;
+    }
+    case Kind::FP_TO_UBV: {
+      NodeManager &nm = d_env.nm();
+      Node f = nm.mk_node(Kind::APPLY, {sbv_ubv_uf(node), node[0], node[1]});
+      in.d_ubv_map.emplace(
+          node, symfpu::convertFloatToUBV<SymFpuSymTraits>(
+                    wide, R(node[0]), promote(fmt, wide, u),
+                    static_cast<uint32_t>(type.bv_size()), SymUbv(f), 0));
+      return true;
+    }
+    case Kind::FP_IS_NORMAL:
+    case Kind::FP_IS_SUBNORMAL: {
+      // Normal from exponent 0 (the value 1) up.
+      SymFpuSymProp finite = !u.getNaN() && !u.getInf() && !u.getZero();
+      SymFpuSymProp low =
+          u.getExponent() < SymSbv::zero(u.getExponent().getWidth());
+      in.d_prop_map.emplace(
+          node, k == Kind::FP_IS_NORMAL ? finite && !low : finite && low);
+      return true;
+    }
+    default:
+      return false;
+  }
 }
 
 Node WordBlaster::min_max_uf(const Node &node) {

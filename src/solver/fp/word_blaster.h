@@ -63,6 +63,13 @@ class WordBlaster {
   /** The function that picks the result of fp.min (fp.max) of two zeros of
    * different sign; one per kind and sort. */
   Node min_max_uf(const Node &node);
+  /**
+   * Word-blasts `node`, whose children have their forms, where it has a
+   * result or an operand in a format with a two-bit exponent and at least
+   * three significand bits and needs more than SymFPU does in that format.
+   * False where SymFPU's own form serves.
+   */
+  bool blast_two_bit(const Node &node);
   /** The function that gives the unspecified results of fp.to_sbv
    * (fp.to_ubv); one per kind and function sort. */
   Node sbv_ubv_uf(const Node &node);

@@ -153,8 +153,8 @@ TEST_F(FpSolverTest, ModelValues) {
   EXPECT_TRUE(sum.value<FloatingPoint>().fpisnan());
 }
 
-// Of the formats with a two-bit exponent only (2, 2) is solved; the others
-// are refused, not answered wrongly.
+// Formats with a two-bit exponent are solved: a square root that is NaN
+// needs a negative operand.
 TEST_F(FpSolverTest, TwoBitExponentFormats) {
   for (uint64_t s : {2, 3, 4, 5, 6}) {
     SolvingContext ctx(d_nm, d_options, d_factory);
@@ -163,15 +163,11 @@ TEST_F(FpSolverTest, TwoBitExponentFormats) {
     Node root = mk(Kind::FP_SQRT, {r, x});
     ctx.assert_formula(mk(Kind::FP_IS_NAN, {root}));
     ctx.assert_formula(mk(Kind::NOT, {mk(Kind::FP_IS_NAN, {x})}));
-    if (s != 2) {
-      EXPECT_EQ(ctx.solve(), Result::UNKNOWN) << s;
-      continue;
-    }
-    ASSERT_EQ(ctx.solve(), Result::SAT);
+    ASSERT_EQ(ctx.solve(), Result::SAT) << s;
     FloatingPoint xv = ctx.get_value(x).value<FloatingPoint>();
     EXPECT_TRUE(xv.fpisneg() && !xv.fpiszero()) << xv;
     ctx.assert_formula(mk(Kind::FP_IS_POS, {x}));
-    EXPECT_EQ(ctx.solve(), Result::UNSAT);
+    EXPECT_EQ(ctx.solve(), Result::UNSAT) << s;
   }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,22 +29,8 @@ struct Binary {
                         const FloatingPoint &);
 };
 
-}  // namespace
-
-// Every operation over every pair of values of the solved formats with a
-// two-bit exponent, through the circuits, against the value class. The other
-// such formats are refused by the word blaster.
-TEST(TwoBitExponentTest, ExhaustiveAgainstValueClass) {
-  NodeManager nm;
-  option::Options options;
-  options.produce_models.set(true, true);
-  options.rewrite_level.set(0, true);
-  options.pp_variable_subst.set(false, true);
-  options.pp_embedded.set(false, true);
-  options.pp_skeleton_preproc.set(false, true);
-  options.pp_normalize.set(false, true);
-  sat::SatSolverFactory factory(options);
-  std::vector<Binary> ops = {
+const std::vector<Binary> &binary_ops() {
+  static const std::vector<Binary> ops = {
       {"add", true, Kind::FP_ADD,
        [](RoundingMode rm, const FloatingPoint &a, const FloatingPoint &b) {
          return a.fpadd(rm, b);
@@ -72,78 +60,11 @@ TEST(TwoBitExponentTest, ExhaustiveAgainstValueClass) {
          return a.fpfma(rm, b, a);
        }},
   };
-  for (uint64_t s : {2}) {
-    uint64_t e = 2;
-    uint64_t w = e + s;
-    uint64_t n = uint64_t{1} << w;
-    for (const Binary &op : ops) {
-      bool unary = op.kind == Kind::FP_SQRT || op.kind == Kind::FP_RTI;
-      uint32_t nrm = op.rounded ? 5 : 1;
-      uint64_t ny = unary ? 1 : n;
-      SolvingContext ctx(nm, options, factory);
-      std::vector<std::tuple<Node, FloatingPoint, std::string>> checks;
-      for (uint32_t m = 0; m < nrm; ++m) {
-        RoundingMode rm = static_cast<RoundingMode>(m);
-        Node r = nm.mk_const(nm.mk_rm_type());
-        ctx.assert_formula(nm.mk_node(Kind::EQUAL, {r, nm.mk_value(rm)}));
-        std::vector<Node> xs;
-        for (uint64_t i = 0; i < n; ++i) {
-          Node x = nm.mk_const(nm.mk_fp_type(e, s));
-          FloatingPoint v(e, s, BitVector::from_ui(w, i));
-          ctx.assert_formula(nm.mk_node(Kind::EQUAL, {x, nm.mk_value(v)}));
-          xs.push_back(x);
-        }
-        for (uint64_t k = 0; k < n * ny; ++k) {
-          uint64_t i = k % n, j = k / n;
-          FloatingPoint a(e, s, BitVector::from_ui(w, i));
-          FloatingPoint b(e, s, BitVector::from_ui(w, j));
-          Node t;
-          if (op.kind == Kind::FP_REM) {
-            t = nm.mk_node(op.kind, {xs[i], xs[j]});
-          } else if (unary) {
-            t = nm.mk_node(op.kind, {r, xs[i]});
-          } else if (op.kind == Kind::FP_FMA) {
-            t = nm.mk_node(op.kind, {r, xs[i], xs[j], xs[i]});
-          } else {
-            t = nm.mk_node(op.kind, {r, xs[i], xs[j]});
-          }
-          Node out = nm.mk_const(t.type());
-          ctx.assert_formula(nm.mk_node(Kind::EQUAL, {out, t}));
-          std::stringstream what;
-          what << op.name << " " << rm << " " << a << " " << b;
-          checks.emplace_back(out, op.eval(rm, a, b), what.str());
-        }
-      }
-      if (ctx.solve() != orvane::Result::SAT) {
-        ADD_FAILURE() << "(2," << s << ") " << op.name << " not sat";
-        continue;
-      }
-      int bad = 0;
-      for (auto &[out, want, what] : checks) {
-        FloatingPoint got = ctx.get_value(out).value<FloatingPoint>();
-        bool ok =
-            got.as_bv() == want.as_bv() || (got.fpisnan() && want.fpisnan());
-        if (!ok && ++bad <= 6) {
-          ADD_FAILURE() << "(2," << s << ") " << what << " got " << got
-                        << " want " << want;
-        }
-      }
-      if (bad) {
-        ADD_FAILURE() << "(2," << s << ") " << op.name << ": " << bad << " of "
-                      << checks.size();
-      }
-    }
-  }
+  return ops;
 }
 
-}  // namespace vexa::fp
-namespace vexa::fp {
-
-// Predicates, min and max, and every conversion into and out of the solved
-// formats with a two-bit exponent, over all their values (from a (4, 5)
-// source for the conversions into them).
-TEST(TwoBitExponentTest, PredicatesAndConversionsExhaustive) {
-  NodeManager nm;
+/** Options that keep the circuits as they are built. */
+option::Options plain_options() {
   option::Options options;
   options.produce_models.set(true, true);
   options.rewrite_level.set(0, true);
@@ -151,8 +72,127 @@ TEST(TwoBitExponentTest, PredicatesAndConversionsExhaustive) {
   options.pp_embedded.set(false, true);
   options.pp_skeleton_preproc.set(false, true);
   options.pp_normalize.set(false, true);
+  return options;
+}
+
+/** At most this many operand pairs and rounding modes per check. */
+constexpr uint64_t s_max_cases = 5120;
+/** Cases checked in one context. */
+constexpr size_t s_batch = 640;
+
+}  // namespace
+
+// Each operation of a format with a two-bit exponent through the circuits,
+// against the value class: over every pair of values and rounding mode
+// where there are few enough, else over a seeded sample of them that
+// always includes every value as the first operand.
+class TwoBitExponentOpTest
+    : public ::testing::TestWithParam<std::tuple<uint64_t, size_t>> {};
+
+TEST_P(TwoBitExponentOpTest, AgainstValueClass) {
+  auto [s, op_index] = GetParam();
+  const Binary &op = binary_ops()[op_index];
+  option::Options options = plain_options();
   sat::SatSolverFactory factory(options);
-  for (uint64_t s : {2}) {
+  uint64_t e = 2;
+  uint64_t w = e + s;
+  uint64_t n = uint64_t{1} << w;
+  bool unary = op.kind == Kind::FP_SQRT || op.kind == Kind::FP_RTI;
+  uint32_t nrm = op.rounded ? 5 : 1;
+  uint64_t ny = unary ? 1 : n;
+  std::vector<std::tuple<uint32_t, uint64_t, uint64_t>> cases;
+  if (n * ny * nrm <= s_max_cases) {
+    for (uint32_t m = 0; m < nrm; ++m) {
+      for (uint64_t k = 0; k < n * ny; ++k) {
+        cases.emplace_back(m, k % n, k / n);
+      }
+    }
+  } else {
+    std::mt19937_64 rng(s * 1000 + op_index);
+    // Wider formats get a smaller sample: each case is a larger circuit.
+    uint64_t count = s_max_cases / (s > 5 ? 16 : 4);
+    for (uint64_t k = 0; k < count; ++k) {
+      cases.emplace_back(static_cast<uint32_t>(rng() % nrm), k % n,
+                         unary ? 0 : rng() % n);
+    }
+  }
+  // In batches, each in a context of its own, to bound the memory.
+  int bad = 0;
+  for (size_t first = 0; first < cases.size(); first += s_batch) {
+    NodeManager bnm;
+    SolvingContext ctx(bnm, options, factory);
+    std::vector<Node> rms;
+    for (uint32_t m = 0; m < nrm; ++m) {
+      Node r = bnm.mk_const(bnm.mk_rm_type());
+      ctx.assert_formula(bnm.mk_node(
+          Kind::EQUAL, {r, bnm.mk_value(static_cast<RoundingMode>(m))}));
+      rms.push_back(r);
+    }
+    std::vector<Node> xs;
+    for (uint64_t i = 0; i < n; ++i) {
+      Node x = bnm.mk_const(bnm.mk_fp_type(e, s));
+      FloatingPoint v(e, s, BitVector::from_ui(w, i));
+      ctx.assert_formula(bnm.mk_node(Kind::EQUAL, {x, bnm.mk_value(v)}));
+      xs.push_back(x);
+    }
+    std::vector<std::tuple<Node, FloatingPoint, std::string>> checks;
+    for (size_t c = first; c < std::min(cases.size(), first + s_batch); ++c) {
+      auto [m, i, j] = cases[c];
+      RoundingMode rm = static_cast<RoundingMode>(m);
+      const Node &r = rms[m];
+      FloatingPoint a(e, s, BitVector::from_ui(w, i));
+      FloatingPoint b(e, s, BitVector::from_ui(w, j));
+      Node t;
+      if (op.kind == Kind::FP_REM) {
+        t = bnm.mk_node(op.kind, {xs[i], xs[j]});
+      } else if (unary) {
+        t = bnm.mk_node(op.kind, {r, xs[i]});
+      } else if (op.kind == Kind::FP_FMA) {
+        t = bnm.mk_node(op.kind, {r, xs[i], xs[j], xs[i]});
+      } else {
+        t = bnm.mk_node(op.kind, {r, xs[i], xs[j]});
+      }
+      Node out = bnm.mk_const(t.type());
+      ctx.assert_formula(bnm.mk_node(Kind::EQUAL, {out, t}));
+      std::stringstream what;
+      what << op.name << " " << rm << " " << a << " " << b;
+      checks.emplace_back(out, op.eval(rm, a, b), what.str());
+    }
+    ASSERT_EQ(ctx.solve(), orvane::Result::SAT);
+    for (auto &[out, want, what] : checks) {
+      FloatingPoint got = ctx.get_value(out).value<FloatingPoint>();
+      bool ok =
+          got.as_bv() == want.as_bv() || (got.fpisnan() && want.fpisnan());
+      if (!ok && ++bad <= 6) {
+        ADD_FAILURE() << what << " got " << got << " want " << want;
+      }
+    }
+  }
+  EXPECT_EQ(bad, 0) << "of " << cases.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats,
+    TwoBitExponentOpTest,
+    ::testing::Combine(::testing::Values(2, 3, 4, 5, 8),
+                       ::testing::Range(size_t{0}, binary_ops().size())),
+    [](const auto &info) {
+      return "s" + std::to_string(std::get<0>(info.param)) + "_" +
+             binary_ops()[std::get<1>(info.param)].name;
+    });
+
+// Predicates, min and max, and every conversion into and out of the formats
+// with a two-bit exponent, over all their values (pairs of them sampled
+// where there are many), from a (4, 5) source for the conversions into them.
+class TwoBitExponentConversionTest : public ::testing::TestWithParam<uint64_t> {
+};
+
+TEST_P(TwoBitExponentConversionTest, PredicatesAndConversions) {
+  NodeManager nm;
+  option::Options options = plain_options();
+  sat::SatSolverFactory factory(options);
+  {
+    uint64_t s = GetParam();
     SCOPED_TRACE(::testing::Message() << "(2, " << s << ")");
     uint64_t e = 2, w = e + s, n = uint64_t{1} << w;
     SolvingContext ctx(nm, options, factory);
@@ -201,7 +241,9 @@ TEST(TwoBitExponentTest, PredicatesAndConversionsExhaustive) {
         checks.push_back(
             {what.str(), output(nm.mk_node(k, {xs[i]})), same_bool(want)});
       }
-      for (uint64_t j = 0; j < n; ++j) {
+      std::mt19937_64 rng(s * 7919 + i);
+      for (uint64_t jj = 0; jj < std::min<uint64_t>(n, 24); ++jj) {
+        uint64_t j = n <= 24 ? jj : rng() % n;
         const FloatingPoint &b = vs[j];
         std::stringstream what;
         what << a << " " << b;
@@ -252,8 +294,12 @@ TEST(TwoBitExponentTest, PredicatesAndConversionsExhaustive) {
         const FloatingPoint &a = vs[i];
         std::stringstream ss;
         ss << rm << " " << a;
-        for (auto [te, ts] :
-             {std::pair<uint64_t, uint64_t>{5, 11}, {3, 3}, {3, 2}, {2, 2}}) {
+        for (auto [te, ts] : {std::pair<uint64_t, uint64_t>{5, 11},
+                              {3, 3},
+                              {3, 2},
+                              {2, 2},
+                              {2, 3},
+                              {2, 5}}) {
           checks.push_back(
               {"to_fp " + ss.str(),
                output(nm.mk_node(Kind::FP_TO_FP_FROM_FP, {r, xs[i]}, {te, ts})),
@@ -261,9 +307,10 @@ TEST(TwoBitExponentTest, PredicatesAndConversionsExhaustive) {
         }
         // Only the defined results of to_sbv and to_ubv are fixed; every
         // finite value of these formats is below 8 in magnitude.
-        FloatingPoint ri = a.fprti(rm);
+        // The integer in a format that holds it: rounding up may pass
+        // the largest finite value of the format itself.
         bool finite = !a.fpisnan() && !a.fpisinf();
-        FloatingPoint iv4(5, 11, rm, ri);
+        FloatingPoint iv4 = FloatingPoint(5, 11, rm, a).fprti(rm);
         int64_t iv = 0;
         if (finite) {
           for (int64_t k = -8; k <= 8; ++k) {
@@ -330,5 +377,68 @@ TEST(TwoBitExponentTest, PredicatesAndConversionsExhaustive) {
     EXPECT_EQ(bad, 0) << "of " << checks.size();
   }
 }
+
+// A free operand takes exactly the values of its format: the solutions of
+// op(x, c) = d, enumerated by the solver one blocked value at a time, are
+// those the value class finds among all values of x.
+TEST(TwoBitExponentLeafTest, SolutionsOfFreeOperands) {
+  option::Options options = plain_options();
+  sat::SatSolverFactory factory(options);
+  std::mt19937_64 rng(7);
+  for (uint64_t s : {3, 4}) {
+    uint64_t e = 2, w = e + s, n = uint64_t{1} << w;
+    for (size_t op_index = 0; op_index < binary_ops().size(); ++op_index) {
+      const Binary &op = binary_ops()[op_index];
+      RoundingMode rm = static_cast<RoundingMode>(rng() % 5);
+      FloatingPoint c(e, s, BitVector::from_ui(w, rng() % n));
+      FloatingPoint d =
+          op.eval(rm, FloatingPoint(e, s, BitVector::from_ui(w, rng() % n)), c);
+      std::set<std::string> want;
+      for (uint64_t i = 0; i < n; ++i) {
+        FloatingPoint x(e, s, BitVector::from_ui(w, i));
+        FloatingPoint r = op.eval(rm, x, c);
+        if (r.as_bv() == d.as_bv() || (r.fpisnan() && d.fpisnan())) {
+          want.insert(x.fpisnan() ? "nan" : x.as_bv().str());
+        }
+      }
+      NodeManager nm;
+      SolvingContext ctx(nm, options, factory);
+      Node x = nm.mk_const(nm.mk_fp_type(e, s));
+      Node rn = nm.mk_value(rm);
+      Node cn = nm.mk_value(c);
+      Node t;
+      if (op.kind == Kind::FP_REM) {
+        t = nm.mk_node(op.kind, {x, cn});
+      } else if (op.kind == Kind::FP_SQRT || op.kind == Kind::FP_RTI) {
+        t = nm.mk_node(op.kind, {rn, x});
+      } else if (op.kind == Kind::FP_FMA) {
+        t = nm.mk_node(op.kind, {rn, x, cn, x});
+      } else {
+        t = nm.mk_node(op.kind, {rn, x, cn});
+      }
+      ctx.assert_formula(d.fpisnan()
+                             ? nm.mk_node(Kind::FP_IS_NAN, {t})
+                             : nm.mk_node(Kind::EQUAL, {t, nm.mk_value(d)}));
+      std::set<std::string> got;
+      while (ctx.solve() == orvane::Result::SAT && got.size() <= n) {
+        FloatingPoint v = ctx.get_value(x).value<FloatingPoint>();
+        std::string key = v.fpisnan() ? "nan" : v.as_bv().str();
+        ASSERT_TRUE(got.insert(key).second)
+            << op.name << " (2," << s << "): " << v << " found twice";
+        ctx.assert_formula(nm.mk_node(
+            Kind::NOT, {nm.mk_node(Kind::EQUAL, {x, nm.mk_value(v)})}));
+      }
+      EXPECT_EQ(got, want) << op.name << " " << rm << " (2," << s << ") c " << c
+                           << " d " << d;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats,
+                         TwoBitExponentConversionTest,
+                         ::testing::Values(2, 3, 4, 5),
+                         [](const auto &info) {
+                           return "s" + std::to_string(info.param);
+                         });
 
 }  // namespace vexa::fp
