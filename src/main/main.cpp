@@ -76,21 +76,10 @@ std::string without_frame(const std::string &msg) {
 const std::set<std::string> &options_without_effect() {
   static const std::set<std::string> names = {
       "nthreads",
-      "interpolants-algo",
-      "interpolants-lift",
-      "interpolants-subst",
-      "interpolants-simp",
-      "interpolants-stats",
-      "interpolants-print-stats",
       "dbg-rw-node-thresh",
       "dbg-pp-node-thresh",
   };
   return names;
-}
-
-/** Options that are refused when a check runs: interpolants are not built. */
-bool is_refused(const std::string &name) {
-  return name == "produce-interpolants" || name == "check-interpolant";
 }
 
 /** Modes that the solver refuses: SAT solvers not built. */
@@ -131,27 +120,23 @@ void print_help(const orvane::Options &options) {
       out << "-" << info.shrt << ", ";
     }
     out << "--" << info.lng;
-    std::string refused = is_refused(info.lng)
-                              ? " (not supported yet: interpolants are refused)"
-                              : "";
     switch (info.kind) {
       case orvane::OptionInfo::Kind::BOOL: {
         auto v = info.value<orvane::OptionInfo::Bool>();
         out << ", --no-" << info.lng << "\n      " << info.description
-            << refused << " [default: " << (v.dflt ? "true" : "false") << "]\n";
+            << " [default: " << (v.dflt ? "true" : "false") << "]\n";
         break;
       }
       case orvane::OptionInfo::Kind::NUMERIC: {
         auto v = info.value<orvane::OptionInfo::Numeric>();
-        out << " <n>\n      " << info.description << refused
-            << " [default: " << v.dflt << ", range " << v.min << " to " << v.max
-            << "]\n";
+        out << " <n>\n      " << info.description << " [default: " << v.dflt
+            << ", range " << v.min << " to " << v.max << "]\n";
         break;
       }
       case orvane::OptionInfo::Kind::MODE: {
         auto v = info.value<orvane::OptionInfo::Mode>();
-        out << " <mode>\n      " << info.description << refused
-            << " [default: " << v.dflt << ", modes:";
+        out << " <mode>\n      " << info.description << " [default: " << v.dflt
+            << ", modes:";
         std::string not_built;
         for (const std::string &m : v.modes) {
           if (is_refused_mode(info.lng, m)) {
@@ -168,7 +153,7 @@ void print_help(const orvane::Options &options) {
       }
       case orvane::OptionInfo::Kind::STRING: {
         auto v = info.value<orvane::OptionInfo::String>();
-        out << " <text>\n      " << info.description << refused;
+        out << " <text>\n      " << info.description;
         if (!v.dflt.empty()) {
           out << " [default: " << v.dflt << "]";
         }
