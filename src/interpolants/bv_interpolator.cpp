@@ -324,13 +324,28 @@ void BvInterpolator::label_lemma(VariableLabels &var_labels,
 
   VariableKind side = var_labels.at(abs_id(bits[0]));
 
-  term_walk(
-      {lemma}, [](const Node &, std::vector<Node> &) {},
-      [&](const Node &cur, std::vector<Node> &stack) {
-        stack.pop_back();
-        if (!term_labels.count(cur))
-          term_labels.emplace(cur, label_by_children(term_labels, cur));
-      });
+  // Below a labelled term every term has a label already: lemmas share
+  // their subterms with the assertions and with each other.
+  std::vector<Node> terms{lemma};
+  std::unordered_map<Node, bool> entered;
+  while (!terms.empty()) {
+    Node cur = terms.back();
+    auto it = entered.find(cur);
+    if (it == entered.end()) {
+      if (term_labels.count(cur)) {
+        terms.pop_back();
+        continue;
+      }
+      entered.emplace(cur, true);
+      terms.insert(terms.end(), cur.begin(), cur.end());
+      continue;
+    }
+    terms.pop_back();
+    if (it->second) {
+      it->second = false;
+      term_labels.emplace(cur, label_by_children(term_labels, cur));
+    }
+  }
 
   ClauseKind kind = side == VariableKind::B ? ClauseKind::B : ClauseKind::A;
   if (d_logger.is_log_enabled(2)) {
