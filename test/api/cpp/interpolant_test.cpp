@@ -175,6 +175,12 @@ TEST_F(InterpolantTest, SequencesAreInductive) {
           {links[0], links[5]}, {links[1], links[7]}, {links[2]}, {links[3]}};
       std::vector<Term> itps = s.get_interpolants(parts);
       ASSERT_EQ(itps.size(), parts.size());
+      if (subst) {
+        // Both roads took part in this sequence.
+        auto stats = s.statistics();
+        EXPECT_NE(stats["interpolator::interpolant_substA"], "0");
+        EXPECT_NE(stats["interpolator::interpolant_bitlevel"], "0");
+      }
       std::vector<Term> a;
       for (size_t i = 0; i < parts.size(); ++i) {
         a.insert(a.end(), parts[i].begin(), parts[i].end());
@@ -278,12 +284,15 @@ TEST_F(InterpolantTest, ArraysFunctionsAndWideMultiplication) {
     ASSERT_EQ(s.check_sat(), Result::UNSAT);
     Term itp;
     std::string err = error_of([&]() { itp = s.get_interpolant({a0, a1}); });
-    if (err != "<no exception>") {
-      // Refusing is allowed; a wrong interpolant is not.
-      EXPECT_NE(err.find("not supported"), std::string::npos) << err;
-      continue;
-    }
+    ASSERT_EQ(err, "<no exception>");
     expect_interpolant({a0, a1}, {b0}, itp);
+    // And as a sequence that cuts between the two A formulas.
+    std::vector<Term> itps;
+    err = error_of([&]() { itps = s.get_interpolants({{a1}, {a0}}); });
+    ASSERT_EQ(err, "<no exception>");
+    expect_interpolant({a1}, {a0, b0}, itps[0]);
+    expect_interpolant({a0, a1}, {b0}, itps[1]);
+    expect_inductive(itps[0], {a0}, itps[1]);
   }
 }
 
