@@ -260,6 +260,13 @@ void ProofReplay::delete_clause(const std::vector<int32_t> &clause) {
     c.deleted = true;
     if (d_tracer)
       d_tracer->delete_clause(id, c.redundant, clause);
+    bool needed = id == d_root_conflict;
+    for (int32_t l : c.lits)
+      needed = needed || d_reasons[var(l)] == id;
+    if (!needed) {
+      std::vector<int32_t>().swap(c.lits);
+      std::vector<int32_t>().swap(c.given);
+    }
     return;
   }
 }
