@@ -334,8 +334,9 @@ class InterpolantPostTest : public SolverFixture {
                          : node::utils::mk_nary(d_nm, Kind::BV_AND, terms);
   }
 
-  uint64_t stat(const std::string &name) {
-    std::string v = d_ctx->env().statistics().get()["interpolator::" + name];
+  uint64_t stat(const std::string &name) { return stat(*d_ctx, name); }
+  static uint64_t stat(SolvingContext &ctx, const std::string &name) {
+    std::string v = ctx.env().statistics().get()["interpolator::" + name];
     return v.empty() ? 0 : std::stoull(v);
   }
 
@@ -561,6 +562,60 @@ TEST_F(InterpolantPostTest, LowerKeepsOneBitLeaves) {
     Node post = itp.post_process_bit_level(t);
     EXPECT_EQ(sort_error(post), "");
     EXPECT_EQ(reference({mk(Kind::NOT, {eq(post, t)})}), Result::UNSAT);
+  }
+}
+
+/** The same leaves on the whole road: interpolants over one-bit selects and
+ * applications, post-processed, pass the self-check. */
+TEST_F(InterpolantPostTest, OneBitLeavesThroughTheQuery) {
+  Type bv1 = d_nm.mk_bv_type(1), bv4 = d_nm.mk_bv_type(4);
+  Node arr = d_nm.mk_const(d_nm.mk_array_type(bv4, bv1), "arr");
+  Node f = d_nm.mk_const(d_nm.mk_fun_type({bv4, bv1}), "f");
+  Node i = cst(4, "i"), j = cst(4, "j");
+  Node sel = mk(Kind::SELECT, {arr, i}), app = mk(Kind::APPLY, {f, i});
+  // A: arr[i] = p, f(i) = q, p and not q (p, q local); B: arr[i] = f(i) or
+  // arr[i] = 0 over the shared arr, f and i, and j local.
+  std::vector<Node> as = {eq(sel, d_p), eq(app, d_q), eq(d_p, d_one),
+                          eq(d_q, d_zero)};
+  std::vector<Node> bs = {
+      mk(Kind::OR, {eq(sel, app), eq(mk(Kind::SELECT, {arr, i}), d_zero)}),
+      mk(Kind::BV_ULT, {j, i})};
+  for (bool lift : {true, false}) {
+    for (bool pudlak : {false, true}) {
+      SCOPED_TRACE(std::string(lift ? "lift" : "no lift") +
+                   (pudlak ? ", pudlak" : ", mcmillan"));
+      option::Options opts;
+      opts.produce_interpolants.set(true, true);
+      opts.check_interpolant.set(true, true);
+      opts.interpolants_simp.set(true, true);
+      opts.interpolants_lift.set(lift, true);
+      opts.interpolants_algo.set(pudlak ? option::InterpolantsAlgo::PUDLAK
+                                        : option::InterpolantsAlgo::MCMILLAN,
+                                 true);
+      auto ctx = mk_context(opts);
+      for (const Node &t : as) {
+        ctx->assert_formula(t);
+      }
+      for (const Node &t : bs) {
+        ctx->assert_formula(t);
+      }
+      ASSERT_EQ(ctx->solve(), Result::UNSAT);
+      Node res;
+      try {
+        res = ctx->get_interpolant({as.begin(), as.end()});
+      } catch (const Error &e) {
+        FAIL() << e.what();
+      } catch (const Unsupported &e) {
+        FAIL() << e.what();
+      }
+      ASSERT_TRUE(res.type().is_bool());
+      // From the refutation, so post-processed.
+      EXPECT_EQ(stat(*ctx, "interpolant_bitlevel"), 1u);
+      EXPECT_EQ(sort_error(res), "");
+      for (const Node &c : consts_of({res})) {
+        EXPECT_TRUE(c == arr || c == f || c == i) << c;
+      }
+    }
   }
 }
 
