@@ -690,11 +690,13 @@ TEST(InterpolantPostQueries, RandomPartitionsLiftSimp) {
     options.check_interpolant.set(true, true);
     options.interpolants_lift.set(config.lift, true);
     options.interpolants_simp.set(config.simp, true);
+    // The size measures bit-blast every intermediate form on their own.
+    options.interpolants_stats.set(config.simp, true);
     options.interpolants_algo.set(config.pudlak
                                       ? option::InterpolantsAlgo::PUDLAK
                                       : option::InterpolantsAlgo::MCMILLAN,
                                   true);
-    for (uint32_t round = 0; round < 15; ++round) {
+    for (uint32_t round = 0; round < 20; ++round) {
       std::vector<Node> formulas;
       {
         SolvingContext ref(nm, plain, factory, "ref");
