@@ -184,10 +184,7 @@ class Formula {
 
 }  // namespace
 
-// Disabled until the engine's initial assignment evaluates an operand shared
-// with an ancestor before its other parents: it now evaluates such a parent
-// from the operand's stale value and then answers sat with false roots.
-TEST(LsStructuralNodesSearch, DISABLED_PlantedSolutions) {
+TEST(LsStructuralNodesSearch, PlantedSolutions) {
   RNG rng(42);
   uint64_t solved = 0, total = 0;
   for (uint64_t w : {4, 8, 16, 70}) {
