@@ -143,11 +143,9 @@ Node Interpolator::lower_bv1(const Node &term) {
               {nm.mk_node(Kind::BV_XOR, {children[0], children[1]})});
           break;
         case Kind::ITE:
-          if (children[1].is_value() && children[2].is_value() &&
-              children[1] == one && children[2] == zero) {
+          if (children[1] == one && children[2] == zero) {
             res = children[0];
-          } else if (children[1].is_value() && children[2].is_value() &&
-                     children[1] == zero && children[2] == one) {
+          } else if (children[1] == zero && children[2] == one) {
             res = nm.mk_node(Kind::BV_NOT, {children[0]});
           } else {
             res = nm.mk_node(Kind::ITE,
@@ -170,8 +168,7 @@ Node Interpolator::lower_bv1(const Node &term) {
             res = nm.mk_node(k, children, cur.indices());
           }
       }
-      // The map may have grown since `it` was taken.
-      map[cur] = rw.rewrite(res);
+      it->second = rw.rewrite(res);
     }
     visit.pop_back();
   }
@@ -237,7 +234,7 @@ Node Interpolator::lift_bv1_bool(const Node &term) {
           res = nm.mk_node(Kind::XOR, {children[0], children[1]});
           break;
       }
-      map[cur] = res;
+      it->second = res;
     }
     visit.pop_back();
   }
