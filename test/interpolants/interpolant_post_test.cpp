@@ -630,6 +630,12 @@ TEST_F(InterpolantPostTest, SimplifyRebuildsWhatPreprocessingTook) {
   }
   Node taut = mk(Kind::OR, {d_b, mk(Kind::NOT, {d_b})});
   EXPECT_EQ(itp.simplify(taut), tru());
+  // The constant interpolants come back as they are.
+  EXPECT_EQ(itp.post_process_bit_level(tru()), tru());
+  EXPECT_EQ(itp.post_process_bit_level(fls()), fls());
+  EXPECT_EQ(
+      itp.post_process_bit_level(mk(Kind::AND, {d_b, mk(Kind::NOT, {d_b})})),
+      fls());
 }
 
 TEST_F(InterpolantPostTest, SizeStatisticsOfTheLastInterpolant) {
