@@ -260,6 +260,39 @@ TEST_F(TestPropContext, terminator_stops_search) {
   EXPECT_GE(term.polls(), 2000u);
 }
 
+// "preprop" answers from bit-blasting when local search reaches its limit,
+// and from local search again in a later check that it solves; values come
+// from the engine that answered.
+TEST_F(TestPropContext, preprop_falls_back_to_bitblasting) {
+  option::Options opts = prop_options("preprop");
+  opts.set(option::Option::PROP_NPROPS, uint64_t{1}, true);
+  auto ctx = mk_context(opts);
+  const bv::BvSolver &front = ctx->solver_engine().bv_solver();
+  Node z = cst(8, "z");
+  ctx->assert_formula(mk(Kind::BV_ULT, {z, bv(8, 3)}));
+  ASSERT_EQ(ctx->solve(), Result::SAT);
+  EXPECT_EQ(front.cur_solver(), option::BvSolver::PROP);
+  EXPECT_LT(bv_value(*ctx, z), 3u);
+
+  ctx->push();
+  Node x = cst(8, "x");
+  Node y = cst(8, "y");
+  ctx->assert_formula(eq(mk(Kind::BV_MUL, {x, y}), bv(8, 35)));
+  ctx->assert_formula(mk(Kind::BV_ULT, {bv(8, 1), x}));
+  ctx->assert_formula(mk(Kind::BV_ULT, {bv(8, 1), y}));
+  ASSERT_EQ(ctx->solve(), Result::SAT);
+  EXPECT_EQ(front.cur_solver(), option::BvSolver::BITBLAST);
+  uint64_t vx = bv_value(*ctx, x), vy = bv_value(*ctx, y);
+  EXPECT_EQ(vx * vy % 256, 35u);
+  EXPECT_GT(vx, 1u);
+  EXPECT_GT(vy, 1u);
+  ctx->pop();
+
+  ASSERT_EQ(ctx->solve(), Result::SAT);
+  EXPECT_EQ(front.cur_solver(), option::BvSolver::PROP);
+  EXPECT_LT(bv_value(*ctx, z), 3u);
+}
+
 // An assertion whose bits are constant false is unsat for local search; the
 // core is that assertion.
 TEST_F(TestPropContext, constant_false_assertion_is_the_core) {
