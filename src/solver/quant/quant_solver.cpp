@@ -80,6 +80,7 @@ QuantSolver::QuantSolver(Env &env, SolverState &state)
       d_ground_term_list(state.backtrack_mgr()),
       d_skolemization_lemmas(state.backtrack_mgr()),
       d_lemma_cache(state.backtrack_mgr()),
+      d_symbolic_instances(state.backtrack_mgr()),
       d_stats(env.statistics()) {}
 
 QuantSolver::~QuantSolver() {}
@@ -373,8 +374,13 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
   util::Timer timer(d_stats.time_mbqi);
   NodeManager &nm = d_env.nm();
 
-  // One context serves every check: the constant values of the last check
-  // are dropped with their level, what the context learned stays.
+  // One context serves every check. The constants' values of this check
+  // are put into the queries instead of being asserted as equalities: the
+  // context then simplifies the query by the values at any level (as it
+  // would substitute equalities only at its base level), and what it
+  // learned over the instantiation constants stays for the next check.
+  // Constants whose values are not plain values (arrays, functions) are
+  // fixed by equalities one level above the base, dropped with the check.
   SolvingContext &ctx = mbqi_context();
   if (d_mbqi_level_open) {
     ctx.pop();
@@ -382,12 +388,18 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
   }
   ctx.push();
   d_mbqi_level_open = true;
-  std::unordered_set<Node> fixed;
+  std::unordered_map<Node, Node> fixed;
   for (size_t i = 0; i < d_consts.size(); ++i) {
     Node c = d_consts[i];
-    if (fixed.insert(c).second) {
-      ctx.assert_formula(
-          nm.mk_node(Kind::EQUAL, {c, d_solver_state.value(c)}));
+    if (fixed.find(c) != fixed.end()) {
+      continue;
+    }
+    Node v = d_solver_state.value(c);
+    if (v.is_value()) {
+      fixed.emplace(c, v);
+    } else {
+      fixed.emplace(c, c);
+      ctx.assert_formula(nm.mk_node(Kind::EQUAL, {c, v}));
     }
   }
 
@@ -397,7 +409,7 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
   for (const Node &q : active) {
     ++d_stats.mbqi_checks;
     ctx.push();
-    const Node &query = mbqi_inst(q);
+    Node query = substitute(mbqi_inst(q), fixed);
     ctx.assert_formula(query);
     if (d_logger.is_log_enabled(2)) {
       d_logger.log(2).stream() << "mbqi check: " << query;
@@ -467,7 +479,12 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
     d_used_term_ids.clear();
     std::vector<Node> lemmas;
     for (const Node &q : violated) {
-      lemmas.push_back(mbqi_lemma(q, ce_values, groups, false));
+      Node inst = mbqi_lemma(q, ce_values, groups, true);
+      if (pass == 0 && !d_symbolic_instances.insert(inst).second) {
+        lemmas.push_back(inst);
+      } else {
+        lemmas.push_back(mbqi_lemma(q, ce_values, groups, false));
+      }
     }
     bool repeated = !seen.insert(lemmas).second;
     if (!repeated) {

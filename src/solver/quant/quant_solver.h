@@ -132,6 +132,13 @@ class QuantSolver : public Solver {
   bool d_mbqi_level_open = false;
   std::unordered_map<Node, Node> d_mbqi_queries;
   backtrack::unordered_set<Node> d_lemma_cache;
+  /**
+   * The instances over counterexample values whose values were already
+   * replaced by ground terms once: when such a counterexample comes back,
+   * its values themselves are instantiated, so that over finite sorts the
+   * choice of ever new ground terms cannot go on forever.
+   */
+  backtrack::unordered_set<Node> d_symbolic_instances;
   bool d_lemma_sent = false;
   Statistics d_stats;
 };

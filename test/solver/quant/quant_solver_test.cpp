@@ -49,7 +49,7 @@ std::vector<std::string> run_cvc5(const std::string &script) {
     std::ofstream out(name);
     out << script;
   }
-  std::string cmd = std::string(s_cvc5) + " --lang smt2 --incremental " + name + " 2>&1";
+  std::string cmd = std::string(s_cvc5) + " --lang smt2 --tlimit-per=5000 " + name + " 2>&1";
   std::vector<std::string> lines;
   if (FILE *pipe = popen(cmd.c_str(), "r")) {
     std::array<char, 4096> buf;
@@ -249,7 +249,7 @@ TEST(QuantSolverContextTest, duplicate_instantiations_end_under_a_time_limit) {
 // cvc5's definite answers must agree. All checks run in one context under
 // push and pop.
 TEST(QuantSolverDifferentialTest, random_quantified_bv) {
-  constexpr uint32_t num_formulas = 240;
+  constexpr uint32_t num_formulas = 600;
   NodeManager nm;
   RandomQuantBvFormula gen(nm, 20261227);
   std::vector<Node> formulas;
@@ -265,13 +265,17 @@ TEST(QuantSolverDifferentialTest, random_quantified_bv) {
     prelude += "(declare-const " + smt2(c) + " (_ BitVec " +
                std::to_string(c.type().bv_size()) + "))\n";
   }
-  std::string script = prelude;
+  // A reset per formula: under push and pop the oracles fall back to
+  // incremental procedures that are far slower on quantifiers.
+  std::string script, z3_script;
   for (const std::string &f : printed) {
-    script += "(push 1)\n(assert " + f + ")\n(check-sat)\n(pop 1)\n";
+    std::string query = "(assert " + f + ")\n(check-sat)\n(reset)\n";
+    script += prelude + query;
+    z3_script += "(set-option :timeout 5000)\n" + prelude + query;
   }
   std::vector<std::string> z3;
   if (Z3Oracle::available()) {
-    z3 = Z3Oracle::run("(set-option :timeout 5000)\n" + script);
+    z3 = Z3Oracle::run(z3_script);
     ASSERT_EQ(z3.size(), formulas.size()) << (z3.empty() ? "" : z3[0]);
   } else {
     std::cout << "z3 not installed: no comparison with z3\n";
