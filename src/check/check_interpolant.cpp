@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "check/parent_terminator.h"
+#include "interpolants/tracer.h"
 #include "node/node_manager.h"
 #include "option/options.h"
 #include "solver/result_str.h"
@@ -18,19 +19,8 @@ using node::Kind;
 
 namespace {
 
-/** Where a constant occurs. */
-enum class Label { A, B, GLOBAL };
-
-const char *label_str(Label label) {
-  switch (label) {
-    case Label::A:
-      return "A";
-    case Label::B:
-      return "B";
-    default:
-      return "GLOBAL";
-  }
-}
+/** Where a constant occurs: in A only, in B only, or in both. */
+using Label = sat::interpolants::VariableKind;
 
 /**
  * Calls `visit` for every node below the roots, each once, in post-order
@@ -184,8 +174,8 @@ bool CheckInterpolant::check(const std::unordered_set<Node> &a,
       symbols = false;
     } else if (it->second != Label::GLOBAL) {
       if (log) {
-        d_logger.log(1).stream() << "check: '" << n << "': " << std::setw(6)
-                                 << label_str(it->second) << ": ✖";
+        d_logger.log(1).stream()
+            << "check: '" << n << "': " << std::setw(6) << it->second << ": ✖";
       }
       symbols = false;
     } else if (log) {
