@@ -12,6 +12,7 @@
 
 #include "node/node_manager.h"
 #include "option/options.h"
+#include "orvane/terminator.h"
 #include "printer/smt2_printer.h"
 #include "sat/sat_solver_factory.h"
 #include "solver/quant/random_quant_bv_formula.h"
@@ -241,6 +242,40 @@ TEST(QuantSolverContextTest, duplicate_instantiations_end_under_a_time_limit) {
     ctx.assert_formula(nm.mk_node(Kind::FORALL, {x, body}));
     EXPECT_NE(ctx.solve(), orvane::Result::UNSAT);
   }
+}
+
+// The caller's terminator reaches the instantiation context: the only hard
+// work here is the counterexample query (factoring a product of two 32-bit
+// primes), so without the terminator the check would go on for minutes.
+TEST(QuantSolverContextTest, terminator_stops_the_instantiation_check) {
+  class StopAfter : public orvane::Terminator {
+   public:
+    bool terminate() override { return ++d_calls > 200; }
+    uint64_t d_calls = 0;
+  };
+  NodeManager nm;
+  Type bv32 = nm.mk_bv_type(32);
+  Node x = nm.mk_var(bv32, "x");
+  Node y = nm.mk_var(bv32, "y");
+  Node one = nm.mk_value(BitVector::from_ui(32, 1));
+  Node n = nm.mk_value(BitVector::from_ui(64, 0x7f07f33dd5113f65));
+  Node prod = nm.mk_node(Kind::BV_MUL,
+                         {nm.mk_node(Kind::BV_ZERO_EXTEND, {x}, {32}),
+                          nm.mk_node(Kind::BV_ZERO_EXTEND, {y}, {32})});
+  Node body = nm.mk_node(
+      Kind::OR, {nm.mk_node(Kind::EQUAL, {x, one}),
+                 nm.mk_node(Kind::OR, {nm.mk_node(Kind::EQUAL, {y, one}),
+                                       nm.mk_node(Kind::NOT, {nm.mk_node(
+                                           Kind::EQUAL, {prod, n})})})});
+  option::Options options;
+  sat::SatSolverFactory factory(options);
+  SolvingContext ctx(nm, options, factory, "main");
+  StopAfter stop;
+  ctx.configure_terminator(&stop);
+  ctx.assert_formula(nm.mk_node(
+      Kind::FORALL, {x, nm.mk_node(Kind::FORALL, {y, body})}));
+  EXPECT_EQ(ctx.solve(), orvane::Result::UNKNOWN);
+  EXPECT_GT(stop.d_calls, 200u);
 }
 
 // Random quantified formulas at widths 2 and 3 with up to two quantifier
