@@ -157,8 +157,21 @@ TEST(InterpolantQueries, RandomPartitionsAgainstZ3) {
       SCOPED_TRACE(trace);
 
       SolvingContext ctx(nm, options, factory, "main");
-      for (const Node &f : formulas) {
-        ctx.assert_formula(f);
+      if (gen.pick(3) == 0) {
+        // A check on a scope that is gone again: the SAT solver starts
+        // afresh for the query's check.
+        ctx.push();
+        ctx.assert_formula(gen.formula(3));
+        ctx.solve();
+        ctx.pop();
+      }
+      // Some formulas at a deeper scope level.
+      size_t split = gen.pick(2) == 0 ? formulas.size() : formulas.size() / 2;
+      for (size_t i = 0; i < formulas.size(); ++i) {
+        if (i == split) {
+          ctx.push();
+        }
+        ctx.assert_formula(formulas[i]);
       }
       ASSERT_EQ(ctx.solve(), orvane::Result::UNSAT);
       std::vector<Node> interpolants;
