@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ls/bit_vector_node.h"
+#include "node/evaluator.h"
 #include "node/node_manager.h"
 #include "option/options.h"
 #include "printer/smt2_printer.h"
@@ -16,6 +17,7 @@
 #include "solver/solver_fixture.h"
 #include "solver/solver_state.h"
 #include "solver/solving_context.h"
+#include "util/rng.h"
 #include "util/unsupported.h"
 
 namespace vexa::test {
@@ -177,6 +179,120 @@ TEST(TestPropSolver, random_formulas_against_bitblasting) {
   }
   EXPECT_GT(num_sat, num_formulas / 10);
   EXPECT_GT(num_unsat, num_formulas / 20);
+}
+
+// Planted systems over wide bit-vectors (up to 128 bits, where values are no
+// machine words): random terms over every operator local search has a node
+// for, each equated to its value under a random assignment. "prop" never
+// answers unsat, "preprop" answers sat, and the model self-check passes on
+// every sat answer.
+TEST(TestPropSolver, planted_wide_systems) {
+  using node::Kind;
+  NodeManager nm;
+  option::Options options;
+  options.produce_models.set(true, true);
+  options.check_model.set(true, true);
+  sat::SatSolverFactory factory(options);
+  RNG rng(1227);
+  uint32_t num_prop_sat = 0;
+  const uint64_t widths[] = {16, 33, 64, 65, 128};
+  for (uint32_t i = 0; i < 60; ++i) {
+    uint64_t w = widths[i % 5];
+    Type bvt = nm.mk_bv_type(w);
+    std::vector<Node> terms;
+    std::unordered_map<Node, Node> value;
+    for (int k = 0; k < 3; ++k) {
+      Node c = nm.mk_const(bvt, "x" + std::to_string(k));
+      terms.push_back(c);
+      value[c] = nm.mk_value(BitVector(w, rng));
+    }
+    auto pick = [&]() { return terms[rng.pick<uint32_t>() % terms.size()]; };
+    std::vector<Node> assertions;
+    for (int k = 0; k < 4; ++k) {
+      Node a = pick(), b = pick(), t;
+      switch (rng.pick<uint32_t>() % 10) {
+        case 0: t = nm.mk_node(Kind::BV_ADD, {a, b}); break;
+        case 1: t = nm.mk_node(Kind::BV_MUL, {a, b}); break;
+        case 2: t = nm.mk_node(Kind::BV_UDIV, {a, b}); break;
+        case 3: t = nm.mk_node(Kind::BV_UREM, {a, b}); break;
+        case 4: t = nm.mk_node(Kind::BV_AND, {a, b}); break;
+        case 5: t = nm.mk_node(Kind::BV_XOR, {a, nm.mk_node(Kind::BV_NOT, {b})}); break;
+        case 6: {
+          Node amount = nm.mk_value(BitVector::from_ui(w, rng.pick<uint32_t>() % w));
+          Kind k2 = rng.flip_coin() ? Kind::BV_SHL : Kind::BV_ASHR;
+          t = nm.mk_node(k2, {a, nm.mk_node(Kind::BV_AND, {b, amount})});
+          break;
+        }
+        case 7: {
+          uint64_t lo = rng.pick<uint64_t>(0, w - 2);
+          Node e = nm.mk_node(Kind::BV_EXTRACT, {a}, {w - 1, lo});
+          Node f = nm.mk_node(Kind::BV_EXTRACT, {b}, {lo, 0});
+          t = nm.mk_node(Kind::BV_CONCAT, {f, e});
+          t = nm.mk_node(Kind::BV_EXTRACT, {t}, {w - 1, 0});
+          break;
+        }
+        case 8: {
+          Node cond = nm.mk_node(rng.flip_coin() ? Kind::BV_ULT : Kind::BV_SLT,
+                                 {a, b});
+          t = nm.mk_node(Kind::ITE, {cond, a, nm.mk_node(Kind::BV_ADD, {a, b})});
+          break;
+        }
+        default: t = nm.mk_node(Kind::BV_SHR, {a, b}); break;
+      }
+      // Its value, bottom-up over the planted values.
+      std::vector<Node> visit{t};
+      while (!visit.empty()) {
+        Node cur = visit.back();
+        if (value.count(cur) > 0) {
+          visit.pop_back();
+          continue;
+        }
+        if (cur.is_value()) {
+          value[cur] = cur;
+          visit.pop_back();
+          continue;
+        }
+        bool ready = true;
+        for (const Node &child : cur) {
+          if (value.count(child) == 0) {
+            visit.push_back(child);
+            ready = false;
+          }
+        }
+        if (ready) {
+          std::vector<Node> vals;
+          for (const Node &child : cur) {
+            vals.push_back(value.at(child));
+          }
+          value[cur] = Evaluator::evaluate(nm, cur.kind(), vals, cur.indices());
+          visit.pop_back();
+        }
+      }
+      terms.push_back(t);
+      assertions.push_back(nm.mk_node(Kind::EQUAL, {t, value.at(t)}));
+    }
+    for (const char *mode : {"prop", "preprop"}) {
+      SCOPED_TRACE(std::string(mode) + " width " + std::to_string(w));
+      option::Options opts(options);
+      opts.set("bv-solver", mode, true);
+      set_variant(opts, i);
+      if (std::string(mode) == "prop") {
+        opts.set(option::Option::PROP_NPROPS, uint64_t{20000}, true);
+      }
+      SolvingContext ctx(nm, opts, factory, "main");
+      for (const Node &a : assertions) {
+        ctx.assert_formula(a);
+      }
+      orvane::Result res = ctx.solve();  // the model self-check runs on sat
+      if (std::string(mode) == "preprop") {
+        ASSERT_EQ(res, orvane::Result::SAT);
+      } else {
+        ASSERT_NE(res, orvane::Result::UNSAT);
+        num_prop_sat += res == orvane::Result::SAT;
+      }
+    }
+  }
+  EXPECT_GT(num_prop_sat, 30u);
 }
 
 /* --- Scopes, limits, termination ------------------------------------------ */
