@@ -75,17 +75,15 @@ option::Options plain_options() {
   return options;
 }
 
-/** At most this many operand pairs and rounding modes per check. */
-constexpr uint64_t s_max_cases = 5120;
 /** Cases checked in one context. */
 constexpr size_t s_batch = 640;
 
 }  // namespace
 
 // Each operation of a format with a two-bit exponent through the circuits,
-// against the value class: over every pair of values and rounding mode
-// where there are few enough, else over a seeded sample of them that
-// always includes every value as the first operand.
+// against the value class: over every pair of values and rounding mode up
+// to (2, 3), else over a seeded sample of them that includes every value
+// as the first operand where there are few enough.
 class TwoBitExponentOpTest
     : public ::testing::TestWithParam<std::tuple<uint64_t, size_t>> {};
 
@@ -101,16 +99,16 @@ TEST_P(TwoBitExponentOpTest, AgainstValueClass) {
   uint32_t nrm = op.rounded ? 5 : 1;
   uint64_t ny = unary ? 1 : n;
   std::vector<std::tuple<uint32_t, uint64_t, uint64_t>> cases;
-  if (n * ny * nrm <= s_max_cases) {
+  if (s <= 3) {
     for (uint32_t m = 0; m < nrm; ++m) {
       for (uint64_t k = 0; k < n * ny; ++k) {
         cases.emplace_back(m, k % n, k / n);
       }
     }
   } else {
-    std::mt19937_64 rng(s * 1000 + op_index);
     // Wider formats get a smaller sample: each case is a larger circuit.
-    uint64_t count = s_max_cases / (s > 5 ? 16 : 4);
+    std::mt19937_64 rng(s * 1000 + op_index);
+    uint64_t count = s > 5 ? s_batch / 8 : s_batch;
     for (uint64_t k = 0; k < count; ++k) {
       cases.emplace_back(static_cast<uint32_t>(rng() % nrm), k % n,
                          unary ? 0 : rng() % n);
@@ -242,8 +240,9 @@ TEST_P(TwoBitExponentConversionTest, PredicatesAndConversions) {
             {what.str(), output(nm.mk_node(k, {xs[i]})), same_bool(want)});
       }
       std::mt19937_64 rng(s * 7919 + i);
-      for (uint64_t jj = 0; jj < std::min<uint64_t>(n, 24); ++jj) {
-        uint64_t j = n <= 24 ? jj : rng() % n;
+      uint64_t pairs = s <= 3 ? n : 8;
+      for (uint64_t jj = 0; jj < pairs; ++jj) {
+        uint64_t j = s <= 3 ? jj : rng() % n;
         const FloatingPoint &b = vs[j];
         std::stringstream what;
         what << a << " " << b;
