@@ -51,41 +51,60 @@ void ProofReplay::backtrack(size_t trail_size) {
 uint64_t ProofReplay::propagate() {
   while (d_qhead < d_trail.size()) {
     int32_t falsified = -d_trail[d_qhead++];
-    std::vector<uint64_t> &ws = d_watches[lit_index(falsified)];
-    size_t j = 0;
-    for (size_t i = 0; i < ws.size(); ++i) {
-      uint64_t id = ws[i];
-      Clause &c = d_clauses[id];
-      if (c.deleted)
+    std::vector<Watch> &ws = d_watches[lit_index(falsified)];
+    size_t i = 0, j = 0, n = ws.size();
+    uint64_t conflict = 0;
+    for (; i < n; ++i) {
+      Watch w = ws[i];
+      if (d_deleted[w.id])
         continue;
-      std::vector<int32_t> &lits = c.lits;
+      int8_t bv = value(w.blocker);
+      if (bv > 0) {
+        ws[j++] = w;
+        continue;
+      }
+      if (w.binary) {
+        ws[j++] = w;
+        if (bv < 0) {
+          conflict = w.id;
+          ++i;
+          break;
+        }
+        assign(w.blocker, w.id);
+        continue;
+      }
+      std::vector<int32_t> &lits = d_clauses[w.id].lits;
       if (lits[0] == falsified)
         std::swap(lits[0], lits[1]);
-      if (value(lits[0]) > 0) {
-        ws[j++] = id;
+      int8_t v0 = value(lits[0]);
+      if (v0 > 0) {
+        ws[j++] = {w.id, lits[0], false};
         continue;
       }
       bool moved = false;
-      for (size_t k = 2; k < lits.size(); ++k) {
+      for (size_t k = 2, size = lits.size(); k < size; ++k) {
         if (value(lits[k]) >= 0) {
           std::swap(lits[1], lits[k]);
-          d_watches[lit_index(lits[1])].push_back(id);
+          d_watches[lit_index(lits[1])].push_back({w.id, lits[0], false});
           moved = true;
           break;
         }
       }
       if (moved)
         continue;
-      ws[j++] = id;
-      if (value(lits[0]) < 0) {
-        for (++i; i < ws.size(); ++i)
-          ws[j++] = ws[i];
-        ws.resize(j);
-        return id;
+      ws[j++] = {w.id, lits[0], false};
+      if (v0 < 0) {
+        conflict = w.id;
+        ++i;
+        break;
       }
-      assign(lits[0], id);
+      assign(lits[0], w.id);
     }
+    for (; i < n; ++i)
+      ws[j++] = ws[i];
     ws.resize(j);
+    if (conflict != 0)
+      return conflict;
   }
   return 0;
 }
@@ -109,8 +128,9 @@ void ProofReplay::attach(uint64_t id) {
     assign(lits[0], id);
     d_root_conflict = propagate();
   } else {
-    d_watches[lit_index(lits[0])].push_back(id);
-    d_watches[lit_index(lits[1])].push_back(id);
+    bool binary = lits.size() == 2;
+    d_watches[lit_index(lits[0])].push_back({id, lits[1], binary});
+    d_watches[lit_index(lits[1])].push_back({id, lits[0], binary});
   }
 }
 
@@ -118,6 +138,7 @@ uint64_t ProofReplay::new_clause(const std::vector<int32_t> &lits,
                                  bool redundant) {
   uint64_t id = d_clauses.size();
   d_clauses.emplace_back();
+  d_deleted.push_back(0);
   Clause &c = d_clauses.back();
   c.redundant = redundant;
   c.lits = lits;
@@ -258,6 +279,7 @@ void ProofReplay::delete_clause(const std::vector<int32_t> &clause) {
       d_live.erase(it);
     // Watch lists drop it lazily; as a reason it stays.
     c.deleted = true;
+    d_deleted[id] = 1;
     if (d_tracer)
       d_tracer->delete_clause(id, c.redundant, clause);
     bool needed = id == d_root_conflict;
@@ -395,6 +417,7 @@ void ProofReplay::conclude_unsat() {
   uint64_t id = d_clauses.size();
   // Recorded only for its id: it depends on the assumptions.
   d_clauses.emplace_back();
+  d_deleted.push_back(1);
   d_clauses.back().deleted = true;
   d_clauses.back().redundant = true;
   if (d_tracer) {

@@ -111,6 +111,8 @@ class ProofReplay {
   ProofTracer *d_tracer;
   /** Indexed by id; entry 0 is unused. */
   std::vector<Clause> d_clauses{Clause()};
+  /** Per id: whether the clause takes no part in propagation. */
+  std::vector<uint8_t> d_deleted{1};
   /** Live clause ids by the hash of their literal multiset. */
   std::unordered_map<uint64_t, std::vector<uint64_t>> d_live;
 
@@ -122,7 +124,14 @@ class ProofReplay {
   std::vector<uint64_t> d_seen{0};
   uint64_t d_keep_stamp = 0;
   uint64_t d_seen_stamp = 0;
-  std::vector<std::vector<uint64_t>> d_watches{{}, {}};
+  /** A watched clause with a literal of it that, when true, spares a visit
+   * (the other literal of a binary clause). */
+  struct Watch {
+    uint64_t id;
+    int32_t blocker;
+    bool binary;
+  };
+  std::vector<std::vector<Watch>> d_watches{{}, {}};
   std::vector<int32_t> d_trail;
   size_t d_qhead = 0;
 
