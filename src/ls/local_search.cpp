@@ -169,8 +169,7 @@ void LocalSearch<VALUE>::update_unsat_roots(Node<VALUE> *root) {
 }
 
 template <class VALUE>
-void LocalSearch<VALUE>::add_ineq_root(const Node<VALUE> *node,
-                                       bool polarity) {
+void LocalSearch<VALUE>::add_ineq_root(const Node<VALUE> *node, bool polarity) {
   auto [it, inserted] = d_ineq_roots.emplace(node, IneqRoot{polarity, 1});
   if (!inserted) {
     ++it->second.count;
@@ -432,8 +431,8 @@ LocalSearchMove<VALUE> LocalSearch<VALUE>::select_move(Node<VALUE> *root,
     if (log) {
       d_logger.log(1);
       d_logger.log(1).stream() << " ** propagate:";
-      d_logger.log(1).stream() << "    * node: " << cur->str()
-                               << (cur->is_root() ? " (root)" : "");
+      d_logger.log(1).stream()
+          << "    * node: " << cur->str() << (cur->is_root() ? " (root)" : "");
     }
 
     if (cur->arity() == 0) {
@@ -462,9 +461,7 @@ LocalSearchMove<VALUE> LocalSearch<VALUE>::select_move(Node<VALUE> *root,
     }
 
     auto [pos_x, forced, ess_computed] =
-        cur->select_path(target,
-                         ess_inputs,
-                         d_active_path_sel_essential,
+        cur->select_path(target, ess_inputs, d_active_path_sel_essential,
                          d_active_prob_pick_ess_input);
 
     if (log) {

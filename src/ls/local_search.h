@@ -92,9 +92,15 @@ class LocalSearch {
   void set_max_nupdates(uint64_t max) { d_max_nupdates = max; }
   void set_path_sel_essential(bool value) { d_path_sel_essential = value; }
   void set_use_ineq_bounds(bool value) { d_use_ineq_bounds = value; }
-  void set_use_opt_lt_concat_sext(bool value) { d_use_opt_lt_concat_sext = value; }
-  void set_prob_pick_inv_value(uint32_t value) { d_prob_pick_inv_value = value; }
-  void set_prob_pick_ess_input(uint32_t value) { d_prob_pick_ess_input = value; }
+  void set_use_opt_lt_concat_sext(bool value) {
+    d_use_opt_lt_concat_sext = value;
+  }
+  void set_prob_pick_inv_value(uint32_t value) {
+    d_prob_pick_inv_value = value;
+  }
+  void set_prob_pick_ess_input(uint32_t value) {
+    d_prob_pick_ess_input = value;
+  }
   bool path_sel_essential() const { return d_path_sel_essential; }
   uint32_t prob_pick_ess_input() const { return d_prob_pick_ess_input; }
 

@@ -108,8 +108,8 @@ std::unique_ptr<BitVectorNode> LocalSearchBV::_mk_node(
     case NodeKind::EQ:
       return std::make_unique<BitVectorEq>(rng, domain, child(0), child(1));
     case NodeKind::ITE:
-      return std::make_unique<BitVectorIte>(
-          rng, domain, child(0), child(1), child(2));
+      return std::make_unique<BitVectorIte>(rng, domain, child(0), child(1),
+                                            child(2));
     case NodeKind::NOT:
     case NodeKind::BV_NOT:
       return std::make_unique<BitVectorNot>(rng, domain, child(0));
@@ -121,28 +121,27 @@ std::unique_ptr<BitVectorNode> LocalSearchBV::_mk_node(
     case NodeKind::BV_ASHR:
       return std::make_unique<BitVectorAshr>(rng, domain, child(0), child(1));
     case NodeKind::BV_CONCAT:
-      return std::make_unique<BitVectorConcat>(
-          rng, domain, child(0), child(1));
+      return std::make_unique<BitVectorConcat>(rng, domain, child(0), child(1));
     case NodeKind::BV_EXTRACT:
-      return std::make_unique<BitVectorExtract>(
-          rng, domain, child(0), indices.at(0), indices.at(1));
+      return std::make_unique<BitVectorExtract>(rng, domain, child(0),
+                                                indices.at(0), indices.at(1));
     case NodeKind::BV_MUL:
       return std::make_unique<BitVectorMul>(rng, domain, child(0), child(1));
     case NodeKind::BV_SEXT:
-      return std::make_unique<BitVectorSignExtend>(
-          rng, domain, child(0), indices.at(0));
+      return std::make_unique<BitVectorSignExtend>(rng, domain, child(0),
+                                                   indices.at(0));
     case NodeKind::BV_SHL:
       return std::make_unique<BitVectorShl>(rng, domain, child(0), child(1));
     case NodeKind::BV_SHR:
       return std::make_unique<BitVectorShr>(rng, domain, child(0), child(1));
     case NodeKind::BV_SLT:
-      return std::make_unique<BitVectorSlt>(
-          rng, domain, child(0), child(1), d_use_opt_lt_concat_sext);
+      return std::make_unique<BitVectorSlt>(rng, domain, child(0), child(1),
+                                            d_use_opt_lt_concat_sext);
     case NodeKind::BV_UDIV:
       return std::make_unique<BitVectorUdiv>(rng, domain, child(0), child(1));
     case NodeKind::BV_ULT:
-      return std::make_unique<BitVectorUlt>(
-          rng, domain, child(0), child(1), d_use_opt_lt_concat_sext);
+      return std::make_unique<BitVectorUlt>(rng, domain, child(0), child(1),
+                                            d_use_opt_lt_concat_sext);
     case NodeKind::BV_UREM:
       return std::make_unique<BitVectorUrem>(rng, domain, child(0), child(1));
     default:

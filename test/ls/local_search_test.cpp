@@ -14,9 +14,9 @@ namespace {
 // Exposes the cone update and the bounds computation.
 class TestLocalSearch : public LocalSearchBV {
  public:
-  using LocalSearchBV::LocalSearchBV;
   using LocalSearchBV::compute_bounds;
   using LocalSearchBV::compute_initial_assignment;
+  using LocalSearchBV::LocalSearchBV;
   using LocalSearchBV::update_cone;
 };
 
@@ -88,8 +88,8 @@ TEST(LocalSearch, OperatorOverValuesIsAValue) {
   // 2 + 3 = 4 never holds: the equality is a constant false.
   LocalSearchBV ls(0, 0);
   ls.init();
-  uint64_t sum = ls.mk_node(
-      NodeKind::BV_ADD, 4, {constant(ls, 4, 2), constant(ls, 4, 3)});
+  uint64_t sum =
+      ls.mk_node(NodeKind::BV_ADD, 4, {constant(ls, 4, 2), constant(ls, 4, 3)});
   uint64_t eq = ls.mk_node(NodeKind::EQ, 1, {sum, constant(ls, 4, 4)});
   ls.register_root(eq, true);
   EXPECT_EQ(ls.move(), LocalSearchBV::UNSAT);
@@ -324,17 +324,23 @@ TEST(LocalSearch, RandomSystemsStayConsistent) {
       for (int i = 0; i < 4; ++i) {
         uint64_t a = rng.pick<uint32_t>() % terms.size();
         uint64_t b = rng.pick<uint32_t>() % terms.size();
-        NodeKind kinds[] = {NodeKind::BV_ADD,
-                            NodeKind::BV_AND,
-                            NodeKind::BV_XOR,
-                            NodeKind::BV_MUL};
+        NodeKind kinds[] = {NodeKind::BV_ADD, NodeKind::BV_AND,
+                            NodeKind::BV_XOR, NodeKind::BV_MUL};
         NodeKind k = kinds[rng.pick<uint32_t>() % 4];
         BitVector v;
         switch (k) {
-          case NodeKind::BV_ADD: v = hidden[a].bvadd(hidden[b]); break;
-          case NodeKind::BV_AND: v = hidden[a].bvand(hidden[b]); break;
-          case NodeKind::BV_XOR: v = hidden[a].bvxor(hidden[b]); break;
-          default: v = hidden[a].bvmul(hidden[b]); break;
+          case NodeKind::BV_ADD:
+            v = hidden[a].bvadd(hidden[b]);
+            break;
+          case NodeKind::BV_AND:
+            v = hidden[a].bvand(hidden[b]);
+            break;
+          case NodeKind::BV_XOR:
+            v = hidden[a].bvxor(hidden[b]);
+            break;
+          default:
+            v = hidden[a].bvmul(hidden[b]);
+            break;
         }
         terms.push_back(ls.mk_node(k, w, {terms[a], terms[b]}));
         hidden.push_back(v);
@@ -351,8 +357,8 @@ TEST(LocalSearch, RandomSystemsStayConsistent) {
           if (hidden[t].is_ones()) {
             continue;
           }
-          uint64_t c1 = ls.mk_node(hidden[t].bvinc(),
-                                   BitVectorDomain(hidden[t].bvinc()));
+          uint64_t c1 =
+              ls.mk_node(hidden[t].bvinc(), BitVectorDomain(hidden[t].bvinc()));
           uint64_t ult = ls.mk_node(NodeKind::BV_ULT, 1, {terms[t], c1});
           ls.register_root(ult, level == 0);
           roots.push_back(ult);

@@ -55,12 +55,23 @@ RandomBvFormula::Model random_model(RandomBvFormula &gen,
 /** The local-search settings the checks cycle through. */
 void set_variant(option::Options &opts, uint32_t i) {
   switch (i % 6) {
-    case 1: opts.set("prop-path-sel", "random", true); break;
-    case 2: opts.prop_const_bits.set(false, true); break;
-    case 3: opts.prop_ineq_bounds.set(false, true); break;
-    case 4: opts.prop_sext.set(false, true); break;
-    case 5: opts.prop_opt_lt_concat_sext.set(true, true); break;
-    default: break;
+    case 1:
+      opts.set("prop-path-sel", "random", true);
+      break;
+    case 2:
+      opts.prop_const_bits.set(false, true);
+      break;
+    case 3:
+      opts.prop_ineq_bounds.set(false, true);
+      break;
+    case 4:
+      opts.prop_sext.set(false, true);
+      break;
+    case 5:
+      opts.prop_opt_lt_concat_sext.set(true, true);
+      break;
+    default:
+      break;
   }
   opts.set(option::Option::SEED, uint64_t{i}, true);
 }
@@ -94,9 +105,9 @@ TEST(TestPropSolver, planted_satisfiable_formulas) {
                           ? f
                           : nm.mk_node(node::Kind::NOT, {f}));
     }
-    Node f = nm.mk_node(node::Kind::AND,
-                        {parts[0], nm.mk_node(node::Kind::AND, {parts[1],
-                                                                parts[2]})});
+    Node f = nm.mk_node(
+        node::Kind::AND,
+        {parts[0], nm.mk_node(node::Kind::AND, {parts[1], parts[2]})});
     ASSERT_EQ(RandomBvFormula::eval(f, planted), 1u);
     SCOPED_TRACE(smt2(f));
     for (const char *mode : {"prop", "preprop"}) {
@@ -211,14 +222,27 @@ TEST(TestPropSolver, planted_wide_systems) {
     for (int k = 0; k < 4; ++k) {
       Node a = pick(), b = pick(), t;
       switch (rng.pick<uint32_t>() % 10) {
-        case 0: t = nm.mk_node(Kind::BV_ADD, {a, b}); break;
-        case 1: t = nm.mk_node(Kind::BV_MUL, {a, b}); break;
-        case 2: t = nm.mk_node(Kind::BV_UDIV, {a, b}); break;
-        case 3: t = nm.mk_node(Kind::BV_UREM, {a, b}); break;
-        case 4: t = nm.mk_node(Kind::BV_AND, {a, b}); break;
-        case 5: t = nm.mk_node(Kind::BV_XOR, {a, nm.mk_node(Kind::BV_NOT, {b})}); break;
+        case 0:
+          t = nm.mk_node(Kind::BV_ADD, {a, b});
+          break;
+        case 1:
+          t = nm.mk_node(Kind::BV_MUL, {a, b});
+          break;
+        case 2:
+          t = nm.mk_node(Kind::BV_UDIV, {a, b});
+          break;
+        case 3:
+          t = nm.mk_node(Kind::BV_UREM, {a, b});
+          break;
+        case 4:
+          t = nm.mk_node(Kind::BV_AND, {a, b});
+          break;
+        case 5:
+          t = nm.mk_node(Kind::BV_XOR, {a, nm.mk_node(Kind::BV_NOT, {b})});
+          break;
         case 6: {
-          Node amount = nm.mk_value(BitVector::from_ui(w, rng.pick<uint32_t>() % w));
+          Node amount =
+              nm.mk_value(BitVector::from_ui(w, rng.pick<uint32_t>() % w));
           Kind k2 = rng.flip_coin() ? Kind::BV_SHL : Kind::BV_ASHR;
           t = nm.mk_node(k2, {a, nm.mk_node(Kind::BV_AND, {b, amount})});
           break;
@@ -232,12 +256,15 @@ TEST(TestPropSolver, planted_wide_systems) {
           break;
         }
         case 8: {
-          Node cond = nm.mk_node(rng.flip_coin() ? Kind::BV_ULT : Kind::BV_SLT,
-                                 {a, b});
-          t = nm.mk_node(Kind::ITE, {cond, a, nm.mk_node(Kind::BV_ADD, {a, b})});
+          Node cond =
+              nm.mk_node(rng.flip_coin() ? Kind::BV_ULT : Kind::BV_SLT, {a, b});
+          t = nm.mk_node(Kind::ITE,
+                         {cond, a, nm.mk_node(Kind::BV_ADD, {a, b})});
           break;
         }
-        default: t = nm.mk_node(Kind::BV_SHR, {a, b}); break;
+        default:
+          t = nm.mk_node(Kind::BV_SHR, {a, b});
+          break;
       }
       // Its value, bottom-up over the planted values.
       std::vector<Node> visit{t};
@@ -436,8 +463,8 @@ class TestPropTranslation : public SolverFixture {
     d_ctx = mk_context(opts);
     d_state = std::make_unique<SolverState>(d_ctx->solver_engine());
     d_bitblaster = std::make_unique<bv::AigBitblaster>();
-    return std::make_unique<bv::BvPropSolver>(
-        d_ctx->env(), *d_state, *d_bitblaster);
+    return std::make_unique<bv::BvPropSolver>(d_ctx->env(), *d_state,
+                                              *d_bitblaster);
   }
   std::unique_ptr<bv::BvPropSolver> mk_solver() { return mk_solver(d_options); }
 
@@ -492,8 +519,7 @@ TEST_F(TestPropTranslation, sign_extension_and_leaves) {
     auto prop = mk_solver(opts);
     Node x = cst(4, "x");
     Node sign = mk(Kind::BV_EXTRACT, {x}, {3, 3});
-    Node high = mk(Kind::ITE,
-                   {eq(sign, bv(1, 1)), bv(3, 7), bv(3, 0)});
+    Node high = mk(Kind::ITE, {eq(sign, bv(1, 1)), bv(3, 7), bv(3, 0)});
     Node ext = mk(Kind::BV_CONCAT, {high, x});
     prop->register_assertion(eq(ext, bv(7, 0x7a)), true, false);
     const ls::LocalSearchBV &ls = prop->engine();

@@ -70,12 +70,10 @@ BvPropSolver::BvPropSolver(Env &env,
       d_stats(env.statistics(), STATS_PREFIX) {
   const option::Options &options = env.options();
   d_ls = std::make_unique<ls::LocalSearchBV>(
-      options.prop_nprops(),
-      options.prop_nupdates(),
+      options.prop_nprops(), options.prop_nupdates(),
       static_cast<uint32_t>(options.seed()),
       static_cast<uint32_t>(options.log_level()),
-      static_cast<uint32_t>(options.verbosity()),
-      STATS_PREFIX,
+      static_cast<uint32_t>(options.verbosity()), STATS_PREFIX,
       &env.statistics());
   d_ls->set_use_ineq_bounds(options.prop_ineq_bounds());
   d_ls->set_use_opt_lt_concat_sext(options.prop_opt_lt_concat_sext());
@@ -238,8 +236,8 @@ uint64_t BvPropSolver::mk_node(const Node &term) {
     case Kind::BV_COMP:
       return binary(NodeKind::EQ);
     case Kind::ITE:
-      return d_ls->mk_node(
-          NodeKind::ITE, domain, {child(0), child(1), child(2)}, {}, symbol);
+      return d_ls->mk_node(NodeKind::ITE, domain,
+                           {child(0), child(1), child(2)}, {}, symbol);
     case Kind::AND:
       return binary(NodeKind::AND);
     case Kind::OR: {
@@ -262,20 +260,14 @@ uint64_t BvPropSolver::mk_node(const Node &term) {
     case Kind::BV_CONCAT: {
       Node x;
       if (d_use_sext && node::utils::is_bv_sext(term, x)) {
-        return d_ls->mk_node(NodeKind::BV_SEXT,
-                             domain,
-                             {d_node_map.at(x)},
-                             {term[0].type().bv_size()},
-                             symbol);
+        return d_ls->mk_node(NodeKind::BV_SEXT, domain, {d_node_map.at(x)},
+                             {term[0].type().bv_size()}, symbol);
       }
       return binary(NodeKind::BV_CONCAT);
     }
     case Kind::BV_EXTRACT:
-      return d_ls->mk_node(NodeKind::BV_EXTRACT,
-                           domain,
-                           {child(0)},
-                           {term.index(0), term.index(1)},
-                           symbol);
+      return d_ls->mk_node(NodeKind::BV_EXTRACT, domain, {child(0)},
+                           {term.index(0), term.index(1)}, symbol);
     case Kind::BV_MUL:
       return binary(NodeKind::BV_MUL);
     case Kind::BV_NOT:
