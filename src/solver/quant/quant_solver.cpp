@@ -374,13 +374,9 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
   util::Timer timer(d_stats.time_mbqi);
   NodeManager &nm = d_env.nm();
 
-  // One context serves every check. The constants' values of this check
-  // are put into the queries instead of being asserted as equalities: the
-  // context then simplifies the query by the values at any level (as it
-  // would substitute equalities only at its base level), and what it
-  // learned over the instantiation constants stays for the next check.
-  // Constants whose values are not plain values (arrays, functions) are
-  // fixed by equalities one level above the base, dropped with the check.
+  // One context serves every check: the constants' values of the last
+  // check go with their level (one above the base), while the cached
+  // queries and what the context learned about them stay.
   SolvingContext &ctx = mbqi_context();
   if (d_mbqi_level_open) {
     ctx.pop();
@@ -388,18 +384,12 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
   }
   ctx.push();
   d_mbqi_level_open = true;
-  std::unordered_map<Node, Node> fixed;
+  std::unordered_set<Node> fixed;
   for (size_t i = 0; i < d_consts.size(); ++i) {
     Node c = d_consts[i];
-    if (fixed.find(c) != fixed.end()) {
-      continue;
-    }
-    Node v = d_solver_state.value(c);
-    if (v.is_value()) {
-      fixed.emplace(c, v);
-    } else {
-      fixed.emplace(c, c);
-      ctx.assert_formula(nm.mk_node(Kind::EQUAL, {c, v}));
+    if (fixed.insert(c).second) {
+      ctx.assert_formula(
+          nm.mk_node(Kind::EQUAL, {c, d_solver_state.value(c)}));
     }
   }
 
@@ -409,7 +399,7 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
   for (const Node &q : active) {
     ++d_stats.mbqi_checks;
     ctx.push();
-    Node query = substitute(mbqi_inst(q), fixed);
+    const Node &query = mbqi_inst(q);
     ctx.assert_formula(query);
     if (d_logger.is_log_enabled(2)) {
       d_logger.log(2).stream() << "mbqi check: " << query;
