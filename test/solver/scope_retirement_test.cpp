@@ -122,8 +122,13 @@ class TestScopeRetirement : public SolverFixture {
       levels.back().assumptions = assumptions;
       script += "(push 1)\n";
     };
+    // Formulas of popped levels: asserted again, their definitions come
+    // back after being retired.
+    std::vector<Node> popped;
     auto pop = [&]() {
       ctx->pop();
+      popped.insert(popped.end(), levels.back().assertions.begin(),
+                    levels.back().assertions.end());
       levels.pop_back();
       script += "(pop 1)\n";
     };
@@ -137,11 +142,20 @@ class TestScopeRetirement : public SolverFixture {
     for (uint32_t step = 0; step < num_steps; ++step) {
       switch (gen.pick(6)) {
         case 0:
-          assert_formula(gen.formula(1 + gen.pick(3)));
+          if (!popped.empty() && gen.pick(3) == 0) {
+            assert_formula(
+                popped[gen.pick(static_cast<uint32_t>(popped.size()))]);
+          } else {
+            assert_formula(gen.formula(1 + gen.pick(3)));
+          }
           break;
         case 1:
           if (levels.size() < 5) {
+            // A check on the new level encodes its assertions there, so
+            // that the assumption checks above it meet them encoded.
             push(false);
+            assert_formula(gen.formula(1 + gen.pick(3)));
+            solve();
           }
           break;
         case 2:
@@ -158,7 +172,12 @@ class TestScopeRetirement : public SolverFixture {
           for (uint32_t j = 0, n = 1 + gen.pick(4); j < n; ++j) {
             push(true);
             for (uint32_t k = 0, m = 1 + gen.pick(3); k < m; ++k) {
-              assert_formula(gen.formula(1 + gen.pick(2)));
+              if (!popped.empty() && gen.pick(2) == 0) {
+                assert_formula(
+                    popped[gen.pick(static_cast<uint32_t>(popped.size()))]);
+              } else {
+                assert_formula(gen.formula(1 + gen.pick(2)));
+              }
             }
             solve();
             pop();
