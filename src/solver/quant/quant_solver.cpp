@@ -48,8 +48,12 @@ Node chain_body(const Node &q) {
 std::ostream &operator<<(std::ostream &out,
                          const QuantSolver::LemmaKind &kind) {
   switch (kind) {
-    case QuantSolver::LemmaKind::MBQI_INST: out << "MBQI_INST"; break;
-    case QuantSolver::LemmaKind::SKOLEMIZATION: out << "SKOLEMIZATION"; break;
+    case QuantSolver::LemmaKind::MBQI_INST:
+      out << "MBQI_INST";
+      break;
+    case QuantSolver::LemmaKind::SKOLEMIZATION:
+      out << "SKOLEMIZATION";
+      break;
   }
   return out;
 }
@@ -215,9 +219,9 @@ void QuantSolver::process(const Node &assertion) {
             rest.push_back(v);
           }
         }
-        vars = rest.empty() ? Vars()
-                            : std::make_shared<const std::vector<Node>>(
-                                  std::move(rest));
+        vars = rest.empty()
+                   ? Vars()
+                   : std::make_shared<const std::vector<Node>>(std::move(rest));
       }
     }
     if (!vars) {
@@ -234,8 +238,8 @@ const Node &QuantSolver::skolem_const(const Node &q) {
   if (it != d_skolem_consts.end()) {
     return it->second;
   }
-  Node c = d_env.nm().mk_const(q[0].type(),
-                               "sk(" + std::to_string(q.id()) + ")");
+  Node c =
+      d_env.nm().mk_const(q[0].type(), "sk(" + std::to_string(q.id()) + ")");
   if (d_logger.is_log_enabled(2)) {
     d_logger.log(2).stream() << "New skolem " << c << " for " << q;
   }
@@ -247,8 +251,8 @@ const Node &QuantSolver::inst_const(const Node &q) {
   if (it != d_inst_consts.end()) {
     return it->second;
   }
-  Node c = d_env.nm().mk_const(q[0].type(),
-                               "ic(" + std::to_string(q.id()) + ")");
+  Node c =
+      d_env.nm().mk_const(q[0].type(), "ic(" + std::to_string(q.id()) + ")");
   if (d_logger.is_log_enabled(2)) {
     d_logger.log(2).stream() << "Inst constant " << c << " for " << q;
   }
@@ -365,8 +369,7 @@ const Node &QuantSolver::mbqi_inst(const Node &q) {
   for (Node f = q; f.kind() == Kind::FORALL; f = f[1]) {
     map.emplace(f[0], inst_const(f));
   }
-  Node query =
-      d_env.nm().mk_node(Kind::NOT, {substitute(chain_body(q), map)});
+  Node query = d_env.nm().mk_node(Kind::NOT, {substitute(chain_body(q), map)});
   return d_mbqi_queries.emplace(q, query).first->second;
 }
 
@@ -388,8 +391,7 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
   for (size_t i = 0; i < d_consts.size(); ++i) {
     Node c = d_consts[i];
     if (fixed.insert(c).second) {
-      ctx.assert_formula(
-          nm.mk_node(Kind::EQUAL, {c, d_solver_state.value(c)}));
+      ctx.assert_formula(nm.mk_node(Kind::EQUAL, {c, d_solver_state.value(c)}));
     }
   }
 
@@ -457,14 +459,14 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
   for (uint64_t pass = 0;; ++pass) {
     for (auto &[val, terms] : groups) {
       (void)val;
-      std::sort(terms.begin(), terms.end(), [this](const Node &a,
-                                                   const Node &b) {
-        auto sa = d_term_scores.find(a.id());
-        auto sb = d_term_scores.find(b.id());
-        uint64_t xa = sa == d_term_scores.end() ? 0 : sa->second;
-        uint64_t xb = sb == d_term_scores.end() ? 0 : sb->second;
-        return xa != xb ? xa < xb : a.id() < b.id();
-      });
+      std::sort(terms.begin(), terms.end(),
+                [this](const Node &a, const Node &b) {
+                  auto sa = d_term_scores.find(a.id());
+                  auto sb = d_term_scores.find(b.id());
+                  uint64_t xa = sa == d_term_scores.end() ? 0 : sa->second;
+                  uint64_t xb = sb == d_term_scores.end() ? 0 : sb->second;
+                  return xa != xb ? xa < xb : a.id() < b.id();
+                });
     }
     d_used_term_ids.clear();
     std::vector<Node> lemmas;
@@ -485,8 +487,7 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
         break;
       }
     }
-    if (repeated || d_used_term_ids.empty() ||
-        pass + 1 >= s_max_lemma_passes) {
+    if (repeated || d_used_term_ids.empty() || pass + 1 >= s_max_lemma_passes) {
       for (const Node &q : violated) {
         lemma(mbqi_lemma(q, ce_values, groups, true), LemmaKind::MBQI_INST);
       }
@@ -512,8 +513,7 @@ Node QuantSolver::mbqi_lemma(const Node &q,
     const Node &val = ce_values.at(inst_const(f));
     map.emplace(f[0], raw ? val : symbolic_term(val, groups));
   }
-  return d_env.nm().mk_node(Kind::IMPLIES,
-                            {q, substitute(chain_body(q), map)});
+  return d_env.nm().mk_node(Kind::IMPLIES, {q, substitute(chain_body(q), map)});
 }
 
 Node QuantSolver::symbolic_term(const Node &value, const ValueGroups &groups) {

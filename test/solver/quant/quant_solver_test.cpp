@@ -50,7 +50,8 @@ std::vector<std::string> run_cvc5(const std::string &script) {
     std::ofstream out(name);
     out << script;
   }
-  std::string cmd = std::string(s_cvc5) + " --lang smt2 --tlimit-per=5000 " + name + " 2>&1";
+  std::string cmd =
+      std::string(s_cvc5) + " --lang smt2 --tlimit-per=5000 " + name + " 2>&1";
   std::vector<std::string> lines;
   if (FILE *pipe = popen(cmd.c_str(), "r")) {
     std::array<char, 4096> buf;
@@ -94,7 +95,8 @@ TEST_F(QuantSolverTest, skolem_constants_per_forall_of_a_chain) {
   Node x = d_nm.mk_var(d_bv4, "x");
   Node y = d_nm.mk_var(d_bv4, "y");
   Node c = d_nm.mk_const(d_bv4, "c");
-  Node body = d_nm.mk_node(Kind::BV_ULT, {d_nm.mk_node(Kind::BV_ADD, {x, y}), c});
+  Node body =
+      d_nm.mk_node(Kind::BV_ULT, {d_nm.mk_node(Kind::BV_ADD, {x, y}), c});
   Node inner = d_nm.mk_node(Kind::FORALL, {y, body});
   Node q = d_nm.mk_node(Kind::FORALL, {x, inner});
 
@@ -129,8 +131,8 @@ TEST_F(QuantSolverTest, substitute_drops_binders_of_replaced_variables) {
   Node a = d_qs.substitute(fy, {{y, bv4(3)}, {x, z}});
   EXPECT_EQ(a, d_nm.mk_node(Kind::EQUAL, {z, bv4(3)}));
   Node b = d_qs.substitute(fy, {{x, bv4(1)}});
-  EXPECT_EQ(b, d_nm.mk_node(Kind::FORALL, {y, d_nm.mk_node(Kind::EQUAL,
-                                                            {bv4(1), y})}));
+  EXPECT_EQ(b, d_nm.mk_node(Kind::FORALL,
+                            {y, d_nm.mk_node(Kind::EQUAL, {bv4(1), y})}));
   EXPECT_EQ(d_qs.substitute(fy, {}), fy);
 }
 
@@ -179,9 +181,11 @@ TEST(QuantSolverContextTest, known_answers) {
       {"a false forall is skolemized",
        {nm.mk_node(Kind::NOT, {forall(x, ule(x, c))}), eq(c, val(15))},
        orvane::Result::UNSAT},
-      {"every x has a successor", {forall(x, exists(y, eq(y, add(x, c))))},
+      {"every x has a successor",
+       {forall(x, exists(y, eq(y, add(x, c))))},
        orvane::Result::SAT},
-      {"some y is above every x", {exists(y, forall(x, ule(x, y)))},
+      {"some y is above every x",
+       {exists(y, forall(x, ule(x, y)))},
        orvane::Result::SAT},
       {"some y is strictly above every x",
        {exists(y, forall(x, nm.mk_node(Kind::BV_ULT, {x, y})))},
@@ -190,7 +194,9 @@ TEST(QuantSolverContextTest, known_answers) {
        {forall(x, forall(y, eq(add(x, y), add(y, add(x, d))))),
         nm.mk_node(Kind::NOT, {eq(d, val(0))})},
        orvane::Result::UNSAT},
-      {"a chain of two foralls, true", {forall(x, forall(y, ule(x, add(x, nm.mk_node(Kind::BV_AND, {y, d}))))), eq(d, val(0))},
+      {"a chain of two foralls, true",
+       {forall(x, forall(y, ule(x, add(x, nm.mk_node(Kind::BV_AND, {y, d}))))),
+        eq(d, val(0))},
        orvane::Result::SAT},
   };
   option::Options options;
@@ -259,21 +265,22 @@ TEST(QuantSolverContextTest, terminator_stops_the_instantiation_check) {
   Node y = nm.mk_var(bv32, "y");
   Node one = nm.mk_value(BitVector::from_ui(32, 1));
   Node n = nm.mk_value(BitVector::from_ui(64, 0x7f07f33dd5113f65));
-  Node prod = nm.mk_node(Kind::BV_MUL,
-                         {nm.mk_node(Kind::BV_ZERO_EXTEND, {x}, {32}),
-                          nm.mk_node(Kind::BV_ZERO_EXTEND, {y}, {32})});
+  Node prod =
+      nm.mk_node(Kind::BV_MUL, {nm.mk_node(Kind::BV_ZERO_EXTEND, {x}, {32}),
+                                nm.mk_node(Kind::BV_ZERO_EXTEND, {y}, {32})});
   Node body = nm.mk_node(
-      Kind::OR, {nm.mk_node(Kind::EQUAL, {x, one}),
-                 nm.mk_node(Kind::OR, {nm.mk_node(Kind::EQUAL, {y, one}),
-                                       nm.mk_node(Kind::NOT, {nm.mk_node(
-                                           Kind::EQUAL, {prod, n})})})});
+      Kind::OR,
+      {nm.mk_node(Kind::EQUAL, {x, one}),
+       nm.mk_node(Kind::OR, {nm.mk_node(Kind::EQUAL, {y, one}),
+                             nm.mk_node(Kind::NOT, {nm.mk_node(Kind::EQUAL,
+                                                               {prod, n})})})});
   option::Options options;
   sat::SatSolverFactory factory(options);
   SolvingContext ctx(nm, options, factory, "main");
   StopAfter stop;
   ctx.configure_terminator(&stop);
-  ctx.assert_formula(nm.mk_node(
-      Kind::FORALL, {x, nm.mk_node(Kind::FORALL, {y, body})}));
+  ctx.assert_formula(
+      nm.mk_node(Kind::FORALL, {x, nm.mk_node(Kind::FORALL, {y, body})}));
   EXPECT_EQ(ctx.solve(), orvane::Result::UNKNOWN);
   EXPECT_GT(stop.d_calls, 200u);
 }

@@ -36,8 +36,9 @@ class RandomQuantBvFormula {
   RandomQuantBvFormula(NodeManager &nm, uint32_t seed) : d_nm(nm), d_rng(seed) {
     for (uint64_t w = 2; w <= 3; ++w) {
       for (uint64_t i = 0; i < 2; ++i) {
-        d_consts.push_back(nm.mk_const(
-            nm.mk_bv_type(w), "c" + std::to_string(w) + "_" + std::to_string(i)));
+        d_consts.push_back(
+            nm.mk_const(nm.mk_bv_type(w),
+                        "c" + std::to_string(w) + "_" + std::to_string(i)));
       }
     }
   }
@@ -133,24 +134,42 @@ class RandomQuantBvFormula {
     uint64_t b = n.num_children() > 1 ? eval(n[1], model) : 0;
     uint64_t m = mask(w);
     switch (k) {
-      case Kind::EQUAL: return a == b;
-      case Kind::BV_ULT: return a < b;
-      case Kind::BV_ULE: return a <= b;
-      case Kind::BV_SLT: return to_signed(a, w) < to_signed(b, w);
-      case Kind::BV_SLE: return to_signed(a, w) <= to_signed(b, w);
-      case Kind::BV_ADD: return (a + b) & m;
-      case Kind::BV_SUB: return (a - b) & m;
-      case Kind::BV_MUL: return (a * b) & m;
-      case Kind::BV_AND: return a & b;
-      case Kind::BV_OR: return a | b;
-      case Kind::BV_XOR: return a ^ b;
-      case Kind::BV_NOT: return ~a & m;
-      case Kind::BV_NEG: return (0 - a) & m;
-      case Kind::BV_UDIV: return b == 0 ? m : a / b;
-      case Kind::BV_UREM: return b == 0 ? a : a % b;
-      case Kind::BV_SHL: return b >= w ? 0 : (a << b) & m;
-      case Kind::BV_SHR: return b >= w ? 0 : a >> b;
-      default: throw std::logic_error("unexpected kind in eval");
+      case Kind::EQUAL:
+        return a == b;
+      case Kind::BV_ULT:
+        return a < b;
+      case Kind::BV_ULE:
+        return a <= b;
+      case Kind::BV_SLT:
+        return to_signed(a, w) < to_signed(b, w);
+      case Kind::BV_SLE:
+        return to_signed(a, w) <= to_signed(b, w);
+      case Kind::BV_ADD:
+        return (a + b) & m;
+      case Kind::BV_SUB:
+        return (a - b) & m;
+      case Kind::BV_MUL:
+        return (a * b) & m;
+      case Kind::BV_AND:
+        return a & b;
+      case Kind::BV_OR:
+        return a | b;
+      case Kind::BV_XOR:
+        return a ^ b;
+      case Kind::BV_NOT:
+        return ~a & m;
+      case Kind::BV_NEG:
+        return (0 - a) & m;
+      case Kind::BV_UDIV:
+        return b == 0 ? m : a / b;
+      case Kind::BV_UREM:
+        return b == 0 ? a : a % b;
+      case Kind::BV_SHL:
+        return b >= w ? 0 : (a << b) & m;
+      case Kind::BV_SHR:
+        return b >= w ? 0 : a >> b;
+      default:
+        throw std::logic_error("unexpected kind in eval");
     }
   }
 
@@ -204,10 +223,9 @@ class RandomQuantBvFormula {
     if (depth == 0 || pick(4) == 0) {
       return mk_leaf(w);
     }
-    static const Kind binary[] = {Kind::BV_ADD, Kind::BV_SUB,  Kind::BV_MUL,
-                                  Kind::BV_AND, Kind::BV_OR,   Kind::BV_XOR,
-                                  Kind::BV_UDIV, Kind::BV_UREM, Kind::BV_SHL,
-                                  Kind::BV_SHR};
+    static const Kind binary[] = {
+        Kind::BV_ADD, Kind::BV_SUB,  Kind::BV_MUL,  Kind::BV_AND, Kind::BV_OR,
+        Kind::BV_XOR, Kind::BV_UDIV, Kind::BV_UREM, Kind::BV_SHL, Kind::BV_SHR};
     uint32_t r = pick(14);
     if (r < 10) {
       return d_nm.mk_node(binary[r],
