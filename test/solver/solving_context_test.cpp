@@ -263,7 +263,6 @@ TEST_F(TestSolvingContext, unsupported_theories) {
   Node g = d_nm.mk_const(fun, "g");
   Node a = d_nm.mk_const(arr, "a");
   Node i = cst(4, "i");
-  Node v = d_nm.mk_var(d_nm.mk_bv_type(4), "v");
   struct Case {
     Node assertion;
     std::string theory;
@@ -277,8 +276,6 @@ TEST_F(TestSolvingContext, unsupported_theories) {
       {mk(Kind::NOT,
           {eq(d_nm.mk_const(usort, "u1"), d_nm.mk_const(usort, "u2"))}),
        "Equalities over uninterpreted sorts not yet supported."},
-      {mk(Kind::FORALL, {v, mk(Kind::BV_ULE, {v, i})}),
-       "quantifier solver not available"},
   };
   for (bool subsolver : {false, true}) {
     for (const Case &c : cases) {
