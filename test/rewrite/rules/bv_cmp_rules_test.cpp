@@ -20,9 +20,11 @@ Node max_signed(ShapeContext &c) {
 
 /** Values the special-value rules single out, and a few they do not. */
 std::vector<Node> special_values(ShapeContext &c) {
-  uint64_t high = c.width > 1 ? uint64_t{1} << (c.width - 1) : 1;
+  // The power of two below the sign bit, also beyond 64 bits.
+  Node below_sign =
+      c.nm.mk_value(BitVector::mk_min_signed(c.width).bvshr(uint64_t{1}));
   return {c.bv(0),       c.bv(1), c.ones(), c.min_signed(),
-          max_signed(c), c.bv(2), c.bv(8),  c.bv(high >> 1),
+          max_signed(c), c.bv(2), c.bv(8),  below_sign,
           c.bv(3),       c.bv(6), c.bv(5)};
 }
 
