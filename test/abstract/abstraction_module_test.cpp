@@ -145,7 +145,13 @@ TEST_F(AbstractionModuleTest, NoAbstractionUnderBinders) {
   solver.assert_formula(
       mk(Kind::FORALL,
          {v, mk(Kind::DISTINCT, {mk(Kind::BV_MUL, {v, x}), bv(40, 7)})}));
-  solver.check_sat();
+  // A contradiction that only the bit-vector solver finds ends the check
+  // after registration, before quantifier lemmas (ground instances, which
+  // may be abstracted) exist.
+  Term y = d_tm.mk_const(s);
+  solver.assert_formula(mk(Kind::BV_ULT, {x, y}));
+  solver.assert_formula(mk(Kind::BV_ULT, {y, x}));
+  EXPECT_EQ(solver.check_sat(), orvane::Result::UNSAT);
   EXPECT_EQ(stat(solver.statistics(), "solver::abstract::terms::total"), 0u);
 }
 
