@@ -1,7 +1,5 @@
 #include "ls/bit_vector_add.h"
 
-#include "ls/bit_vector_domain_generator.h"
-
 namespace vexa::ls {
 
 BitVectorAdd::BitVectorAdd(RNG *rng,
@@ -46,14 +44,7 @@ bool BitVectorAdd::is_consistent(const BitVector &t, uint64_t pos_x) {
   d_inverse.reset();
   d_consistent.reset();
   const BitVectorDomain &x = child(pos_x)->domain();
-  if (!x.has_fixed_bits()) {
-    d_consistent.reset(new BitVector(x.size(), *d_rng));
-  } else if (x.is_fixed()) {
-    d_consistent.reset(new BitVector(x.lo()));
-  } else {
-    BitVectorDomainGenerator gen(x, d_rng);
-    d_consistent.reset(new BitVector(gen.random()));
-  }
+  d_consistent.reset(new BitVector(random_value(d_rng, x)));
   return true;
 }
 

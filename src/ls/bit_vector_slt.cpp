@@ -1,7 +1,6 @@
 #include "ls/bit_vector_slt.h"
 
 #include "ls/bit_vector_domain_dual_generator.h"
-#include "ls/bit_vector_domain_generator.h"
 #include "ls/bit_vector_domain_signed_generator.h"
 
 namespace vexa::ls {
@@ -180,14 +179,7 @@ bool BitVectorSlt::is_consistent(const BitVector &t, uint64_t pos_x) {
     }
     return true;
   }
-  if (!x.has_fixed_bits()) {
-    d_consistent.reset(new BitVector(size, *d_rng));
-  } else if (x.is_fixed()) {
-    d_consistent.reset(new BitVector(x.lo()));
-  } else {
-    BitVectorDomainGenerator gen(x, d_rng);
-    d_consistent.reset(new BitVector(gen.random()));
-  }
+  d_consistent.reset(new BitVector(random_value(d_rng, x)));
   return true;
 }
 
