@@ -73,6 +73,14 @@ BitVector BitVectorNode::random_value(RNG *rng, const BitVectorDomain &d) {
   return BitVectorDomainGenerator(d, rng).random();
 }
 
+BitVector BitVectorNode::random_value_in(RNG *rng,
+                                         const BitVectorDomain &d,
+                                         const BitVector &min,
+                                         const BitVector &max) {
+  BitVectorDomainGenerator gen(d, rng, BitVectorRange(min, max));
+  return gen.has_random() ? gen.random() : BitVector();
+}
+
 void BitVectorNode::fix_bit(uint64_t idx, bool value) {
   d_domain.fix_bit(idx, value);
 }

@@ -24,19 +24,6 @@ void BitVectorUdiv::evaluate() {
   d_assignment.ibvudiv(child(0)->assignment(), child(1)->assignment());
 }
 
-namespace {
-
-/** One draw of a generator over `d` within [min, max], or null. */
-BitVector random_in(const BitVectorDomain &d,
-                    RNG *rng,
-                    const BitVector &min,
-                    const BitVector &max) {
-  BitVectorDomainGenerator gen(d, rng, BitVectorRange(min, max));
-  return gen.has_random() ? gen.random() : BitVector();
-}
-
-}  // namespace
-
 bool BitVectorUdiv::is_invertible(const BitVector &t,
                                   uint64_t pos_x,
                                   bool is_essential_check) {
@@ -98,7 +85,7 @@ bool BitVectorUdiv::is_invertible(const BitVector &t,
           BitVector tinc = t.bvinc();
           BitVector hi =
               s.is_umul_overflow(tinc) ? ones : s.bvmul(tinc).ibvdec();
-          res = fixed ? random_in(x, d_rng, st, hi)
+          res = fixed ? random_value_in(d_rng, x, st, hi)
                       : BitVector(size, *d_rng, st, hi);
         }
       }
@@ -113,7 +100,7 @@ bool BitVectorUdiv::is_invertible(const BitVector &t,
       if (is_essential_check) {
         return true;
       }
-      res = fixed ? random_in(x, d_rng, one, ones)
+      res = fixed ? random_value_in(d_rng, x, one, ones)
                   : BitVector(size, *d_rng, one, ones);
     } else {
       if (fixed && s.bvudiv(x.hi()).compare(t) > 0) {
@@ -177,7 +164,7 @@ BitVector BitVectorUdiv::consistent_value_pos0_aux(const BitVector &t) {
       }
       continue;
     }
-    BitVector res = random_in(x, d_rng, xlo, xhi);
+    BitVector res = random_value_in(d_rng, x, xlo, xhi);
     if (!res.is_null()) {
       return res;
     }
@@ -227,9 +214,9 @@ bool BitVectorUdiv::is_consistent(const BitVector &t, uint64_t pos_x) {
       if (x.is_fixed()) {
         res = x.lo();
       } else {
-        res = random_in(x, d_rng, one, x.hi());
+        res = random_value_in(d_rng, x, one, x.hi());
         while (res.is_umul_overflow(t)) {
-          res = random_in(x, d_rng, one, res.bvdec());
+          res = random_value_in(d_rng, x, one, res.bvdec());
           if (res.is_null()) {
             return false;
           }
@@ -243,7 +230,7 @@ bool BitVectorUdiv::is_consistent(const BitVector &t, uint64_t pos_x) {
     if (x.is_fixed()) {
       res = x.lo();
     } else if (fixed) {
-      res = random_in(x, d_rng, zero, ones.bvdec());
+      res = random_value_in(d_rng, x, zero, ones.bvdec());
     } else {
       res = BitVector(size, *d_rng, zero, ones.bvdec());
     }
@@ -264,7 +251,7 @@ bool BitVectorUdiv::is_consistent(const BitVector &t, uint64_t pos_x) {
     } else if (x.is_fixed()) {
       res = x.lo();
     } else {
-      res = random_in(x, d_rng, one, x.hi());
+      res = random_value_in(d_rng, x, one, x.hi());
     }
   } else if (fixed) {
     if (x.hi().compare(t) < 0) {

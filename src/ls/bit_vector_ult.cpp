@@ -168,8 +168,7 @@ BitVector BitVectorUlt::inverse_value_concat_new_random(
   if (!d.has_fixed_bits()) {
     return BitVector(d.size(), *d_rng, min, max);
   }
-  BitVectorDomainGenerator gen(d, d_rng, BitVectorRange(min, max));
-  return gen.has_random() ? gen.random() : BitVector();
+  return random_value_in(d_rng, d, min, max);
 }
 
 BitVector BitVectorUlt::inverse_value_concat(const BitVector &t,

@@ -26,15 +26,6 @@ void BitVectorUrem::evaluate() {
 
 namespace {
 
-/** One draw of a generator over `d` within [min, max], or null. */
-BitVector random_in(const BitVectorDomain &d,
-                    RNG *rng,
-                    const BitVector &min,
-                    const BitVector &max) {
-  BitVectorDomainGenerator gen(d, rng, BitVectorRange(min, max));
-  return gen.has_random() ? gen.random() : BitVector();
-}
-
 /** Bound on the draws and trial divisions of one search. */
 uint64_t attempt_limit(uint64_t size) {
   return size <= 6 ? (uint64_t{1} << size) : 100;
@@ -136,7 +127,7 @@ bool BitVectorUrem::is_invertible(const BitVector &t,
     } else if (!fixed) {
       res = BitVector(size, *d_rng, t.bvinc(), ones);
     } else {
-      res = random_in(x, d_rng, t.bvinc(), ones);
+      res = random_value_in(d_rng, x, t.bvinc(), ones);
       if (res.is_null()) {
         res = zero;
       }
@@ -205,7 +196,7 @@ BitVector BitVectorUrem::consistent_value_pos0_aux(const BitVector &t) {
   if (x.is_fixed() && x.lo().compare(lo) >= 0) {
     return x.lo();
   }
-  return random_in(x, d_rng, lo, x.hi());
+  return random_value_in(d_rng, x, lo, x.hi());
 }
 
 bool BitVectorUrem::is_consistent(const BitVector &t, uint64_t pos_x) {
@@ -231,7 +222,7 @@ bool BitVectorUrem::is_consistent(const BitVector &t, uint64_t pos_x) {
       } else if (x.is_fixed() && x.lo().compare(t) > 0) {
         res = x.lo();
       } else {
-        res = random_in(x, d_rng, t.bvinc(), x.hi());
+        res = random_value_in(d_rng, x, t.bvinc(), x.hi());
         if (res.is_null()) {
           if (!m0) {
             return false;
