@@ -2,21 +2,9 @@
 
 #include "ls/bit_vector_domain_dual_generator.h"
 #include "ls/bit_vector_domain_generator.h"
+#include "ls/bit_vector_node_util.h"
 
 namespace vexa::ls {
-
-namespace {
-
-/** `d` with its top `n` bits fixed to `sign` and its low part's top bit
- * fixed to `sign` as well. */
-BitVectorDomain with_sign(const BitVectorDomain &low, uint64_t n, bool sign) {
-  BitVectorDomain l = low;
-  l.fix_bit(l.size() - 1, sign);
-  BitVector ext = sign ? BitVector::mk_ones(n) : BitVector::mk_zero(n);
-  return BitVectorDomain(ext).bvconcat(l);
-}
-
-}  // namespace
 
 BitVectorUlt::BitVectorUlt(RNG *rng,
                            uint64_t size,
@@ -86,32 +74,10 @@ bool BitVectorUlt::is_invertible(const BitVector &t,
           ((pos_x == 0 && s.is_zero()) || (pos_x == 1 && s.is_ones()))) {
         return false;
       }
-      BitVectorDomain ext = dx.bvextract(size - 1, size - n);
-      BitVectorDomain low = dx.bvextract(size - n - 1, 0);
-      uint64_t m = size - n - 1;
-      if (low.is_fixed_bit_true(m) ||
-          (!low.is_fixed_bit(m) && ext.has_fixed_bits_true())) {
-        if (ext.has_fixed_bits_false()) {
-          return false;
-        }
-        return _is_invertible(with_sign(low, n, true), t, pos_x,
-                              is_essential_check, false);
-      }
-      if (!low.is_fixed_bit(m) && !ext.has_fixed_bits()) {
-        bool r1 = _is_invertible(with_sign(low, n, true), t, pos_x,
-                                 is_essential_check, false);
-        if (r1 && !d_rng->flip_coin()) {
-          return true;
-        }
-        bool r0 = _is_invertible(with_sign(low, n, false), t, pos_x,
-                                 is_essential_check, false);
-        return r1 || r0;
-      }
-      if (ext.has_fixed_bits_true()) {
-        return false;
-      }
-      return _is_invertible(with_sign(low, n, false), t, pos_x,
-                            is_essential_check, false);
+      return invert_sign_extended(
+          dx, n, d_rng, false, [&](const BitVectorDomain &d) {
+            return _is_invertible(d, t, pos_x, is_essential_check, false);
+          });
     }
   }
   return _is_invertible(dx, t, pos_x, is_essential_check,
