@@ -13,7 +13,7 @@ BitVectorDomainDualGenerator::BitVectorDomainDualGenerator(
   if (bounds.has_hi()) {
     d_second.reset(new BitVectorDomainGenerator(domain, rng, bounds.hi()));
   }
-  d_active = d_first ? d_first.get() : d_second.get();
+  start();
 }
 
 bool BitVectorDomainDualGenerator::has_next() {

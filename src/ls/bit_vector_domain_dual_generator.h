@@ -24,7 +24,13 @@ class BitVectorDomainDualGenerator {
   bool has_random();
   BitVector random();
 
- private:
+ protected:
+  /** No generators yet: a derived generator sets d_first and d_second, then
+   * calls start(). */
+  explicit BitVectorDomainDualGenerator(RNG *rng) : d_rng(rng) {}
+  /** Makes the first generator there is the active one. */
+  void start() { d_active = d_first ? d_first.get() : d_second.get(); }
+
   RNG *d_rng;
   std::unique_ptr<BitVectorDomainGenerator> d_first;
   std::unique_ptr<BitVectorDomainGenerator> d_second;

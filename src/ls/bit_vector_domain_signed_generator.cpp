@@ -26,7 +26,7 @@ BitVectorDomainSignedGenerator::BitVectorDomainSignedGenerator(
 
 BitVectorDomainSignedGenerator::BitVectorDomainSignedGenerator(
     const BitVectorDomain &domain, RNG *rng, const BitVectorRange &range)
-    : d_rng(rng) {
+    : BitVectorDomainDualGenerator(rng) {
   const BitVector &smin = range.min();
   const BitVector &smax = range.max();
   if (smin.is_null() || smax.is_null()) {
@@ -45,48 +45,7 @@ BitVectorDomainSignedGenerator::BitVectorDomainSignedGenerator(
         domain, rng,
         BitVectorRange(min_neg ? BitVector::mk_zero(size) : smin, smax)));
   }
-  d_active = d_first ? d_first.get() : d_second.get();
-}
-
-bool BitVectorDomainSignedGenerator::has_next() {
-  if (!d_active) {
-    return false;
-  }
-  if (d_active->has_next()) {
-    return true;
-  }
-  if (d_active == d_first.get() && d_second) {
-    d_active = d_second.get();
-    return d_active->has_next();
-  }
-  return false;
-}
-
-BitVector BitVectorDomainSignedGenerator::next() {
-  return d_active->next();
-}
-
-bool BitVectorDomainSignedGenerator::has_random() {
-  if (!d_active) {
-    return false;
-  }
-  if (d_active->has_random()) {
-    return true;
-  }
-  if (d_active == d_first.get() && d_second) {
-    d_active = d_second.get();
-    return d_active->has_random();
-  }
-  return false;
-}
-
-BitVector BitVectorDomainSignedGenerator::random() {
-  bool a = d_first && d_first->has_random();
-  bool b = d_second && d_second->has_random();
-  if (a && b) {
-    return d_rng->flip_coin() ? d_first->random() : d_second->random();
-  }
-  return a ? d_first->random() : d_second->random();
+  start();
 }
 
 }  // namespace vexa

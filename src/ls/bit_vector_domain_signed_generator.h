@@ -1,8 +1,7 @@
 #ifndef VEXA_LS_BIT_VECTOR_DOMAIN_SIGNED_GENERATOR_H_INCLUDED
 #define VEXA_LS_BIT_VECTOR_DOMAIN_SIGNED_GENERATOR_H_INCLUDED
 
-#include <memory>
-
+#include "ls/bit_vector_domain_dual_generator.h"
 #include "ls/bit_vector_domain_generator.h"
 
 namespace vexa {
@@ -12,7 +11,7 @@ namespace vexa {
  * the negative part first, then the non-negative part. A random draw picks
  * either part with probability one half (when both have values).
  */
-class BitVectorDomainSignedGenerator {
+class BitVectorDomainSignedGenerator : private BitVectorDomainDualGenerator {
  public:
   explicit BitVectorDomainSignedGenerator(const BitVectorDomain &domain);
   BitVectorDomainSignedGenerator(const BitVectorDomain &domain,
@@ -23,16 +22,10 @@ class BitVectorDomainSignedGenerator {
                                  RNG *rng,
                                  const BitVectorRange &range);
 
-  bool has_next();
-  BitVector next();
-  bool has_random();
-  BitVector random();
-
- private:
-  RNG *d_rng;
-  std::unique_ptr<BitVectorDomainGenerator> d_first;
-  std::unique_ptr<BitVectorDomainGenerator> d_second;
-  BitVectorDomainGenerator *d_active = nullptr;
+  using BitVectorDomainDualGenerator::has_next;
+  using BitVectorDomainDualGenerator::has_random;
+  using BitVectorDomainDualGenerator::next;
+  using BitVectorDomainDualGenerator::random;
 };
 
 }  // namespace vexa
