@@ -73,6 +73,16 @@ BitVector BitVectorNode::random_value(RNG *rng, const BitVectorDomain &d) {
   return BitVectorDomainGenerator(d, rng).random();
 }
 
+BitVector BitVectorNode::random_value(RNG *rng,
+                                      const BitVectorDomain &d,
+                                      const BitVector &min,
+                                      const BitVector &max) {
+  if (!d.has_fixed_bits()) {
+    return BitVector(d.size(), *rng, min, max);
+  }
+  return random_value_in(rng, d, min, max);
+}
+
 BitVector BitVectorNode::random_value_in(RNG *rng,
                                          const BitVectorDomain &d,
                                          const BitVector &min,

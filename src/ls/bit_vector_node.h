@@ -117,6 +117,13 @@ class BitVectorNode : public Node<BitVector> {
   /** A uniformly random value of `d` (any value without fixed bits, the
    * fixed value when every bit is fixed), drawn from `rng`. */
   static BitVector random_value(RNG *rng, const BitVectorDomain &d);
+  /** A random value of `d` within [min, max]: uniform over the range without
+   * fixed bits, else a generator's draw (null when no value of `d` lies in
+   * the range). */
+  static BitVector random_value(RNG *rng,
+                                const BitVectorDomain &d,
+                                const BitVector &min,
+                                const BitVector &max);
   /** One draw of a generator over `d` within [min, max], or null when no
    * value of `d` lies in that range. */
   static BitVector random_value_in(RNG *rng,

@@ -119,13 +119,7 @@ bool BitVectorShl::is_invertible(const BitVector &t,
     return false;
   }
   if (!is_essential_check) {
-    if (!x.has_fixed_bits()) {
-      d_inverse = std::make_unique<BitVector>(bw, *d_rng, m,
-                                              BitVector::mk_ones(bw), false);
-    } else {
-      BitVectorDomainGenerator gen(x, d_rng, BitVectorRange(m, x.hi()));
-      d_inverse = std::make_unique<BitVector>(gen.random());
-    }
+    d_inverse = std::make_unique<BitVector>(random_value(d_rng, x, m, x.hi()));
   }
   return true;
 }

@@ -134,13 +134,7 @@ void BitVectorShr::inverse_value(RNG *rng,
   }
   // Every amount of at least m shifts all set bits of s out.
   BitVector m = BitVector::from_ui(bw, bw - s.count_leading_zeros());
-  if (!x.has_fixed_bits()) {
-    inverse =
-        std::make_unique<BitVector>(bw, *rng, m, BitVector::mk_ones(bw), false);
-  } else {
-    BitVectorDomainGenerator gen(x, rng, BitVectorRange(m, x.hi()));
-    inverse = std::make_unique<BitVector>(gen.random());
-  }
+  inverse = std::make_unique<BitVector>(random_value(rng, x, m, x.hi()));
 }
 
 bool BitVectorShr::is_consistent(const BitVector &t, uint64_t pos_x) {

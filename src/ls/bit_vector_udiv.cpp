@@ -85,8 +85,7 @@ bool BitVectorUdiv::is_invertible(const BitVector &t,
           BitVector tinc = t.bvinc();
           BitVector hi =
               s.is_umul_overflow(tinc) ? ones : s.bvmul(tinc).ibvdec();
-          res = fixed ? random_value_in(d_rng, x, st, hi)
-                      : BitVector(size, *d_rng, st, hi);
+          res = random_value(d_rng, x, st, hi);
         }
       }
     }
@@ -100,8 +99,7 @@ bool BitVectorUdiv::is_invertible(const BitVector &t,
       if (is_essential_check) {
         return true;
       }
-      res = fixed ? random_value_in(d_rng, x, one, ones)
-                  : BitVector(size, *d_rng, one, ones);
+      res = random_value(d_rng, x, one, ones);
     } else {
       if (fixed && s.bvudiv(x.hi()).compare(t) > 0) {
         return false;

@@ -131,10 +131,7 @@ bool BitVectorUlt::_is_invertible(const BitVectorDomain &d,
 
 BitVector BitVectorUlt::inverse_value_concat_new_random(
     const BitVectorDomain &d, const BitVector &min, const BitVector &max) {
-  if (!d.has_fixed_bits()) {
-    return BitVector(d.size(), *d_rng, min, max);
-  }
-  return random_value_in(d_rng, d, min, max);
+  return random_value(d_rng, d, min, max);
 }
 
 BitVector BitVectorUlt::inverse_value_concat(const BitVector &t,

@@ -124,10 +124,8 @@ bool BitVectorUrem::is_invertible(const BitVector &t,
     }
     if (d_rng->pick_with_prob(250) && (!fixed || x.match_fixed_bits(zero))) {
       res = zero;
-    } else if (!fixed) {
-      res = BitVector(size, *d_rng, t.bvinc(), ones);
     } else {
-      res = random_value_in(d_rng, x, t.bvinc(), ones);
+      res = random_value(d_rng, x, t.bvinc(), ones);
       if (res.is_null()) {
         res = zero;
       }
