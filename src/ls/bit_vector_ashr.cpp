@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "ls/bit_vector_domain_generator.h"
 #include "ls/bit_vector_domain_signed_generator.h"
+#include "ls/bit_vector_node_util.h"
 #include "ls/bit_vector_shr.h"
 #include "util/rng.h"
 
@@ -94,25 +94,11 @@ bool BitVectorAshr::is_consistent(const BitVector &t, uint64_t pos_x) {
       d_consistent = std::make_unique<BitVector>(random_value(d_rng, x));
       return true;
     }
-    BitVector max = BitVector::from_ui(bw, lead - 1);
-    if (x.is_fixed()) {
-      if (x.lo().compare(max) > 0) {
-        return false;
-      }
-      d_consistent = std::make_unique<BitVector>(x.lo());
-      return true;
-    }
-    if (!x.has_fixed_bits()) {
-      d_consistent = std::make_unique<BitVector>(
-          BitVector::from_ui(bw, d_rng->pick<uint64_t>(0, lead - 1)));
-      return true;
-    }
-    BitVectorDomainGenerator gen(x, d_rng,
-                                 BitVectorRange(BitVector::mk_zero(bw), max));
-    if (!gen.has_random()) {
+    BitVector amount = random_amount_at_most(d_rng, x, lead - 1);
+    if (amount.is_null()) {
       return false;
     }
-    d_consistent = std::make_unique<BitVector>(gen.random());
+    d_consistent = std::make_unique<BitVector>(std::move(amount));
     return true;
   }
 

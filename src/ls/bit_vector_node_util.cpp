@@ -1,5 +1,7 @@
 #include "ls/bit_vector_node_util.h"
 
+#include "ls/bit_vector_domain_generator.h"
+
 namespace vexa::ls {
 
 BitVectorDomain with_sign(const BitVectorDomain &low, uint64_t n, bool sign) {
@@ -7,6 +9,21 @@ BitVectorDomain with_sign(const BitVectorDomain &low, uint64_t n, bool sign) {
   l.fix_bit(l.size() - 1, sign);
   BitVector ext = sign ? BitVector::mk_ones(n) : BitVector::mk_zero(n);
   return BitVectorDomain(ext).bvconcat(l);
+}
+
+BitVector random_amount_at_most(RNG *rng,
+                                const BitVectorDomain &x,
+                                uint64_t max) {
+  uint64_t bw = x.size();
+  BitVector m = BitVector::from_ui(bw, max);
+  if (x.is_fixed()) {
+    return x.lo().compare(m) > 0 ? BitVector() : x.lo();
+  }
+  if (!x.has_fixed_bits()) {
+    return BitVector::from_ui(bw, rng->pick<uint64_t>(0, max));
+  }
+  BitVectorDomainGenerator gen(x, rng, BitVectorRange(x.lo(), m));
+  return gen.has_random() ? gen.random() : BitVector();
 }
 
 }  // namespace vexa::ls

@@ -12,6 +12,15 @@ namespace vexa::ls {
 BitVectorDomain with_sign(const BitVectorDomain &low, uint64_t n, bool sign);
 
 /**
+ * A random value of `x` that is at most `max` (uniform over [0, max] without
+ * fixed bits), or null when there is none: a shift amount that keeps a
+ * value's set bits in.
+ */
+BitVector random_amount_at_most(RNG *rng,
+                                const BitVectorDomain &x,
+                                uint64_t max);
+
+/**
  * Inversion of an operand x that is a sign extension by `n` > 0 bits, with
  * domain `dx`: x is tried through `try_domain` on the domains with a fixed
  * sign that agree with the fixed bits of its extension and its sign bit.

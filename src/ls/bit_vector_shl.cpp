@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "ls/bit_vector_domain_generator.h"
+#include "ls/bit_vector_node_util.h"
 #include "util/rng.h"
 
 namespace vexa::ls {
@@ -179,24 +179,11 @@ bool BitVectorShl::is_consistent(const BitVector &t, uint64_t pos_x) {
   }
 
   // Is there an s with s << x = t? Exactly for the amounts up to ctz(t).
-  BitVector max = BitVector::from_ui(bw, ctz_t);
-  if (x.is_fixed()) {
-    if (x.lo().compare(max) > 0) {
-      return false;
-    }
-    d_consistent = std::make_unique<BitVector>(x.lo());
-    return true;
-  }
-  if (!x.has_fixed_bits()) {
-    d_consistent = std::make_unique<BitVector>(
-        BitVector::from_ui(bw, d_rng->pick<uint64_t>(0, ctz_t)));
-    return true;
-  }
-  BitVectorDomainGenerator gen(x, d_rng, BitVectorRange(x.lo(), max));
-  if (!gen.has_random()) {
+  BitVector amount = random_amount_at_most(d_rng, x, ctz_t);
+  if (amount.is_null()) {
     return false;
   }
-  d_consistent = std::make_unique<BitVector>(gen.random());
+  d_consistent = std::make_unique<BitVector>(std::move(amount));
   return true;
 }
 
