@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "env/env.h"
+#include "interpolants/interpolant_test_util.h"
 #include "interpolants/interpolator.h"
 #include "node/evaluator.h"
 #include "node/node_utils.h"
@@ -23,22 +24,6 @@
 namespace vexa::test {
 
 namespace {
-
-std::unordered_set<Node> consts_of(const std::vector<Node> &terms) {
-  std::unordered_set<Node> res, visited;
-  std::vector<Node> visit(terms);
-  while (!visit.empty()) {
-    Node cur = visit.back();
-    visit.pop_back();
-    if (visited.insert(cur).second) {
-      if (cur.is_const()) {
-        res.insert(cur);
-      }
-      visit.insert(visit.end(), cur.begin(), cur.end());
-    }
-  }
-  return res;
-}
 
 /** Empty when every operator of `term` is applied to children of the sorts
  * it takes, else the first complaint. */
@@ -59,12 +44,6 @@ std::string sort_error(const Node &term) {
     visit.insert(visit.end(), cur.begin(), cur.end());
   }
   return "";
-}
-
-std::string smt2(const Node &n) {
-  std::stringstream ss;
-  Smt2Printer::print(ss, n);
-  return ss.str();
 }
 
 }  // namespace
@@ -750,39 +729,17 @@ TEST(InterpolantPostQueries, RandomPartitionsLiftSimp) {
       ASSERT_EQ(itps.size(), parts.size());
       ++num_queries;
       for (uint32_t i = 0; i < num_parts; ++i) {
-        std::vector<Node> a, b;
-        std::string sa = "(and true", sb = "(and true";
-        for (size_t j = 0; j < formulas.size(); ++j) {
-          (part_of[j] <= i ? a : b).push_back(formulas[j]);
-          (part_of[j] <= i ? sa : sb) += " " + smt2(formulas[j]);
-        }
         const Node &itp = itps[i];
         ASSERT_TRUE(itp.type().is_bool());
         EXPECT_EQ(sort_error(itp), "");
-        std::unordered_set<Node> ca = consts_of(a), cb = consts_of(b);
-        for (const Node &c : consts_of({itp})) {
-          EXPECT_TRUE(ca.count(c) && cb.count(c))
-              << "interpolant " << i << " names " << c << ": " << itp;
-        }
-        std::string si = smt2(itp);
-        queries.push_back(sa + " (not " + si + "))");
-        what.push_back(trace + ": A and not I" + std::to_string(i));
-        queries.push_back(sb + " " + si + ")");
-        what.push_back(trace + ": I" + std::to_string(i) + " and B");
+        check_sequence_interpolant(formulas, part_of, i, itp, trace, queries,
+                                   what);
       }
     }
   }
   EXPECT_GT(num_queries, 50u);
-  if (!Z3Oracle::available()) {
-    GTEST_SKIP() << "z3 not found at " << Z3Oracle::s_path
-                 << "; only the self-check ran";
-  }
-  std::vector<std::string> answers = Z3Oracle::check_each(
-      "(set-logic QF_BV)\n" + gen.smt2_preamble(), queries);
-  ASSERT_EQ(answers.size(), queries.size());
-  for (size_t i = 0; i < queries.size(); ++i) {
-    EXPECT_EQ(answers[i], "unsat") << what[i];
-  }
+  expect_unsat_on_z3("(set-logic QF_BV)\n" + gen.smt2_preamble(), queries,
+                     what);
 }
 
 }  // namespace vexa::test

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "interpolants/interpolant_test_util.h"
 #include "interpolants/interpolator.h"
 #include "node/node_manager.h"
 #include "option/options.h"
@@ -25,39 +26,6 @@ namespace vexa::test {
 namespace {
 
 using node::Kind;
-
-std::string smt2(const Node &n) {
-  std::stringstream ss;
-  Smt2Printer::print(ss, n);
-  return ss.str();
-}
-
-std::string conj(const std::vector<std::string> &terms) {
-  if (terms.empty()) {
-    return "true";
-  }
-  std::string res = "(and true";
-  for (const std::string &t : terms) {
-    res += " " + t;
-  }
-  return res + ")";
-}
-
-std::unordered_set<Node> consts_of(const std::vector<Node> &terms) {
-  std::unordered_set<Node> res, visited;
-  std::vector<Node> visit(terms);
-  while (!visit.empty()) {
-    Node cur = visit.back();
-    visit.pop_back();
-    if (visited.insert(cur).second) {
-      if (cur.is_const()) {
-        res.insert(cur);
-      }
-      visit.insert(visit.end(), cur.begin(), cur.end());
-    }
-  }
-  return res;
-}
 
 struct Config {
   const char *name;
@@ -187,31 +155,11 @@ TEST(InterpolantQueries, RandomPartitionsAgainstZ3) {
       num_sequences += num_parts > 1;
 
       for (uint32_t i = 0; i < num_parts; ++i) {
-        std::vector<Node> a, b;
-        std::vector<std::string> sa, sb;
-        for (size_t j = 0; j < formulas.size(); ++j) {
-          if (part_of[j] <= i) {
-            a.push_back(formulas[j]);
-            sa.push_back(smt2(formulas[j]));
-          } else {
-            b.push_back(formulas[j]);
-            sb.push_back(smt2(formulas[j]));
-          }
-        }
         const Node &itp = interpolants[i];
         ASSERT_TRUE(itp.type().is_bool());
-        std::unordered_set<Node> ca = consts_of(a), cb = consts_of(b);
-        for (const Node &c : consts_of({itp})) {
-          EXPECT_TRUE(ca.count(c) && cb.count(c))
-              << "interpolant " << i << " names " << c << ": " << itp;
-        }
+        check_sequence_interpolant(formulas, part_of, i, itp, trace, queries,
+                                   what);
         std::string si = smt2(itp);
-        sa.push_back("(not " + si + ")");
-        queries.push_back(conj(sa));
-        what.push_back(trace + ": A and not I" + std::to_string(i) + ": " + si);
-        sb.push_back(si);
-        queries.push_back(conj(sb));
-        what.push_back(trace + ": I" + std::to_string(i) + " and B: " + si);
         if (i > 0) {
           std::vector<std::string> sp{smt2(interpolants[i - 1]),
                                       "(not " + si + ")"};
@@ -231,17 +179,8 @@ TEST(InterpolantQueries, RandomPartitionsAgainstZ3) {
             << " of them sequences, " << num_formulas << " formulas, "
             << queries.size() << " z3 checks" << std::endl;
 
-  if (!Z3Oracle::available()) {
-    GTEST_SKIP() << "z3 not found at " << Z3Oracle::s_path
-                 << "; only the self-check ran";
-  }
-  std::vector<std::string> answers = Z3Oracle::check_each(
-      "(set-logic QF_BV)\n" + gen.smt2_preamble(), queries);
-  ASSERT_EQ(answers.size(), queries.size())
-      << (answers.empty() ? std::string("no output") : answers[0]);
-  for (size_t i = 0; i < queries.size(); ++i) {
-    EXPECT_EQ(answers[i], "unsat") << what[i];
-  }
+  expect_unsat_on_z3("(set-logic QF_BV)\n" + gen.smt2_preamble(), queries,
+                     what);
 }
 
 }  // namespace vexa::test
