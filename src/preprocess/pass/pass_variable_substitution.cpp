@@ -178,6 +178,12 @@ void PassVariableSubstitution::apply(AssertionVector &assertions) {
         continue;
       }
       Node t = num_substs_before == 0 ? term : process(term);
+      if (start != 0 && !t.is_value() && !is_safe_to_substitute(var, start)) {
+        // Earlier levels keep the constant anyway: rewriting this level's
+        // other assertions with a term only builds new terms at every check
+        // (assumptions), a value at least folds them.
+        continue;
+      }
       if (!is_direct_cycle(var, t)) {
         cand_index.emplace(var, i);
         cands.emplace_back(var, t);

@@ -177,6 +177,42 @@ TEST_F(TestPassVariableSubstitution, later_window_keeps_definition) {
   EXPECT_EQ(ctx->solve(), Result::UNSAT);
 }
 
+TEST_F(TestPassVariableSubstitution,
+       later_window_substitutes_old_constants_by_values_only) {
+  // x occurs before the window. Its definition by a term stays and is not
+  // spread over the window (that would build new terms at every check with
+  // assumptions); a value still folds the window's assertions.
+  struct Case {
+    Node def;
+    bool substituted;
+  };
+  std::vector<Case> cases = {{eq(x, add(a, b)), false},
+                             {eq(x, bv(8, 7)), true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.def.str());
+    auto ctx = mk_context();
+    ctx->assert_formula(mk(Kind::BV_ULT, {mul(x, z), y}));
+    ASSERT_EQ(ctx->solve(), Result::SAT);
+    ctx->push();
+    Node other = mk(Kind::BV_ULT, {mul(x, b), a});
+    ctx->assert_formula(c.def);
+    ctx->assert_formula(other);
+    ASSERT_EQ(ctx->solve(), Result::SAT);
+    EXPECT_EQ(ctx->preprocessor().substitutions().count(x),
+              c.substituted ? 1u : 0u);
+    std::vector<Node> as = assertions(*ctx);
+    ASSERT_EQ(as.size(), 3u);
+    EXPECT_EQ(as[2] == ctx->rewriter().rewrite(other), !c.substituted);
+    uint64_t vx = val(*ctx, x), vy = val(*ctx, y), vz = val(*ctx, z);
+    uint64_t va = val(*ctx, a), vb = val(*ctx, b);
+    EXPECT_LT((vx * vz) & 255, vy);
+    EXPECT_LT((vx * vb) & 255, va);
+    EXPECT_EQ(vx, c.substituted ? 7u : (va + vb) & 255);
+    ctx->pop();
+    EXPECT_EQ(ctx->preprocessor().substitutions().count(x), 0u);
+  }
+}
+
 TEST_F(TestPassVariableSubstitution, nothing_changes_with_cores) {
   {
     option::Options options(d_options);
