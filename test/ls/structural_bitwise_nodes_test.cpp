@@ -21,6 +21,7 @@
 #include "ls/bit_vector_shr.h"
 #include "ls/bit_vector_sign_extend.h"
 #include "ls/bit_vector_xor.h"
+#include "operator_node_test_util.h"
 #include "util/rng.h"
 
 namespace vexa::ls {
@@ -436,15 +437,41 @@ TEST(LsAndNode, TableWithOperandBounds) {
 
 namespace {
 
-/** A random domain of width w: each bit fixed with probability p/1000. */
-BitVectorDomain random_domain(RNG &rng, uint64_t w, uint32_t p) {
-  BitVectorDomain d(w);
-  for (uint64_t i = 0; i < w; ++i) {
-    if (rng.pick_with_prob(p)) {
-      d.fix_bit(i, rng.flip_coin());
-    }
+using test::random_domain;
+
+/**
+ * The answers of `node` for t at operand pos_x, whose domain is d and whose
+ * value v gives eval(v): with a reachable t, x is invertible and
+ * consistent; an inverse value matches d and gives t; a consistent value
+ * matches d, and is returned (else null) for the caller's own checks.
+ */
+const BitVector *check_inverse_and_consistent(
+    BitVectorNode &node,
+    const BitVectorDomain &d,
+    const BitVector &t,
+    uint64_t pos_x,
+    bool reachable,
+    const std::function<BitVector(const BitVector &)> &eval,
+    const std::string &where) {
+  bool inv = node.is_invertible(t, pos_x, false);
+  if (reachable) {
+    EXPECT_TRUE(inv) << where;
   }
-  return d;
+  if (inv) {
+    const BitVector &v = node.inverse_value(t, pos_x);
+    EXPECT_TRUE(d.match_fixed_bits(v)) << where;
+    EXPECT_EQ(eval(v), t) << where;
+  }
+  bool cons = node.is_consistent(t, pos_x);
+  if (reachable) {
+    EXPECT_TRUE(cons) << where;
+  }
+  if (!cons) {
+    return nullptr;
+  }
+  const BitVector &v = node.consistent_value(t, pos_x);
+  EXPECT_TRUE(d.match_fixed_bits(v)) << where;
+  return &v;
 }
 
 /** A wide operator: its node over two children of width w, its meaning,
@@ -534,23 +561,10 @@ TEST(LsBitwiseShiftNodes, WideRandomCases) {
           std::string where = op.name + " w" + std::to_string(w) + " pos_x " +
                               std::to_string(pos_x) + " domain " + d.str() +
                               " s " + sv.str() + " t " + t.str();
-          bool inv = node->is_invertible(t, pos_x, false);
-          if (reachable) {
-            EXPECT_TRUE(inv) << where;
-          }
-          if (inv) {
-            const BitVector &v = node->inverse_value(t, pos_x);
-            EXPECT_TRUE(d.match_fixed_bits(v)) << where;
-            EXPECT_EQ(eval(v), t) << where;
-          }
-          bool cons = node->is_consistent(t, pos_x);
-          if (reachable) {
-            EXPECT_TRUE(cons) << where;
-          }
-          if (cons) {
-            const BitVector &v = node->consistent_value(t, pos_x);
-            EXPECT_TRUE(d.match_fixed_bits(v)) << where;
-            EXPECT_TRUE(op.can_give(v, t, pos_x)) << where << " v " << v;
+          const BitVector *v = check_inverse_and_consistent(
+              *node, d, t, pos_x, reachable, eval, where);
+          if (v) {
+            EXPECT_TRUE(op.can_give(*v, t, pos_x)) << where << " v " << *v;
           }
         }
       }
@@ -661,23 +675,8 @@ TEST(LsStructuralNodes, WideRandomCases) {
                             std::to_string(w) + " pos_x " +
                             std::to_string(pos_x) + " domain " + d.str() +
                             " t " + t.str();
-        bool inv = node->is_invertible(t, pos_x, false);
-        if (reachable) {
-          EXPECT_TRUE(inv) << where;
-        }
-        if (inv) {
-          const BitVector &v = node->inverse_value(t, pos_x);
-          EXPECT_TRUE(d.match_fixed_bits(v)) << where;
-          EXPECT_EQ(eval(v), t) << where;
-        }
-        bool cons = node->is_consistent(t, pos_x);
-        if (reachable) {
-          EXPECT_TRUE(cons) << where;
-        }
-        if (cons) {
-          EXPECT_TRUE(d.match_fixed_bits(node->consistent_value(t, pos_x)))
-              << where;
-        }
+        check_inverse_and_consistent(*node, d, t, pos_x, reachable, eval,
+                                     where);
       }
     }
   }
