@@ -8,6 +8,7 @@
 #include "ls/bit_vector_domain_generator.h"
 #include "ls/bit_vector_domain_signed_generator.h"
 #include "ls/wheel_factorizer.h"
+#include "operator_node_test_util.h"
 #include "util/rng.h"
 
 namespace vexa {
@@ -21,21 +22,7 @@ BitVector ui(uint64_t w, uint64_t v) {
   return BitVector::from_ui(w, v);
 }
 
-/** Every domain string of width w. */
-std::vector<std::string> all_domains(uint64_t w) {
-  std::vector<std::string> res;
-  uint64_t n = 1;
-  for (uint64_t i = 0; i < w; ++i)
-    n *= 3;
-  for (uint64_t code = 0; code < n; ++code) {
-    std::string s(w, 'x');
-    uint64_t c = code;
-    for (uint64_t i = 0; i < w; ++i, c /= 3)
-      s[i] = "01x"[c % 3];
-    res.push_back(s);
-  }
-  return res;
-}
+using ls::test::all_domains;
 
 int64_t sval(uint64_t w, uint64_t v) {
   return v >= (1ull << (w - 1)) ? static_cast<int64_t>(v) - (1ll << w)

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "ls/bit_vector_domain.h"
+#include "operator_node_test_util.h"
 #include "util/rng.h"
 
 namespace vexa {
@@ -57,14 +58,7 @@ TEST(BitVectorDomain, StringFormAndMatching) {
 // copy against a bit-by-bit reading.
 TEST(BitVectorDomain, ExhaustiveMatching) {
   for (uint64_t w = 1; w <= 4; ++w) {
-    uint64_t n = 1;
-    for (uint64_t i = 0; i < w; ++i)
-      n *= 3;
-    for (uint64_t code = 0; code < n; ++code) {
-      std::string s(w, 'x');
-      uint64_t c = code;
-      for (uint64_t i = 0; i < w; ++i, c /= 3)
-        s[i] = "01x"[c % 3];
+    for (const std::string &s : ls::test::all_domains(w)) {
       BitVectorDomain d(s);
       ASSERT_EQ(d.str(), s);
       ASSERT_TRUE(d.is_valid());
