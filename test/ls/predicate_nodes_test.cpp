@@ -15,6 +15,15 @@ uint64_t boolean(uint64_t) {
   return 1;
 }
 
+/** The maker of a node of type N over two operands with an output of
+ * `size` bits; `extra` are its further constructor arguments. */
+template <class N, class... Extra>
+MakeNode make_node(uint64_t size, Extra... extra) {
+  return [=](RNG *rng, BitVectorNode *a, BitVectorNode *b) {
+    return std::unique_ptr<BitVectorNode>(new N(rng, size, a, b, extra...));
+  };
+}
+
 void run(const char *name, const MakeNode &make, const BinaryOp &op) {
   for (uint64_t pos_x = 0; pos_x < 2; ++pos_x) {
     for (bool fixed : {false, true}) {
@@ -27,31 +36,17 @@ void run(const char *name, const MakeNode &make, const BinaryOp &op) {
 }  // namespace
 
 TEST(BitVectorEq, ExhaustiveTables) {
-  run(
-      "eq",
-      [](RNG *rng, BitVectorNode *a, BitVectorNode *b) {
-        return std::unique_ptr<BitVectorNode>(new BitVectorEq(rng, 1, a, b));
-      },
+  run("eq", make_node<BitVectorEq>(1),
       [](const BitVector &a, const BitVector &b) { return a.bveq(b); });
 }
 
 TEST(BitVectorUlt, ExhaustiveTables) {
-  run(
-      "bvult",
-      [](RNG *rng, BitVectorNode *a, BitVectorNode *b) {
-        return std::unique_ptr<BitVectorNode>(
-            new BitVectorUlt(rng, 1, a, b, false));
-      },
+  run("bvult", make_node<BitVectorUlt>(1, false),
       [](const BitVector &a, const BitVector &b) { return a.bvult(b); });
 }
 
 TEST(BitVectorSlt, ExhaustiveTables) {
-  run(
-      "bvslt",
-      [](RNG *rng, BitVectorNode *a, BitVectorNode *b) {
-        return std::unique_ptr<BitVectorNode>(
-            new BitVectorSlt(rng, 1, a, b, false));
-      },
+  run("bvslt", make_node<BitVectorSlt>(1, false),
       [](const BitVector &a, const BitVector &b) { return a.bvslt(b); });
 }
 
@@ -159,30 +154,19 @@ void check_with_bounds(const char *name,
 
 TEST(BitVectorUlt, InverseValuesWithinBounds) {
   check_with_bounds(
-      "bvult",
-      [](RNG *rng, BitVectorNode *a, BitVectorNode *b) {
-        return std::unique_ptr<BitVectorNode>(
-            new BitVectorUlt(rng, 1, a, b, false));
-      },
+      "bvult", make_node<BitVectorUlt>(1, false),
       [](const BitVector &a, const BitVector &b) { return a.bvult(b); }, 1);
 }
 
 TEST(BitVectorSlt, InverseValuesWithinBounds) {
   check_with_bounds(
-      "bvslt",
-      [](RNG *rng, BitVectorNode *a, BitVectorNode *b) {
-        return std::unique_ptr<BitVectorNode>(
-            new BitVectorSlt(rng, 1, a, b, false));
-      },
+      "bvslt", make_node<BitVectorSlt>(1, false),
       [](const BitVector &a, const BitVector &b) { return a.bvslt(b); }, 1);
 }
 
 TEST(BitVectorMul, InverseValuesWithinBounds) {
   check_with_bounds(
-      "bvmul",
-      [](RNG *rng, BitVectorNode *a, BitVectorNode *b) {
-        return std::unique_ptr<BitVectorNode>(new BitVectorMul(rng, 3, a, b));
-      },
+      "bvmul", make_node<BitVectorMul>(3),
       [](const BitVector &a, const BitVector &b) { return a.bvmul(b); }, 3);
 }
 
@@ -197,22 +181,11 @@ TEST(BitVectorPredicates, WideRandomCases) {
     BinaryOp op;
   };
   std::vector<Case> cases{
-      {"eq",
-       [](RNG *rng, BitVectorNode *a, BitVectorNode *b) {
-         return std::unique_ptr<BitVectorNode>(new BitVectorEq(rng, 1, a, b));
-       },
+      {"eq", make_node<BitVectorEq>(1),
        [](const BitVector &a, const BitVector &b) { return a.bveq(b); }},
-      {"bvult",
-       [](RNG *rng, BitVectorNode *a, BitVectorNode *b) {
-         return std::unique_ptr<BitVectorNode>(
-             new BitVectorUlt(rng, 1, a, b, false));
-       },
+      {"bvult", make_node<BitVectorUlt>(1, false),
        [](const BitVector &a, const BitVector &b) { return a.bvult(b); }},
-      {"bvslt",
-       [](RNG *rng, BitVectorNode *a, BitVectorNode *b) {
-         return std::unique_ptr<BitVectorNode>(
-             new BitVectorSlt(rng, 1, a, b, false));
-       },
+      {"bvslt", make_node<BitVectorSlt>(1, false),
        [](const BitVector &a, const BitVector &b) { return a.bvslt(b); }},
   };
   for (const Case &c : cases) {
