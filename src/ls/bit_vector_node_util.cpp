@@ -11,6 +11,24 @@ BitVectorDomain with_sign(const BitVectorDomain &low, uint64_t n, bool sign) {
   return BitVectorDomain(ext).bvconcat(l);
 }
 
+BitVectorRange less_than_range(const BitVector &t,
+                               const BitVector &s,
+                               uint64_t pos_x,
+                               const BitVector &min,
+                               const BitVector &max) {
+  bool lt = t.is_true();
+  if (pos_x == 0) {
+    if (!lt) {
+      return BitVectorRange(s, max);
+    }
+    return s == min ? BitVectorRange() : BitVectorRange(min, s.bvdec());
+  }
+  if (!lt) {
+    return BitVectorRange(min, s);
+  }
+  return s == max ? BitVectorRange() : BitVectorRange(s.bvinc(), max);
+}
+
 BitVector random_amount_at_most(RNG *rng,
                                 const BitVectorDomain &x,
                                 uint64_t max) {

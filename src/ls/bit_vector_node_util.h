@@ -4,12 +4,23 @@
 #include <cstdint>
 
 #include "ls/bit_vector_domain.h"
+#include "ls/bit_vector_range.h"
 #include "util/rng.h"
 
 namespace vexa::ls {
 
 /** The sign extension by `n` bits of `low` with its sign fixed to `sign`. */
 BitVectorDomain with_sign(const BitVectorDomain &low, uint64_t n, bool sign);
+
+/**
+ * The values of x within [min, max] (in the order of the comparison) for
+ * which x < s (pos_x 0) or s < x (pos_x 1) is t; empty when there are none.
+ */
+BitVectorRange less_than_range(const BitVector &t,
+                               const BitVector &s,
+                               uint64_t pos_x,
+                               const BitVector &min,
+                               const BitVector &max);
 
 /**
  * A random value of `x` that is at most `max` (uniform over [0, max] without

@@ -34,25 +34,11 @@ std::pair<BitVectorRange, BitVectorRange> BitVectorSlt::compute_min_max_bounds(
     const BitVector &t, uint64_t pos_x) {
   const BitVector &s = child(1 - pos_x)->assignment();
   uint64_t size = s.size();
-  BitVectorRange range;
-  if (pos_x == 0) {
-    if (t.is_true()) {
-      if (s.is_min_signed()) {
-        return {};
-      }
-      range = BitVectorRange(BitVector::mk_min_signed(size), s.bvdec());
-    } else {
-      range = BitVectorRange(s, BitVector::mk_max_signed(size));
-    }
-  } else {
-    if (t.is_true()) {
-      if (s.is_max_signed()) {
-        return {};
-      }
-      range = BitVectorRange(s.bvinc(), BitVector::mk_max_signed(size));
-    } else {
-      range = BitVectorRange(BitVector::mk_min_signed(size), s);
-    }
+  BitVectorRange range =
+      less_than_range(t, s, pos_x, BitVector::mk_min_signed(size),
+                      BitVector::mk_max_signed(size));
+  if (range.empty()) {
+    return {};
   }
   return child(pos_x)->tighten_bounds(BitVectorRange(), range);
 }

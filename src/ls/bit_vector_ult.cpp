@@ -34,25 +34,10 @@ std::pair<BitVectorRange, BitVectorRange> BitVectorUlt::compute_min_max_bounds(
     const BitVector &t, uint64_t pos_x) {
   const BitVector &s = child(1 - pos_x)->assignment();
   uint64_t size = s.size();
-  BitVectorRange range;
-  if (pos_x == 0) {
-    if (t.is_true()) {
-      if (s.is_zero()) {
-        return {};
-      }
-      range = BitVectorRange(BitVector::mk_zero(size), s.bvdec());
-    } else {
-      range = BitVectorRange(s, BitVector::mk_ones(size));
-    }
-  } else {
-    if (t.is_true()) {
-      if (s.is_ones()) {
-        return {};
-      }
-      range = BitVectorRange(s.bvinc(), BitVector::mk_ones(size));
-    } else {
-      range = BitVectorRange(BitVector::mk_zero(size), s);
-    }
+  BitVectorRange range = less_than_range(t, s, pos_x, BitVector::mk_zero(size),
+                                         BitVector::mk_ones(size));
+  if (range.empty()) {
+    return {};
   }
   return child(pos_x)->tighten_bounds(range, BitVectorRange());
 }
