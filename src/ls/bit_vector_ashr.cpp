@@ -130,29 +130,9 @@ bool BitVectorAshr::is_consistent(const BitVector &t, uint64_t pos_x) {
     d_consistent = std::make_unique<BitVector>(gen.random());
     return true;
   }
-  if (!x.has_fixed_bits()) {
-    uint64_t k = d_rng->pick<uint64_t>(0, lead - 1);
-    if (k == 0) {
-      d_consistent = std::make_unique<BitVector>(t);
-    } else {
-      d_consistent = std::make_unique<BitVector>(
-          t.bvextract(bw - 1 - k, 0).ibvconcat(BitVector(k, *d_rng)));
-    }
-    return true;
-  }
-  std::vector<uint64_t> amounts;
-  for (uint64_t k = 0; k < lead; ++k) {
-    if (x.bvextract(bw - 1, k).match_fixed_bits(t.bvextract(bw - 1 - k, 0))) {
-      amounts.push_back(k);
-    }
-  }
-  if (amounts.empty()) {
+  BitVector value = BitVectorShr::consistent_source(d_rng, x, t, lead - 1);
+  if (value.is_null()) {
     return false;
-  }
-  uint64_t k = amounts[d_rng->pick<uint64_t>(0, amounts.size() - 1)];
-  BitVector value = t.bvextract(bw - 1 - k, 0);
-  if (k > 0) {
-    value.ibvconcat(random_value(d_rng, x).ibvextract(k - 1, 0));
   }
   d_consistent = std::make_unique<BitVector>(std::move(value));
   return true;

@@ -137,11 +137,39 @@ void BitVectorShr::inverse_value(RNG *rng,
   inverse = std::make_unique<BitVector>(random_value(rng, x, m, x.hi()));
 }
 
+BitVector BitVectorShr::consistent_source(RNG *rng,
+                                          const BitVectorDomain &x,
+                                          const BitVector &t,
+                                          uint64_t max) {
+  uint64_t bw = t.size();
+  if (!x.has_fixed_bits()) {
+    uint64_t k = rng->pick<uint64_t>(0, max);
+    if (k == 0) {
+      return t;
+    }
+    return t.bvextract(bw - 1 - k, 0).ibvconcat(BitVector(k, *rng));
+  }
+  std::vector<uint64_t> amounts;
+  for (uint64_t k = 0; k <= max; ++k) {
+    if (x.bvextract(bw - 1, k).match_fixed_bits(t.bvextract(bw - 1 - k, 0))) {
+      amounts.push_back(k);
+    }
+  }
+  if (amounts.empty()) {
+    return BitVector();
+  }
+  uint64_t k = amounts[rng->pick<uint64_t>(0, amounts.size() - 1)];
+  BitVector value = t.bvextract(bw - 1 - k, 0);
+  if (k > 0) {
+    value.ibvconcat(random_value(rng, x).ibvextract(k - 1, 0));
+  }
+  return value;
+}
+
 bool BitVectorShr::is_consistent(const BitVector &t, uint64_t pos_x) {
   d_inverse.reset();
   d_consistent.reset();
   const BitVectorDomain &x = child(pos_x)->domain();
-  uint64_t bw = t.size();
 
   if (t.is_zero()) {
     // Every value of x shifted by at least bw gives 0, and every amount
@@ -162,29 +190,9 @@ bool BitVectorShr::is_consistent(const BitVector &t, uint64_t pos_x) {
       d_consistent = std::make_unique<BitVector>(v);
       return true;
     }
-    if (!x.has_fixed_bits()) {
-      uint64_t k = d_rng->pick<uint64_t>(0, clz_t);
-      if (k == 0) {
-        d_consistent = std::make_unique<BitVector>(t);
-      } else {
-        d_consistent = std::make_unique<BitVector>(
-            t.bvextract(bw - 1 - k, 0).ibvconcat(BitVector(k, *d_rng)));
-      }
-      return true;
-    }
-    std::vector<uint64_t> amounts;
-    for (uint64_t k = 0; k <= clz_t; ++k) {
-      if (x.bvextract(bw - 1, k).match_fixed_bits(t.bvextract(bw - 1 - k, 0))) {
-        amounts.push_back(k);
-      }
-    }
-    if (amounts.empty()) {
+    BitVector value = consistent_source(d_rng, x, t, clz_t);
+    if (value.is_null()) {
       return false;
-    }
-    uint64_t k = amounts[d_rng->pick<uint64_t>(0, amounts.size() - 1)];
-    BitVector value = t.bvextract(bw - 1 - k, 0);
-    if (k > 0) {
-      value.ibvconcat(random_value(d_rng, x).ibvextract(k - 1, 0));
     }
     d_consistent = std::make_unique<BitVector>(std::move(value));
     return true;

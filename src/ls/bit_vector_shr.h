@@ -44,6 +44,16 @@ class BitVectorShr : public BitVectorNode {
                             const BitVectorDomain &x,
                             uint64_t pos_x,
                             std::unique_ptr<BitVector> &inverse);
+  /**
+   * A random value of `x` (not fixed) that a right shift by some amount k in
+   * [0, max] takes to t: t's low bits moved up by k, over k low bits that
+   * the shift drops, free but for x's fixed bits; null when x's fixed bits
+   * allow no such k.
+   */
+  static BitVector consistent_source(RNG *rng,
+                                     const BitVectorDomain &x,
+                                     const BitVector &t,
+                                     uint64_t max);
 };
 
 }  // namespace vexa::ls
