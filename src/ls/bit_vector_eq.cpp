@@ -72,11 +72,7 @@ bool BitVectorEq::is_invertible(const BitVector &t,
 
 bool BitVectorEq::is_consistent(const BitVector &t, uint64_t pos_x) {
   (void)t;
-  d_inverse.reset();
-  d_consistent.reset();
-  const BitVectorDomain &x = child(pos_x)->domain();
-  d_consistent.reset(new BitVector(random_value(d_rng, x)));
-  return true;
+  return is_consistent_any_value(pos_x);
 }
 
 }  // namespace vexa::ls

@@ -63,6 +63,13 @@ void BitVectorNode::fix_domain() {
   }
 }
 
+bool BitVectorNode::is_consistent_any_value(uint64_t pos_x) {
+  d_inverse.reset();
+  d_consistent.reset(
+      new BitVector(random_value(d_rng, child(pos_x)->domain())));
+  return true;
+}
+
 BitVector BitVectorNode::random_value(RNG *rng, const BitVectorDomain &d) {
   if (!d.has_fixed_bits()) {
     return BitVector(d.size(), *rng);

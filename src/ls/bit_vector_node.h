@@ -114,6 +114,10 @@ class BitVectorNode : public Node<BitVector> {
       const BitVectorRange &range_s);
 
  protected:
+  /** `is_consistent` of an operator whose every target is reachable from any
+   * value of an operand when the other may change: stores a random value of
+   * operand pos_x's domain. */
+  bool is_consistent_any_value(uint64_t pos_x);
   /** A uniformly random value of `d` (any value without fixed bits, the
    * fixed value when every bit is fixed), drawn from `rng`. */
   static BitVector random_value(RNG *rng, const BitVectorDomain &d);

@@ -42,11 +42,7 @@ bool BitVectorXor::is_invertible(const BitVector &t,
 
 bool BitVectorXor::is_consistent(const BitVector &t, uint64_t pos_x) {
   (void)t;
-  d_inverse.reset();
-  d_consistent.reset();
-  d_consistent =
-      std::make_unique<BitVector>(random_value(d_rng, child(pos_x)->domain()));
-  return true;
+  return is_consistent_any_value(pos_x);
 }
 
 }  // namespace vexa::ls
