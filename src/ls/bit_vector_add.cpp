@@ -30,13 +30,7 @@ bool BitVectorAdd::is_invertible(const BitVector &t,
   const BitVector &s = child(1 - pos_x)->assignment();
   const BitVectorDomain &x = child(pos_x)->domain();
   BitVector inverse = t.bvsub(s);
-  if (x.has_fixed_bits() && !x.match_fixed_bits(inverse)) {
-    return false;
-  }
-  if (!is_essential_check) {
-    d_inverse.reset(new BitVector(std::move(inverse)));
-  }
-  return true;
+  return is_invertible_single(x, std::move(inverse), is_essential_check);
 }
 
 bool BitVectorAdd::is_consistent(const BitVector &t, uint64_t pos_x) {

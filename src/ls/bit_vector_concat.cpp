@@ -45,13 +45,7 @@ bool BitVectorConcat::is_invertible(const BitVector &t,
     }
     inverse = t.bvextract(bw - ws - 1, 0);
   }
-  if (x.has_fixed_bits() && !x.match_fixed_bits(inverse)) {
-    return false;
-  }
-  if (!is_essential_check) {
-    d_inverse = std::make_unique<BitVector>(std::move(inverse));
-  }
-  return true;
+  return is_invertible_single(x, std::move(inverse), is_essential_check);
 }
 
 bool BitVectorConcat::is_consistent(const BitVector &t, uint64_t pos_x) {

@@ -63,6 +63,18 @@ void BitVectorNode::fix_domain() {
   }
 }
 
+bool BitVectorNode::is_invertible_single(const BitVectorDomain &d,
+                                         BitVector inverse,
+                                         bool is_essential_check) {
+  if (d.has_fixed_bits() && !d.match_fixed_bits(inverse)) {
+    return false;
+  }
+  if (!is_essential_check) {
+    d_inverse.reset(new BitVector(std::move(inverse)));
+  }
+  return true;
+}
+
 bool BitVectorNode::is_consistent_any_value(uint64_t pos_x) {
   d_inverse.reset();
   d_consistent.reset(

@@ -114,6 +114,12 @@ class BitVectorNode : public Node<BitVector> {
       const BitVectorRange &range_s);
 
  protected:
+  /** `is_invertible` of an operator whose only inverse value is `inverse`:
+   * true when it matches the fixed bits of `d`, the domain of the operand;
+   * the value is stored unless is_essential_check. */
+  bool is_invertible_single(const BitVectorDomain &d,
+                            BitVector inverse,
+                            bool is_essential_check);
   /** `is_consistent` of an operator whose every target is reachable from any
    * value of an operand when the other may change: stores a random value of
    * operand pos_x's domain. */

@@ -31,13 +31,7 @@ bool BitVectorXor::is_invertible(const BitVector &t,
   d_consistent.reset();
   const BitVectorDomain &d = child(pos_x)->domain();
   BitVector inverse = child(1 - pos_x)->assignment().bvxor(t);
-  if (d.has_fixed_bits() && !d.match_fixed_bits(inverse)) {
-    return false;
-  }
-  if (!is_essential_check) {
-    d_inverse = std::make_unique<BitVector>(std::move(inverse));
-  }
-  return true;
+  return is_invertible_single(d, std::move(inverse), is_essential_check);
 }
 
 bool BitVectorXor::is_consistent(const BitVector &t, uint64_t pos_x) {
