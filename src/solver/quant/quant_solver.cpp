@@ -233,42 +233,32 @@ void QuantSolver::process(const Node &assertion) {
   }
 }
 
-const Node &QuantSolver::skolem_const(const Node &q) {
-  auto it = d_skolem_consts.find(q);
-  if (it != d_skolem_consts.end()) {
+const Node &QuantSolver::named_const(std::unordered_map<Node, Node> &consts,
+                                     const Node &q,
+                                     const Type &type,
+                                     const char *prefix,
+                                     const char *what) {
+  auto it = consts.find(q);
+  if (it != consts.end()) {
     return it->second;
   }
-  Node c =
-      d_env.nm().mk_const(q[0].type(), "sk(" + std::to_string(q.id()) + ")");
+  Node c = d_env.nm().mk_const(type, prefix + std::to_string(q.id()) + ")");
   if (d_logger.is_log_enabled(2)) {
-    d_logger.log(2).stream() << "New skolem " << c << " for " << q;
+    d_logger.log(2).stream() << what << " " << c << " for " << q;
   }
-  return d_skolem_consts.emplace(q, c).first->second;
+  return consts.emplace(q, c).first->second;
+}
+
+const Node &QuantSolver::skolem_const(const Node &q) {
+  return named_const(d_skolem_consts, q, q[0].type(), "sk(", "New skolem");
 }
 
 const Node &QuantSolver::inst_const(const Node &q) {
-  auto it = d_inst_consts.find(q);
-  if (it != d_inst_consts.end()) {
-    return it->second;
-  }
-  Node c =
-      d_env.nm().mk_const(q[0].type(), "ic(" + std::to_string(q.id()) + ")");
-  if (d_logger.is_log_enabled(2)) {
-    d_logger.log(2).stream() << "Inst constant " << c << " for " << q;
-  }
-  return d_inst_consts.emplace(q, c).first->second;
+  return named_const(d_inst_consts, q, q[0].type(), "ic(", "Inst constant");
 }
 
 const Node &QuantSolver::ce_const(const Node &q) {
-  auto it = d_ce_consts.find(q);
-  if (it != d_ce_consts.end()) {
-    return it->second;
-  }
-  Node c = d_env.nm().mk_const(q.type(), "ce(" + std::to_string(q.id()) + ")");
-  if (d_logger.is_log_enabled(2)) {
-    d_logger.log(2).stream() << "Counterexample literal " << c << " for " << q;
-  }
-  return d_ce_consts.emplace(q, c).first->second;
+  return named_const(d_ce_consts, q, q.type(), "ce(", "Counterexample literal");
 }
 
 /* --- Substitution and skolemization --------------------------------------- */

@@ -78,6 +78,12 @@ class QuantSolver : public Solver {
   Node substitute(const Node &n, const std::unordered_map<Node, Node> &map);
 
  private:
+  /** The constant "<prefix><id of q>)" of `consts`, made on first use. */
+  const Node &named_const(std::unordered_map<Node, Node> &consts,
+                          const Node &q,
+                          const Type &type,
+                          const char *prefix,
+                          const char *what);
   struct Statistics {
     explicit Statistics(util::Statistics &stats);
     uint64_t &mbqi_checks;
