@@ -207,7 +207,6 @@ orvane_sort_t **orvane_parser_get_declared_sorts(OrvaneParser *parser,
       "size_t*)";
   ORVANE_C_CHECK_NOT_NULL(parser);
   ORVANE_C_CHECK_NOT_NULL(size);
-  buf.clear();
   return vexa::capi::export_sorts(
       parser->d_tm, parser->d_parser->get_declared_sorts(), buf, size);
   ORVANE_C_CATCH
@@ -223,7 +222,6 @@ orvane_term_t **orvane_parser_get_declared_funs(OrvaneParser *parser,
       "size_t*)";
   ORVANE_C_CHECK_NOT_NULL(parser);
   ORVANE_C_CHECK_NOT_NULL(size);
-  buf.clear();
   return vexa::capi::export_terms(
       parser->d_tm, parser->d_parser->get_declared_funs(), buf, size);
   ORVANE_C_CATCH

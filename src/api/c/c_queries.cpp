@@ -94,7 +94,6 @@ orvane_sort_t **orvane_sort_fun_get_domain_sorts(OrvaneSort sort,
       "orvane_sort_t** orvane_sort_fun_get_domain_sorts(OrvaneSort, size_t*)";
   ORVANE_C_CHECK_SORT(sort);
   ORVANE_C_CHECK_NOT_NULL(size);
-  buf.clear();
   return export_sorts(sort->d_tm, sort->d_sort.fun_domain(), buf, size);
   ORVANE_C_CATCH
   return nullptr;
@@ -266,7 +265,6 @@ orvane_sort_t **orvane_term_fun_get_domain_sorts(OrvaneTerm term,
       "orvane_sort_t** orvane_term_fun_get_domain_sorts(OrvaneTerm, size_t*)";
   ORVANE_C_CHECK_TERM(term);
   ORVANE_C_CHECK_NOT_NULL(size);
-  buf.clear();
   return export_sorts(term->d_tm, term->d_term.sort().fun_domain(), buf, size);
   ORVANE_C_CATCH
   return nullptr;
@@ -279,7 +277,6 @@ orvane_term_t **orvane_term_get_children(OrvaneTerm term, size_t *size) {
       "orvane_term_t** orvane_term_get_children(OrvaneTerm, size_t*)";
   ORVANE_C_CHECK_TERM(term);
   ORVANE_C_CHECK_NOT_NULL(size);
-  buf.clear();
   return vexa::capi::export_terms(term->d_tm, term->d_term.children(), buf,
                                   size);
   ORVANE_C_CATCH

@@ -269,7 +269,6 @@ orvane_term_t **orvane_get_interpolants(Orvane *orvane,
     parts.push_back(std::move(part));
   }
   ORVANE_C_CHECK_NOT_NULL(res_size);
-  buf.clear();
   std::vector<orvane::Term> res = orvane->d_orvane->get_interpolants(parts);
   return export_terms(orvane->d_tm, res, buf, res_size);
   ORVANE_C_CATCH
