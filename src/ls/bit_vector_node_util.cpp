@@ -29,6 +29,11 @@ BitVectorRange less_than_range(const BitVector &t,
   return s == max ? BitVectorRange() : BitVectorRange(s.bvinc(), max);
 }
 
+uint64_t shift_amount(const BitVector &s) {
+  uint64_t n;
+  return s.shift_is_uint64(&n) ? n : s.size();
+}
+
 BitVector random_amount_at_most(RNG *rng,
                                 const BitVectorDomain &x,
                                 uint64_t max) {

@@ -22,6 +22,10 @@ BitVectorRange less_than_range(const BitVector &t,
                                const BitVector &min,
                                const BitVector &max);
 
+/** The amount `s` as a number; `s.size()` stands for every amount of at least
+ * the width that does not fit in 64 bits. */
+uint64_t shift_amount(const BitVector &s);
+
 /**
  * A random value of `x` that is at most `max` (uniform over [0, max] without
  * fixed bits), or null when there is none: a shift amount that keeps a

@@ -8,17 +8,6 @@
 
 namespace vexa::ls {
 
-namespace {
-
-/** The amount `s` as a number; `s.size()` stands for every amount of at least
- * the width that does not fit in 64 bits. */
-uint64_t shift_amount(const BitVector &s) {
-  uint64_t n;
-  return s.shift_is_uint64(&n) ? n : s.size();
-}
-
-}  // namespace
-
 BitVectorShl::BitVectorShl(RNG *rng,
                            uint64_t size,
                            BitVectorNode *child0,
