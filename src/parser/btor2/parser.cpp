@@ -159,16 +159,24 @@ bool Parser::parse(const std::string &infile_name,
   return check();
 }
 
-bool Parser::parse_term(const std::string &input, Term &res) {
+bool Parser::parse_string_line(const std::string &input,
+                               ParsedKind &kind,
+                               int64_t &id) {
   reset();
   d_infile_name = "<string>";
   std::istringstream in(input);
   d_lexer->init(&in);
-  ParsedKind kind = ParsedKind::OTHER;
-  int64_t id = -1;
+  kind = ParsedKind::OTHER;
+  id = -1;
   bool ok = parse_line(&kind, &id);
   d_lexer->init(nullptr);
-  if (!ok) {
+  return ok;
+}
+
+bool Parser::parse_term(const std::string &input, Term &res) {
+  ParsedKind kind;
+  int64_t id;
+  if (!parse_string_line(input, kind, id)) {
     return false;
   }
   if (id < 0 || kind != ParsedKind::TERM) {
@@ -180,15 +188,9 @@ bool Parser::parse_term(const std::string &input, Term &res) {
 }
 
 bool Parser::parse_sort(const std::string &input, Sort &res) {
-  reset();
-  d_infile_name = "<string>";
-  std::istringstream in(input);
-  d_lexer->init(&in);
-  ParsedKind kind = ParsedKind::OTHER;
-  int64_t id = -1;
-  bool ok = parse_line(&kind, &id);
-  d_lexer->init(nullptr);
-  if (!ok) {
+  ParsedKind kind;
+  int64_t id;
+  if (!parse_string_line(input, kind, id)) {
     return false;
   }
   if (id < 0 || kind != ParsedKind::SORT) {

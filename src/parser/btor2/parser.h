@@ -66,6 +66,10 @@ class Parser : public vexa::parser::Parser {
 
   void reset() { d_done = false; }
 
+  /** Reads the one line of `input`, as parse_term and parse_sort take it. */
+  bool parse_string_line(const std::string &input,
+                         ParsedKind &kind,
+                         int64_t &id);
   /** Reads one line; at the end of input sets d_done and writes nothing. */
   bool parse_line(ParsedKind *kind, int64_t *line_id);
   bool parse_sort(int64_t line_id);
