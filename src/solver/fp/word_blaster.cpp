@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "env/env.h"
@@ -187,6 +188,18 @@ SymUnpacked promote(const Fmt &from, const Fmt &to, const SymUnpacked &u) {
                      fsw == sw
                          ? u.getSignificand()
                          : u.getSignificand().append(SymUbv::zero(sw - fsw)));
+}
+
+/**
+ * The format and form in which `u`, of format `fmt`, enters an operation:
+ * a value of a two-bit format is promoted into its wide format.
+ */
+std::pair<Fmt, SymUnpacked> operand(const Fmt &fmt, const SymUnpacked &u) {
+  if (!is_two_bit(fmt)) {
+    return {fmt, u};
+  }
+  Fmt wide = two_bit_wide(fmt);
+  return {wide, promote(fmt, wide, u)};
 }
 
 /** The sign, exponent and significand of `u` with the exponent moved by `k`. */
@@ -649,10 +662,11 @@ Node WordBlaster::_word_blast(const Node &node) {
       case Kind::FP_TO_FP_FROM_BV:
         set_U(cur, symfpu::unpack<SymFpuSymTraits>(Fmt(type), SymUbv(cur[0])));
         break;
-      case Kind::FP_TO_FP_FROM_FP:
-        set_U(cur, float_to_float(Fmt(cur[1].type()), Fmt(type), R(cur[0]),
-                                  U(cur[1])));
+      case Kind::FP_TO_FP_FROM_FP: {
+        auto [fmt, u] = operand(Fmt(cur[1].type()), U(cur[1]));
+        set_U(cur, float_to_float(fmt, Fmt(type), R(cur[0]), u));
         break;
+      }
       case Kind::FP_TO_FP_FROM_SBV:
         set_U(cur, symfpu::convertSBVToFloat<SymFpuSymTraits>(
                        Fmt(type), R(cur[0]),
@@ -664,19 +678,21 @@ Node WordBlaster::_word_blast(const Node &node) {
                        widen_for_rounding(SymUbv(cur[1]), type, 2), 0));
         break;
       case Kind::FP_TO_SBV: {
-        Node u = nm.mk_node(Kind::APPLY, {sbv_ubv_uf(cur), cur[0], cur[1]});
+        Node f = nm.mk_node(Kind::APPLY, {sbv_ubv_uf(cur), cur[0], cur[1]});
+        auto [fmt, u] = operand(Fmt(cur[1].type()), U(cur[1]));
         in.d_sbv_map.emplace(
             cur, symfpu::convertFloatToSBV<SymFpuSymTraits>(
-                     Fmt(cur[1].type()), R(cur[0]), U(cur[1]),
-                     static_cast<uint32_t>(type.bv_size()), SymSbv(u), 0));
+                     fmt, R(cur[0]), u, static_cast<uint32_t>(type.bv_size()),
+                     SymSbv(f), 0));
         break;
       }
       case Kind::FP_TO_UBV: {
-        Node u = nm.mk_node(Kind::APPLY, {sbv_ubv_uf(cur), cur[0], cur[1]});
+        Node f = nm.mk_node(Kind::APPLY, {sbv_ubv_uf(cur), cur[0], cur[1]});
+        auto [fmt, u] = operand(Fmt(cur[1].type()), U(cur[1]));
         in.d_ubv_map.emplace(
             cur, symfpu::convertFloatToUBV<SymFpuSymTraits>(
-                     Fmt(cur[1].type()), R(cur[0]), U(cur[1]),
-                     static_cast<uint32_t>(type.bv_size()), SymUbv(u), 0));
+                     fmt, R(cur[0]), u, static_cast<uint32_t>(type.bv_size()),
+                     SymUbv(f), 0));
         break;
       }
       case Kind::FP_SYMFPU_NAN:
@@ -795,47 +811,18 @@ bool WordBlaster::blast_two_bit(const Node &node) {
     }
   }
   const Node &arg = node[node.num_children() - 1];
-  if (!is_two_bit(arg.type())) {
+  if (!is_two_bit(arg.type()) ||
+      (k != Kind::FP_IS_NORMAL && k != Kind::FP_IS_SUBNORMAL)) {
     return false;
   }
-  Fmt fmt(arg.type());
-  Fmt wide = two_bit_wide(fmt);
+  // Normal from exponent 0 (the value 1) up.
   const SymUnpacked &u = U(arg);
-  switch (k) {
-    case Kind::FP_TO_FP_FROM_FP:
-      set_U(float_to_float(wide, Fmt(type), R(node[0]), promote(fmt, wide, u)));
-      return true;
-    case Kind::FP_TO_SBV: {
-      NodeManager &nm = d_env.nm();
-      Node f = nm.mk_node(Kind::APPLY, {sbv_ubv_uf(node), node[0], node[1]});
-      in.d_sbv_map.emplace(
-          node, symfpu::convertFloatToSBV<SymFpuSymTraits>(
-                    wide, R(node[0]), promote(fmt, wide, u),
-                    static_cast<uint32_t>(type.bv_size()), SymSbv(f), 0));
-      return true;
-    }
-    case Kind::FP_TO_UBV: {
-      NodeManager &nm = d_env.nm();
-      Node f = nm.mk_node(Kind::APPLY, {sbv_ubv_uf(node), node[0], node[1]});
-      in.d_ubv_map.emplace(
-          node, symfpu::convertFloatToUBV<SymFpuSymTraits>(
-                    wide, R(node[0]), promote(fmt, wide, u),
-                    static_cast<uint32_t>(type.bv_size()), SymUbv(f), 0));
-      return true;
-    }
-    case Kind::FP_IS_NORMAL:
-    case Kind::FP_IS_SUBNORMAL: {
-      // Normal from exponent 0 (the value 1) up.
-      SymFpuSymProp finite = !u.getNaN() && !u.getInf() && !u.getZero();
-      SymFpuSymProp low =
-          u.getExponent() < SymSbv::zero(u.getExponent().getWidth());
-      in.d_prop_map.emplace(
-          node, k == Kind::FP_IS_NORMAL ? finite && !low : finite && low);
-      return true;
-    }
-    default:
-      return false;
-  }
+  SymFpuSymProp finite = !u.getNaN() && !u.getInf() && !u.getZero();
+  SymFpuSymProp low =
+      u.getExponent() < SymSbv::zero(u.getExponent().getWidth());
+  in.d_prop_map.emplace(
+      node, k == Kind::FP_IS_NORMAL ? finite && !low : finite && low);
+  return true;
 }
 
 Node WordBlaster::min_max_uf(const Node &node) {

@@ -67,7 +67,8 @@ class WordBlaster {
    * Word-blasts `node`, whose children have their forms, where it has a
    * result or an operand in a format with a two-bit exponent and at least
    * three significand bits and needs more than SymFPU does in that format.
-   * False where SymFPU's own form serves.
+   * False where the common road serves (which promotes an operand of such
+   * a format into its wide format where it converts out of it).
    */
   bool blast_two_bit(const Node &node);
   /** The function that gives the unspecified results of fp.to_sbv
