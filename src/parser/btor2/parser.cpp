@@ -317,15 +317,11 @@ bool Parser::parse_line(ParsedKind *kind, int64_t *line_id) {
   }
 
   int64_t sid;
-  if (!parse_number(false, sid)) {
+  Sort sort;
+  if (!parse_sort_id(sid, sort)) {
     return false;
   }
   const Lexer::Coordinate sid_coo = d_lexer->coo();
-  auto it = d_sort_map.find(sid);
-  if (it == d_sort_map.end()) {
-    return error("invalid sort id '" + std::to_string(sid) + "'");
-  }
-  const Sort sort = it->second;
 
   Term term;
   if (!parse_operator(token, id, sid, sort, sid_coo, term)) {
@@ -368,14 +364,9 @@ bool Parser::parse_sort(int64_t line_id) {
     Sort sorts[2];
     for (Sort &s : sorts) {
       int64_t sid;
-      if (!parse_number(false, sid)) {
+      if (!parse_sort_id(sid, s)) {
         return false;
       }
-      auto it = d_sort_map.find(sid);
-      if (it == d_sort_map.end()) {
-        return error("invalid sort id '" + std::to_string(sid) + "'");
-      }
-      s = it->second;
     }
     sort = d_tm.mk_array_sort(sorts[0], sorts[1]);
   } else {
@@ -385,6 +376,18 @@ bool Parser::parse_sort(int64_t line_id) {
     return error("invalid sort id '" + std::to_string(line_id) +
                  "', already defined");
   }
+  return true;
+}
+
+bool Parser::parse_sort_id(int64_t &sid, Sort &res) {
+  if (!parse_number(false, sid)) {
+    return false;
+  }
+  auto it = d_sort_map.find(sid);
+  if (it == d_sort_map.end()) {
+    return error("invalid sort id '" + std::to_string(sid) + "'");
+  }
+  res = it->second;
   return true;
 }
 

@@ -73,6 +73,8 @@ class Parser : public vexa::parser::Parser {
   /** Reads one line; at the end of input sets d_done and writes nothing. */
   bool parse_line(ParsedKind *kind, int64_t *line_id);
   bool parse_sort(int64_t line_id);
+  /** Reads the id of a declared sort. */
+  bool parse_sort_id(int64_t &sid, orvane::Sort &res);
   /** Reads an operand id; a negative id gives the negation. */
   bool parse_term(orvane::Term &res);
   bool parse_number(bool allow_negative,
