@@ -22,6 +22,7 @@ void write_to_file(const std::string &text, FILE *file) {
 
 }  // namespace
 
+using vexa::capi::checked_terms;
 using vexa::capi::export_terms;
 using vexa::capi::fill_statistics;
 
@@ -118,11 +119,7 @@ OrvaneResult orvane_check_sat_assuming(Orvane *orvane,
       "orvane_term_t**)";
   ORVANE_C_CHECK_NOT_NULL(orvane);
   ORVANE_C_CHECK_NOT_NULL(args);
-  std::vector<orvane::Term> assumptions;
-  for (uint32_t i = 0; i < argc; ++i) {
-    ORVANE_C_CHECK_TERM_AT(args[i], i);
-    assumptions.push_back(args[i]->d_term);
-  }
+  std::vector<orvane::Term> assumptions = checked_terms(sig, argc, args);
   return static_cast<OrvaneResult>(orvane->d_orvane->check_sat(assumptions));
   ORVANE_C_CATCH
   return ORVANE_RESULT_UNKNOWN;
@@ -235,11 +232,7 @@ orvane_term_t *orvane_get_interpolant(Orvane *orvane,
       "orvane_term_t**)";
   ORVANE_C_CHECK_NOT_NULL(orvane);
   ORVANE_C_CHECK_NOT_NULL(A);
-  std::vector<orvane::Term> terms;
-  for (uint32_t i = 0; i < size; ++i) {
-    ORVANE_C_CHECK_TERM_AT(A[i], i);
-    terms.push_back(A[i]->d_term);
-  }
+  std::vector<orvane::Term> terms = checked_terms(sig, size, A);
   return orvane->d_tm->export_term(orvane->d_orvane->get_interpolant(terms));
   ORVANE_C_CATCH
   return nullptr;
@@ -261,12 +254,7 @@ orvane_term_t **orvane_get_interpolants(Orvane *orvane,
   std::vector<std::vector<orvane::Term>> parts;
   for (uint32_t i = 0; i < size; ++i) {
     ORVANE_C_CHECK_NOT_NULL(partitions[i]);
-    std::vector<orvane::Term> part;
-    for (uint32_t j = 0; j < psizes[i]; ++j) {
-      ORVANE_C_CHECK_TERM_AT(partitions[i][j], j);
-      part.push_back(partitions[i][j]->d_term);
-    }
-    parts.push_back(std::move(part));
+    parts.push_back(checked_terms(sig, psizes[i], partitions[i]));
   }
   ORVANE_C_CHECK_NOT_NULL(res_size);
   std::vector<orvane::Term> res = orvane->d_orvane->get_interpolants(parts);

@@ -22,7 +22,25 @@ orvane::Kind to_kind(OrvaneKind kind) {
   return static_cast<orvane::Kind>(kind);
 }
 
+/** The substitution `keys[i]` to `values[i]`; a null handle is refused by
+ * its index. */
+std::unordered_map<orvane::Term, orvane::Term> checked_map(
+    const char *sig,
+    size_t n,
+    orvane_term_t *const keys[],
+    orvane_term_t *const values[]) {
+  std::unordered_map<orvane::Term, orvane::Term> map;
+  for (size_t i = 0; i < n; ++i) {
+    ORVANE_C_CHECK_TERM_AT(keys[i], i);
+    ORVANE_C_CHECK_TERM_AT(values[i], i);
+    map.emplace(keys[i]->d_term, values[i]->d_term);
+  }
+  return map;
+}
+
 }  // namespace
+
+using vexa::capi::checked_terms;
 
 extern "C" {
 orvane_sort_t *orvane_mk_array_sort(OrvaneTermManager *tm,
@@ -504,11 +522,7 @@ orvane_term_t *orvane_mk_term(OrvaneTermManager *tm,
   ORVANE_C_CHECK_NOT_NULL(tm);
   ORVANE_C_CHECK_KIND(kind);
   ORVANE_C_CHECK(argc == 0 || args != nullptr, "expected non-null object");
-  std::vector<orvane::Term> terms;
-  for (uint32_t i = 0; i < argc; ++i) {
-    ORVANE_C_CHECK_TERM_AT(args[i], i);
-    terms.push_back(args[i]->d_term);
-  }
+  std::vector<orvane::Term> terms = checked_terms(sig, argc, args);
   return tm->export_term(tm->d_tm.mk_term(to_kind(kind), terms));
   ORVANE_C_CATCH
   return nullptr;
@@ -526,11 +540,7 @@ orvane_term_t *orvane_mk_term_indexed(OrvaneTermManager *tm,
   ORVANE_C_CHECK_NOT_NULL(tm);
   ORVANE_C_CHECK_KIND(kind);
   ORVANE_C_CHECK(argc == 0 || args != nullptr, "expected non-null object");
-  std::vector<orvane::Term> terms;
-  for (uint32_t i = 0; i < argc; ++i) {
-    ORVANE_C_CHECK_TERM_AT(args[i], i);
-    terms.push_back(args[i]->d_term);
-  }
+  std::vector<orvane::Term> terms = checked_terms(sig, argc, args);
   ORVANE_C_CHECK(idxc == 0 || idxs != nullptr, "expected non-null object");
   std::vector<uint64_t> indices(idxs, idxs + idxc);
   return tm->export_term(tm->d_tm.mk_term(to_kind(kind), terms, indices));
@@ -549,12 +559,8 @@ orvane_term_t *orvane_substitute_term(OrvaneTerm term,
   ORVANE_C_CHECK_NOT_ZERO(map_size, "map_size");
   ORVANE_C_CHECK_NOT_NULL(map_keys);
   ORVANE_C_CHECK_NOT_NULL(map_values);
-  std::unordered_map<orvane::Term, orvane::Term> map;
-  for (size_t i = 0; i < map_size; ++i) {
-    ORVANE_C_CHECK_TERM_AT(map_keys[i], i);
-    ORVANE_C_CHECK_TERM_AT(map_values[i], i);
-    map.emplace(map_keys[i]->d_term, map_values[i]->d_term);
-  }
+  std::unordered_map<orvane::Term, orvane::Term> map =
+      checked_map(sig, map_size, map_keys, map_values);
   OrvaneTermManager *tm = term->d_tm;
   return tm->export_term(tm->d_tm.substitute_term(term->d_term, map));
   ORVANE_C_CATCH
@@ -574,17 +580,9 @@ void orvane_substitute_terms(size_t terms_size,
   ORVANE_C_CHECK_NOT_ZERO(map_size, "map_size");
   ORVANE_C_CHECK_NOT_NULL(map_keys);
   ORVANE_C_CHECK_NOT_NULL(map_values);
-  std::vector<orvane::Term> ts;
-  for (size_t i = 0; i < terms_size; ++i) {
-    ORVANE_C_CHECK_TERM_AT(terms[i], i);
-    ts.push_back(terms[i]->d_term);
-  }
-  std::unordered_map<orvane::Term, orvane::Term> map;
-  for (size_t i = 0; i < map_size; ++i) {
-    ORVANE_C_CHECK_TERM_AT(map_keys[i], i);
-    ORVANE_C_CHECK_TERM_AT(map_values[i], i);
-    map.emplace(map_keys[i]->d_term, map_values[i]->d_term);
-  }
+  std::vector<orvane::Term> ts = checked_terms(sig, terms_size, terms);
+  std::unordered_map<orvane::Term, orvane::Term> map =
+      checked_map(sig, map_size, map_keys, map_values);
   OrvaneTermManager *tm = terms[0]->d_tm;
   tm->d_tm.substitute_terms(ts, map);
   // Export all before writing any, so that a failure leaves the array as

@@ -1,7 +1,11 @@
 #ifndef ORVANE_API_C_CHECKS_H_INCLUDED
 #define ORVANE_API_C_CHECKS_H_INCLUDED
 
+#include <cstddef>
+#include <vector>
+
 #include "api/c/orvane_abort_stream.h"
+#include "api/c/orvane_term_manager.h"
 #include "api/cpp/orvane_exception_stream.h"
 #include "orvane/c/orvane.h"
 
@@ -49,5 +53,22 @@
                  "invalid option")
 #define ORVANE_C_CHECK_NOT_ZERO(arg, name) \
   ORVANE_C_CHECK((arg) != 0, "argument '" << (name) << "' must be > 0")
+
+namespace vexa::capi {
+
+/** The terms of the `n` handles of `args`; a null handle is refused by its
+ * index, in the words of the function `sig`. */
+inline std::vector<orvane::Term> checked_terms(const char *sig,
+                                               size_t n,
+                                               orvane_term_t *const args[]) {
+  std::vector<orvane::Term> terms;
+  for (size_t i = 0; i < n; ++i) {
+    ORVANE_C_CHECK_TERM_AT(args[i], i);
+    terms.push_back(args[i]->d_term);
+  }
+  return terms;
+}
+
+}  // namespace vexa::capi
 
 #endif
