@@ -114,11 +114,6 @@ bool BitVectorUlt::_is_invertible(const BitVectorDomain &d,
   return true;
 }
 
-BitVector BitVectorUlt::inverse_value_concat_new_random(
-    const BitVectorDomain &d, const BitVector &min, const BitVector &max) {
-  return random_value(d_rng, d, min, max);
-}
-
 BitVector BitVectorUlt::inverse_value_concat(const BitVector &t,
                                              uint64_t pos_x) {
   BitVectorNode *x = child(pos_x);
@@ -186,7 +181,7 @@ BitVector BitVectorUlt::inverse_value_concat(const BitVector &t,
     bmax = sl;
   }
   if (stage_a) {
-    BitVector nh = inverse_value_concat_new_random(dh, amin, amax);
+    BitVector nh = random_value(d_rng, dh, amin, amax);
     if (!nh.is_null()) {
       BitVector cand = nh.bvconcat(xl);
       if (check(cand)) {
@@ -195,7 +190,7 @@ BitVector BitVectorUlt::inverse_value_concat(const BitVector &t,
     }
   }
   if (stage_b) {
-    BitVector nl = inverse_value_concat_new_random(dl, bmin, bmax);
+    BitVector nl = random_value(d_rng, dl, bmin, bmax);
     if (!nl.is_null()) {
       BitVector cand = xh.bvconcat(nl);
       if (check(cand)) {

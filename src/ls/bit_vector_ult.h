@@ -42,10 +42,6 @@ class BitVectorUlt : public BitVectorNode {
   /** For a concatenation x: a value that changes one slice of x's current
    * value only, or the null value. */
   BitVector inverse_value_concat(const BitVector &t, uint64_t pos_x);
-  /** A random value of the slice domain d in [min, max], or null. */
-  BitVector inverse_value_concat_new_random(const BitVectorDomain &d,
-                                            const BitVector &min,
-                                            const BitVector &max);
 
  private:
   bool d_opt_concat_sext;
