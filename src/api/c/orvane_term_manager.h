@@ -33,12 +33,6 @@ struct OrvaneTermManager {
   /** A handle with one more reference for the caller. */
   orvane_term_t *export_term(const orvane::Term &term);
   orvane_sort_t *export_sort(const orvane::Sort &sort);
-  const orvane::Term &import_term(const orvane_term_t *term) const {
-    return term->d_term;
-  }
-  const orvane::Sort &import_sort(const orvane_sort_t *sort) const {
-    return sort->d_sort;
-  }
   orvane_term_t *copy(orvane_term_t *term);
   orvane_sort_t *copy(orvane_sort_t *sort);
   /** Drops one reference; the last one erases the record. */
