@@ -1,7 +1,6 @@
 #include "preprocess/pass/pass_variable_substitution.h"
 
 #include <algorithm>
-#include <deque>
 
 #include "env/env.h"
 #include "node/node_manager.h"
@@ -22,6 +21,10 @@ bool occurs_in(const Node &var, const Node &term) {
   while (!visit.empty()) {
     Node cur = visit.back();
     visit.pop_back();
+    // A term made before `var` cannot contain it.
+    if (cur.id() < var.id()) {
+      continue;
+    }
     if (cur == var) {
       return true;
     }
@@ -311,24 +314,7 @@ bool PassVariableSubstitution::is_safe_to_substitute(const Node &var,
 bool PassVariableSubstitution::is_direct_cycle(const Node &var,
                                                const Node &term) const {
   util::Timer timer(d_vs_stats.time_direct_cycle_check);
-  std::unordered_set<Node> visited;
-  std::deque<Node> queue{term};
-  while (!queue.empty()) {
-    Node cur = queue.front();
-    queue.pop_front();
-    // A term made before `var` cannot contain it.
-    if (cur.id() < var.id()) {
-      continue;
-    }
-    if (!visited.insert(cur).second) {
-      continue;
-    }
-    if (cur == var) {
-      return true;
-    }
-    queue.insert(queue.end(), cur.begin(), cur.end());
-  }
-  return false;
+  return occurs_in(var, term);
 }
 
 void PassVariableSubstitution::remove_indirect_cycles(
