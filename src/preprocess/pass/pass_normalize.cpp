@@ -29,16 +29,9 @@ constexpr uint64_t s_score_steps = 100000;
 /** Rounds of the equality loop. */
 constexpr uint64_t s_max_eq_rounds = 64;
 
-void add_to(PassNormalize::SumMap &m, const Node &t, const BitVector &k) {
-  auto [it, inserted] = m.emplace(t, k);
-  if (!inserted) {
-    it->second.ibvadd(k);
-  }
-}
-
-void add_to(std::unordered_map<Node, BitVector> &m,
-            const Node &t,
-            const BitVector &k) {
+/** Adds `k` to the coefficient of `t` in a sum map, ordered or not. */
+template <class Map>
+void add_to(Map &m, const Node &t, const BitVector &k) {
   auto [it, inserted] = m.emplace(t, k);
   if (!inserted) {
     it->second.ibvadd(k);
