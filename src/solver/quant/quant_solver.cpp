@@ -359,7 +359,7 @@ const Node &QuantSolver::mbqi_inst(const Node &q) {
   for (Node f = q; f.kind() == Kind::FORALL; f = f[1]) {
     map.emplace(f[0], inst_const(f));
   }
-  Node query = d_env.nm().mk_node(Kind::NOT, {substitute(chain_body(q), map)});
+  Node query = d_env.nm().mk_node(Kind::NOT, {instantiate(q, map)});
   return d_mbqi_queries.emplace(q, query).first->second;
 }
 
@@ -503,7 +503,7 @@ Node QuantSolver::mbqi_lemma(const Node &q,
     const Node &val = ce_values.at(inst_const(f));
     map.emplace(f[0], raw ? val : symbolic_term(val, groups));
   }
-  return d_env.nm().mk_node(Kind::IMPLIES, {q, substitute(chain_body(q), map)});
+  return d_env.nm().mk_node(Kind::IMPLIES, {q, instantiate(q, map)});
 }
 
 Node QuantSolver::symbolic_term(const Node &value, const ValueGroups &groups) {
