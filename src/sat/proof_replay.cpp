@@ -278,7 +278,6 @@ void ProofReplay::delete_clause(const std::vector<int32_t> &clause) {
     if (ids.empty())
       d_live.erase(it);
     // Watch lists drop it lazily; as a reason it stays.
-    c.deleted = true;
     d_deleted[id] = 1;
     if (d_tracer)
       d_tracer->delete_clause(id, c.redundant, clause);
@@ -418,7 +417,6 @@ void ProofReplay::conclude_unsat() {
   // Recorded only for its id: it depends on the assumptions.
   d_clauses.emplace_back();
   d_deleted.push_back(1);
-  d_clauses.back().deleted = true;
   d_clauses.back().redundant = true;
   if (d_tracer) {
     d_tracer->add_assumption_clause(id, clause, chain);

@@ -70,7 +70,6 @@ class ProofReplay {
     /** The literals as given, kept only when they had duplicates. */
     std::vector<int32_t> given;
     bool redundant = false;
-    bool deleted = false;
   };
 
   static size_t lit_index(int32_t lit) {
