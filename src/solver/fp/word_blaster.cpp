@@ -121,11 +121,11 @@ SymUnpacked square_root(const Fmt &fmt,
  * conversion's intermediate float has guard and sticky bits: its
  * significand is the input's width (unsigned) or one more (signed), and it
  * must reach the target's plus two, so the input needs the target's
- * significand width plus `need` bits.
+ * significand width `sig` plus `need` bits.
  */
 template <class BV>
-BV widen_for_rounding(const BV &bv, const Type &type, uint32_t need) {
-  uint32_t want = static_cast<uint32_t>(type.fp_sig_size()) + need;
+BV widen_for_rounding(const BV &bv, uint32_t sig, uint32_t need) {
+  uint32_t want = sig + need;
   uint32_t w = bv.getWidth();
   return w < want ? bv.extend(want - w) : bv;
 }
@@ -670,12 +670,16 @@ Node WordBlaster::_word_blast(const Node &node) {
       case Kind::FP_TO_FP_FROM_SBV:
         set_U(cur, symfpu::convertSBVToFloat<SymFpuSymTraits>(
                        Fmt(type), R(cur[0]),
-                       widen_for_rounding(SymSbv(cur[1]), type, 1), 0));
+                       widen_for_rounding(SymSbv(cur[1]),
+                                          Fmt(type).significandWidth(), 1),
+                       0));
         break;
       case Kind::FP_TO_FP_FROM_UBV:
         set_U(cur, symfpu::convertUBVToFloat<SymFpuSymTraits>(
                        Fmt(type), R(cur[0]),
-                       widen_for_rounding(SymUbv(cur[1]), type, 2), 0));
+                       widen_for_rounding(SymUbv(cur[1]),
+                                          Fmt(type).significandWidth(), 2),
+                       0));
         break;
       case Kind::FP_TO_SBV: {
         Node f = nm.mk_node(Kind::APPLY, {sbv_ubv_uf(cur), cur[0], cur[1]});
@@ -796,13 +800,14 @@ bool WordBlaster::blast_two_bit(const Node &node) {
           ++e;
         }
         Fmt w = join(wide, Fmt(e, bw + 3));
-        uint32_t want = w.significandWidth() + (is_signed ? 1 : 2);
+        uint32_t sig = w.significandWidth();
         SymUnpacked v =
-            is_signed
-                ? symfpu::convertSBVToFloat<SymFpuSymTraits>(
-                      w, R(node[0]), SymSbv(node[1]).extend(want - bw), 0)
-                : symfpu::convertUBVToFloat<SymFpuSymTraits>(
-                      w, R(node[0]), SymUbv(node[1]).extend(want - bw), 0);
+            is_signed ? symfpu::convertSBVToFloat<SymFpuSymTraits>(
+                            w, R(node[0]),
+                            widen_for_rounding(SymSbv(node[1]), sig, 1), 0)
+                      : symfpu::convertUBVToFloat<SymFpuSymTraits>(
+                            w, R(node[0]),
+                            widen_for_rounding(SymUbv(node[1]), sig, 2), 0);
         set_U(round_two_bit(w, fmt, R(node[0]), v));
         return true;
       }
