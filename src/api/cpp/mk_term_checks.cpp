@@ -75,12 +75,7 @@ bool MkTermChecks::args(size_t from, SortClass sc, bool same) {
 }
 
 bool MkTermChecks::present(size_t from) {
-  for (size_t i = from; i < d_n; ++i) {
-    if (!non_null(i) || !manager(i)) {
-      return false;
-    }
-  }
-  return true;
+  return args(from, SortClass::ANY, false);
 }
 
 bool MkTermChecks::rm_arg0() {
