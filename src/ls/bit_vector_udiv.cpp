@@ -70,13 +70,7 @@ bool BitVectorUdiv::is_invertible(const BitVector &t,
         return true;
       }
       if (t.is_ones()) {
-        if (s.is_one()) {
-          res = ones;
-        } else if (fixed) {
-          res = BitVectorDomainGenerator(x, d_rng).random();
-        } else {
-          res = BitVector(size, *d_rng);
-        }
+        res = s.is_one() ? ones : random_value(d_rng, x);
       } else {
         BitVector st = s.bvmul(t);
         if (d_rng->flip_coin() && x.match_fixed_bits(st)) {
@@ -233,13 +227,7 @@ bool BitVectorUdiv::is_consistent(const BitVector &t, uint64_t pos_x) {
       res = BitVector(size, *d_rng, zero, ones.bvdec());
     }
   } else if (t.is_ones()) {
-    if (x.is_fixed()) {
-      res = x.lo();
-    } else if (fixed) {
-      res = BitVectorDomainGenerator(x, d_rng).random();
-    } else {
-      res = BitVector(size, *d_rng);
-    }
+    res = random_value(d_rng, x);
   } else if (t.is_one()) {
     if (fixed && x.hi().is_zero()) {
       return false;
