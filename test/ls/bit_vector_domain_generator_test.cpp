@@ -29,15 +29,8 @@ int64_t sval(uint64_t w, uint64_t v) {
                                 : static_cast<int64_t>(v);
 }
 
-std::vector<BitVector> enumerate(BitVectorDomainGenerator &g) {
-  std::vector<BitVector> res;
-  while (g.has_next())
-    res.push_back(g.next());
-  return res;
-}
-
 template <class G>
-std::vector<BitVector> enumerate_pair(G &g) {
+std::vector<BitVector> enumerate(G &g) {
   std::vector<BitVector> res;
   while (g.has_next())
     res.push_back(g.next());
@@ -109,7 +102,7 @@ TEST(BitVectorDomainSignedGenerator, ExhaustiveAgainstBruteForce) {
           }
           BitVectorDomainSignedGenerator e(d,
                                            BitVectorRange(ui(w, a), ui(w, b)));
-          ASSERT_EQ(enumerate_pair(e), expected) << s;
+          ASSERT_EQ(enumerate(e), expected) << s;
         }
       }
     }
@@ -146,7 +139,7 @@ TEST(BitVectorDomainDualGenerator, ExhaustiveAgainstBruteForce) {
             ASSERT_TRUE(d.match_fixed_bits(r) && bounds.contains(r));
           }
           BitVectorDomainDualGenerator e(d, bounds);
-          ASSERT_EQ(enumerate_pair(e), expected);
+          ASSERT_EQ(enumerate(e), expected);
         }
       }
     }
