@@ -20,16 +20,6 @@ namespace vexa::abstract {
 
 using node::Kind;
 
-namespace {
-
-/** Kinds whose terms keep their bodies: nothing under a binder is
- * abstracted, since the bit-vector model says nothing about bound values. */
-bool is_binder(Kind k) {
-  return k == Kind::FORALL || k == Kind::EXISTS || k == Kind::LAMBDA;
-}
-
-}  // namespace
-
 AbstractionModule::Statistics::Statistics(util::Statistics &stats,
                                           const std::string &prefix)
     : num_terms(stats.new_stat<uint64_t>(prefix + "terms::total")),
@@ -130,7 +120,9 @@ const Node &AbstractionModule::process(const Node &term) {
     auto [it, inserted] = d_abstraction_cache.emplace(cur, Node());
     if (inserted) {
       Kind k = cur.kind();
-      if (is_binder(k) || k == Kind::AM_ABSTRACT) {
+      // Nothing under a binder is abstracted: the bit-vector model says
+      // nothing about bound values.
+      if (node::is_binder(k) || k == Kind::AM_ABSTRACT) {
         it->second = cur;
         visit.pop_back();
       } else {

@@ -255,6 +255,11 @@ constexpr bool is_fp_bv_leaf(Kind kind) {
   return c == KindClass::FP_BV_LEAF || c == KindClass::FP_WORD_PART;
 }
 
+/** Whether `kind` binds the variable of its first child in its body. */
+constexpr bool is_binder(Kind kind) {
+  return kind == Kind::FORALL || kind == Kind::EXISTS || kind == Kind::LAMBDA;
+}
+
 /** Whether `kind` reads a part of an unpacked floating-point term. */
 constexpr bool is_fp_word_part(Kind kind) {
   return s_info[kind].kind_class == KindClass::FP_WORD_PART;

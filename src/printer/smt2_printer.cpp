@@ -29,10 +29,6 @@ using parser::smt2::CharacterClasses;
 using parser::smt2::Token;
 using parser::smt2::TokenClass;
 
-bool is_binder(Kind k) {
-  return k == Kind::EXISTS || k == Kind::FORALL || k == Kind::LAMBDA;
-}
-
 bool is_leaf_kind(Kind k) {
   return k == Kind::NULL_NODE || k == Kind::CONSTANT || k == Kind::VALUE ||
          k == Kind::VARIABLE;
@@ -381,7 +377,7 @@ class Writer {
           d_out << ' ';
         }
         task.space = true;
-        if (is_binder(k) && t.num_children() == 2) {
+        if (node::is_binder(k) && t.num_children() == 2) {
           bool owned = false;
           const std::string &var = d_names.open_var(t[0], owned);
           d_scopes.emplace_back(&t[0], owned);
@@ -403,7 +399,7 @@ class Writer {
       if (!it->second) {
         d_out << ')';
         it->second = true;
-        if (is_binder(k) && t.num_children() == 2) {
+        if (node::is_binder(k) && t.num_children() == 2) {
           auto [var, owned] = d_scopes.back();
           d_scopes.pop_back();
           if (owned) {
@@ -497,7 +493,7 @@ class Writer {
     while (!stack.empty()) {
       auto [t, d] = stack.back();
       stack.pop_back();
-      if (is_binder(t->kind())) {
+      if (node::is_binder(t->kind())) {
         binders.push_back(t);
         continue;
       }
@@ -714,7 +710,7 @@ void Smt2Printer::print_formula(std::ostream &out,
       const Node &t = *stack.back();
       stack.pop_back();
       if (t.is_null() || !visited.insert(t.id()).second ||
-          is_binder(t.kind())) {
+          node::is_binder(t.kind())) {
         continue;
       }
       for (const Node &c : t) {

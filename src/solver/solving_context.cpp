@@ -411,8 +411,7 @@ void SolvingContext::check_no_free_variables() const {
         const std::unordered_set<Node> &cv = free_vars.at(child);
         vars.insert(cv.begin(), cv.end());
       }
-      Kind k = cur.kind();
-      if (k == Kind::FORALL || k == Kind::EXISTS || k == Kind::LAMBDA) {
+      if (node::is_binder(cur.kind())) {
         vars.erase(cur[0]);
       }
       free_vars[cur] = std::move(vars);

@@ -65,8 +65,7 @@ Node PassElimUdiv::process(const Node &term) {
     Node cur = visit.back();
     auto [it, inserted] = d_cache.emplace(cur, Node());
     if (inserted) {
-      Kind k = cur.kind();
-      if (k == Kind::FORALL || k == Kind::EXISTS || k == Kind::LAMBDA) {
+      if (node::is_binder(cur.kind())) {
         it->second = cur;
         visit.pop_back();
       } else {

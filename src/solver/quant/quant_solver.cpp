@@ -30,10 +30,6 @@ namespace {
  * counterexample values themselves are tried. */
 constexpr uint64_t s_max_lemma_passes = 32;
 
-bool is_binder(Kind k) {
-  return k == Kind::FORALL || k == Kind::EXISTS || k == Kind::LAMBDA;
-}
-
 /** The innermost body of the chain of foralls that starts at `q`. */
 Node chain_body(const Node &q) {
   Node b = q[1];
@@ -211,7 +207,7 @@ void QuantSolver::process(const Node &assertion) {
         vars = std::make_shared<const std::vector<Node>>(merged.begin(),
                                                          merged.end());
       }
-      if (vars && is_binder(cur.kind()) &&
+      if (vars && node::is_binder(cur.kind()) &&
           std::binary_search(vars->begin(), vars->end(), cur[0])) {
         std::vector<Node> rest;
         for (const Node &v : *vars) {
