@@ -3,6 +3,7 @@
 #include <optional>
 #include <sstream>
 
+#include "ls/bit_vector_domain_dual_generator.h"
 #include "ls/bit_vector_domain_generator.h"
 
 namespace vexa::ls {
@@ -71,6 +72,29 @@ bool BitVectorNode::is_invertible_single(const BitVectorDomain &d,
   }
   if (!is_essential_check) {
     d_inverse.reset(new BitVector(std::move(inverse)));
+  }
+  return true;
+}
+
+bool BitVectorNode::is_invertible_in_bounds(const BitVectorDomain &d,
+                                            const BitVectorBounds &bounds,
+                                            bool is_essential_check,
+                                            bool is_signed) {
+  if (d.has_fixed_bits()) {
+    BitVectorDomainDualGenerator gen(d, bounds, d_rng);
+    if (!gen.has_random()) {
+      return false;
+    }
+    if (!is_essential_check) {
+      d_inverse.reset(new BitVector(gen.random()));
+    }
+    return true;
+  }
+  if (!is_essential_check) {
+    bool hi = bounds.has_hi() && (!bounds.has_lo() || d_rng->flip_coin());
+    const BitVectorRange &r = hi ? bounds.hi() : bounds.lo();
+    d_inverse.reset(
+        new BitVector(d.size(), *d_rng, r.min(), r.max(), is_signed));
   }
   return true;
 }

@@ -120,6 +120,14 @@ class BitVectorNode : public Node<BitVector> {
   bool is_invertible_single(const BitVectorDomain &d,
                             BitVector inverse,
                             bool is_essential_check);
+  /** `is_invertible` of a comparison once x's value only has to lie within
+   * `bounds` (not empty) and match the domain `d`, which is not fixed; the
+   * ranges are read signed with `is_signed`. A value is stored unless
+   * is_essential_check. */
+  bool is_invertible_in_bounds(const BitVectorDomain &d,
+                               const BitVectorBounds &bounds,
+                               bool is_essential_check,
+                               bool is_signed);
   /** `is_consistent` of an operator whose every target is reachable from any
    * value of an operand when the other may change: stores a random value of
    * operand pos_x's domain. */

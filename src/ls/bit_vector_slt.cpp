@@ -1,6 +1,5 @@
 #include "ls/bit_vector_slt.h"
 
-#include "ls/bit_vector_domain_dual_generator.h"
 #include "ls/bit_vector_domain_signed_generator.h"
 #include "ls/bit_vector_node_util.h"
 
@@ -86,22 +85,7 @@ bool BitVectorSlt::_is_invertible(const BitVectorDomain &d,
     }
     return true;
   }
-  if (d.has_fixed_bits()) {
-    BitVectorDomainDualGenerator gen(d, bounds, d_rng);
-    if (!gen.has_random()) {
-      return false;
-    }
-    if (!is_essential_check) {
-      d_inverse.reset(new BitVector(gen.random()));
-    }
-    return true;
-  }
-  if (!is_essential_check) {
-    bool hi = bounds.has_hi() && (!bounds.has_lo() || d_rng->flip_coin());
-    const BitVectorRange &r = hi ? bounds.hi() : bounds.lo();
-    d_inverse.reset(new BitVector(d.size(), *d_rng, r.min(), r.max(), true));
-  }
-  return true;
+  return is_invertible_in_bounds(d, bounds, is_essential_check, true);
 }
 
 bool BitVectorSlt::is_consistent(const BitVector &t, uint64_t pos_x) {

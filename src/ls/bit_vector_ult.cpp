@@ -1,6 +1,5 @@
 #include "ls/bit_vector_ult.h"
 
-#include "ls/bit_vector_domain_dual_generator.h"
 #include "ls/bit_vector_domain_generator.h"
 #include "ls/bit_vector_node_util.h"
 
@@ -96,22 +95,7 @@ bool BitVectorUlt::_is_invertible(const BitVectorDomain &d,
       return true;
     }
   }
-  if (d.has_fixed_bits()) {
-    BitVectorDomainDualGenerator gen(d, bounds, d_rng);
-    if (!gen.has_random()) {
-      return false;
-    }
-    if (!is_essential_check) {
-      d_inverse.reset(new BitVector(gen.random()));
-    }
-    return true;
-  }
-  if (!is_essential_check) {
-    bool hi = bounds.has_hi() && (!bounds.has_lo() || d_rng->flip_coin());
-    const BitVectorRange &r = hi ? bounds.hi() : bounds.lo();
-    d_inverse.reset(new BitVector(d.size(), *d_rng, r.min(), r.max()));
-  }
-  return true;
+  return is_invertible_in_bounds(d, bounds, is_essential_check, false);
 }
 
 BitVector BitVectorUlt::inverse_value_concat(const BitVector &t,
