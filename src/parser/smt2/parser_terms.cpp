@@ -37,9 +37,7 @@ bool has_free_variable(const vexa::Node &term) {
       const std::set<vexa::Node> &cv = free.at(child);
       vars.insert(cv.begin(), cv.end());
     }
-    vexa::node::Kind k = cur.kind();
-    if (k == vexa::node::Kind::FORALL || k == vexa::node::Kind::EXISTS ||
-        k == vexa::node::Kind::LAMBDA) {
+    if (vexa::node::is_binder(cur.kind())) {
       vars.erase(cur[0]);
     }
     free[cur] = std::move(vars);
