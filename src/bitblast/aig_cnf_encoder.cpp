@@ -17,7 +17,11 @@ AigCnfEncoder::AigCnfEncoder(SatInterface &sat_solver, int64_t max_var)
 bool AigCnfEncoder::is_encoded(const AigNode &aig) const {
   if (aig.is_null())
     return false;
-  size_t idx = static_cast<size_t>(std::llabs(aig.get_id())) - 1;
+  return is_encoded_id(aig.get_id());
+}
+
+bool AigCnfEncoder::is_encoded_id(int64_t id) const {
+  size_t idx = static_cast<size_t>(std::llabs(id)) - 1;
   return idx < d_encoded.size() && d_encoded[idx];
 }
 
@@ -115,6 +119,16 @@ void AigCnfEncoder::_encode(const AigNode &aig) {
     } else if (!cur->is_and()) {
       visit.pop_back();
       set_encoded(*cur);
+      if (cur->is_const()) {
+        size_t idx = static_cast<size_t>(std::llabs(cur->get_id())) - 1;
+        if (idx >= d_listed.size()) {
+          d_listed.resize(idx + 1, false);
+        }
+        if (!d_listed[idx]) {
+          d_listed[idx] = true;
+          d_inputs.push_back(std::llabs(cur->get_id()));
+        }
+      }
       if (cur->is_true() || cur->is_false()) {
         d_sat_solver.add_clause({1}, 1);
         d_statistics.num_clauses += 1;

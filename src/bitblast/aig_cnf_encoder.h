@@ -55,7 +55,15 @@ class AigCnfEncoder {
     d_terminator = terminator;
   }
 
+  /**
+   * The ids of the inputs (nodes without children) encoded at some point,
+   * each once; those forgotten since (clear_encoded) are not encoded now.
+   */
+  const std::vector<int64_t> &inputs() const { return d_inputs; }
+
   bool is_encoded(const AigNode &aig) const;
+  /** Whether the node with id |id| is encoded. */
+  bool is_encoded_id(int64_t id) const;
   void set_encoded(const AigNode &aig);
   /**
    * Forgets that the node with id |id| was encoded: its clauses are gone
@@ -77,6 +85,9 @@ class AigCnfEncoder {
   void add_clauses(const AigNode &aig);
 
   std::vector<bool> d_encoded;
+  /** Ids of inputs encoded at some point, and per id whether listed. */
+  std::vector<int64_t> d_inputs;
+  std::vector<bool> d_listed;
   SatInterface &d_sat_solver;
   int64_t d_max_var;
   orvane::Terminator *d_terminator = nullptr;

@@ -1,5 +1,6 @@
 #include "solver/bv/bv_bitblast_solver.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <limits>
@@ -178,8 +179,9 @@ BvBitblastSolver::Statistics::Statistics(util::Statistics &stats)
       num_cnf_clauses(
           stats.new_stat<uint64_t>("solver::bv::bitblast::cnf::num_clauses")),
       num_cnf_literals(
-          stats.new_stat<uint64_t>("solver::bv::bitblast::cnf::num_literals")) {
-}
+          stats.new_stat<uint64_t>("solver::bv::bitblast::cnf::num_literals")),
+      num_cached_models(stats.new_stat<uint64_t>(
+          "solver::bv::bitblast::num_cached_models")) {}
 
 /* --- BvBitblastSolver ----------------------------------------------------- */
 
@@ -254,6 +256,8 @@ void BvBitblastSolver::register_assertion(const Node &assertion,
     d_assumptions.push_back({assertion, false});
   } else if (top) {
     d_assertions.push_back(assertion);
+    // Earlier models need not satisfy it.
+    d_model_cache.clear();
   } else {
     d_assumptions.push_back({assertion, lemma});
   }
@@ -284,6 +288,12 @@ orvane::Result BvBitblastSolver::solve() {
   if (d_reset_sat) {
     init_sat_solver();
     d_reset_sat = false;
+  }
+  d_cached = false;
+  if (use_model_cache() && select_cached_model()) {
+    d_cached = true;
+    d_last_result = orvane::Result::SAT;
+    return d_last_result;
   }
   // A factory whose solvers cannot be stopped never has a terminator.
   d_sat_solver->configure_terminator(
@@ -374,9 +384,52 @@ orvane::Result BvBitblastSolver::solve() {
     }
   }
 
-  util::Timer timer(d_stats.time_sat);
-  d_last_result = d_sat_solver->solve();
+  {
+    util::Timer timer(d_stats.time_sat);
+    d_last_result = d_sat_solver->solve();
+  }
+  if (d_last_result == orvane::Result::SAT && use_model_cache()) {
+    cache_model();
+  }
   return d_last_result;
+}
+
+bool BvBitblastSolver::select_cached_model() {
+  // The cached models satisfy what is encoded for good, not what is about
+  // to be.
+  if (!d_assertions.empty() || d_model_cache.size() == 0) {
+    return false;
+  }
+  if (d_cache_skip > 0) {
+    --d_cache_skip;
+    return false;
+  }
+  std::vector<bitblast::AigNode> roots;
+  roots.reserve(d_assumptions.size());
+  for (const Assumption &a : d_assumptions) {
+    roots.push_back(d_bitblaster.bits(a.assertion)[0]);
+  }
+  if (d_model_cache.select(roots)) {
+    d_cache_misses = 0;
+    ++d_stats.num_cached_models;
+    return true;
+  }
+  // Every try costs an evaluation of the assumptions: a cache that keeps
+  // missing is asked less and less often.
+  if (++d_cache_misses >= 4) {
+    d_cache_skip = 1u << std::min<uint32_t>(d_cache_misses - 4, 6);
+  }
+  return false;
+}
+
+void BvBitblastSolver::cache_model() {
+  std::vector<int64_t> true_inputs;
+  for (int64_t id : d_cnf_encoder->inputs()) {
+    if (d_cnf_encoder->is_encoded_id(id) && d_bitblast_sat_solver->value(id)) {
+      true_inputs.push_back(id);
+    }
+  }
+  d_model_cache.add(true_inputs);
 }
 
 Node BvBitblastSolver::value(const Node &term) {
@@ -389,13 +442,17 @@ Node BvBitblastSolver::value(const Node &term) {
     }
     return nm.mk_value(BitVector::mk_zero(type.bv_size()));
   }
+  auto bit_value = [this](const bitblast::AigNode &bit) {
+    return d_cached ? d_model_cache.value(bit)
+                    : d_cnf_encoder->value(bit) == 1;
+  };
   if (type.is_bool()) {
-    return nm.mk_value(d_cnf_encoder->value(bits[0]) == 1);
+    return nm.mk_value(bit_value(bits[0]));
   }
   uint64_t size = bits.size();
   BitVector res = BitVector::mk_zero(size);
   for (uint64_t i = 0; i < size; ++i) {
-    res.set_bit(size - 1 - i, d_cnf_encoder->value(bits[i]) == 1);
+    res.set_bit(size - 1 - i, bit_value(bits[i]));
   }
   return nm.mk_value(res);
 }

@@ -16,6 +16,7 @@
 #include "orvane/sat_solver.h"
 #include "orvane/terminator.h"
 #include "solver/bv/aig_bitblaster.h"
+#include "solver/bv/aig_model_cache.h"
 #include "solver/bv/bv_solver_interface.h"
 #include "solver/solver.h"
 #include "util/statistics.h"
@@ -173,6 +174,7 @@ class BvBitblastSolver : public Solver,
     uint64_t &num_cnf_vars;
     uint64_t &num_cnf_clauses;
     uint64_t &num_cnf_literals;
+    uint64_t &num_cached_models;
   };
 
   /** An assumed assertion; lemmas are assumed but never reported in a
@@ -210,6 +212,13 @@ class BvBitblastSolver : public Solver,
   /** Whether the definition of the node with id |id| was retired once. */
   bool was_retired(int64_t id) const;
 
+  /** Whether checks may be answered by models of earlier checks. */
+  bool use_model_cache() const { return !d_interpolation && !d_aig_output; }
+  /** Selects an earlier model under which every assumption holds. */
+  bool select_cached_model();
+  /** Adds the SAT solver's model to the cache. */
+  void cache_model();
+
   /** Assertions that the next solve encodes as permanent clauses. */
   backtrack::vector<Node> d_assertions;
   /** Assertions assumed in every solve. */
@@ -235,6 +244,17 @@ class BvBitblastSolver : public Solver,
   std::vector<bool> d_retired;
 
   orvane::Result d_last_result = orvane::Result::UNKNOWN;
+
+  /**
+   * Models of earlier checks. Each satisfies every assertion encoded for
+   * good: a new one empties the cache.
+   */
+  AigModelCache d_model_cache;
+  /** Whether the last answer's model is the cache's selected one. */
+  bool d_cached = false;
+  /** Checks in a row the cache did not answer, and checks to skip it. */
+  uint32_t d_cache_misses = 0;
+  uint32_t d_cache_skip = 0;
 
   /** Whether option "write-aiger" or "write-cnf" names a file. */
   bool d_aig_output;
