@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 #include <unordered_map>
@@ -144,6 +145,29 @@ TEST_F(TestAigCnfEncoder, ids_beyond_the_literal_range_are_refused) {
   EXPECT_THROW(cnf._encode(h), std::overflow_error);
   EXPECT_THROW(cnf.encode(c, true), std::overflow_error);
   EXPECT_EQ(sink.clauses().size(), 3u);
+}
+
+TEST_F(TestAigCnfEncoder, inputs_listed_once) {
+  AigNode a = input();
+  AigNode b = input();
+  AigNode c = input();
+  d_cnf.encode(d_amgr.rewrite_and(a, ~b));
+  auto sorted = [this]() {
+    std::vector<int64_t> res = d_cnf.inputs();
+    std::sort(res.begin(), res.end());
+    return res;
+  };
+  EXPECT_EQ(sorted(), (std::vector<int64_t>{a.get_id(), b.get_id()}));
+  // Forgotten: listed, not encoded; encoded again: still listed once.
+  d_cnf.clear_encoded(a.get_id());
+  EXPECT_FALSE(d_cnf.is_encoded_id(a.get_id()));
+  d_cnf.encode(d_amgr.rewrite_and(a, c));
+  EXPECT_TRUE(d_cnf.is_encoded_id(a.get_id()));
+  EXPECT_EQ(sorted(),
+            (std::vector<int64_t>{a.get_id(), b.get_id(), c.get_id()}));
+  // The constant node is no input.
+  d_cnf.encode(d_amgr.mk_true(), true);
+  EXPECT_EQ(d_cnf.inputs().size(), 3u);
 }
 
 // Every node of an asserted random graph, encoded or not, reads back the

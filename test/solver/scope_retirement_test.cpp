@@ -32,6 +32,9 @@ std::string smt2(const Node &n) {
  */
 class TestScopeRetirement : public SolverFixture {
  protected:
+  /** Checks answered by an earlier model, over the runs of run_seeds. */
+  uint64_t d_cached_models = 0;
+
   struct Level {
     std::vector<Node> assertions;
     /** A level that only holds the assumptions of one check. */
@@ -194,11 +197,14 @@ class TestScopeRetirement : public SolverFixture {
         break;
       }
     }
+    d_cached_models += std::stoull(ctx->env().statistics().get().at(
+        "solver::bv::bitblast::num_cached_models"));
     return answers;
   }
 
   void run_seeds(uint32_t first, uint32_t last, bool cores) {
     bool z3 = Z3Oracle::available();
+    d_cached_models = 0;
     for (uint32_t seed = first; seed <= last; ++seed) {
       SCOPED_TRACE(seed);
       std::string script;
@@ -214,6 +220,8 @@ class TestScopeRetirement : public SolverFixture {
         }
       }
     }
+    // Some checks were answered by an earlier model, checked as all others.
+    EXPECT_GT(d_cached_models, 0u);
   }
 };
 
@@ -387,6 +395,42 @@ TEST_F(TestScopeRetirement, word_level_rounds) {
   }
   EXPECT_GT(num_sat, answers.size() / 10);
   EXPECT_LT(num_sat, answers.size() - answers.size() / 10);
+  EXPECT_GT(std::stoull(ctx->env().statistics().get().at(
+                "solver::bv::bitblast::num_cached_models")),
+            0u);
+}
+
+// A model of earlier checks must satisfy what was asserted for good since.
+TEST_F(TestScopeRetirement, cached_models_and_new_assertions) {
+  auto ctx = mk_context();
+  Node x = cst(8, "x");
+  ctx->assert_formula(mk(Kind::BV_ULT, {x, bv(8, 100)}));
+  for (uint64_t v = 0; v < 6; ++v) {
+    ctx->push();
+    ctx->assert_formula(eq(x, bv(8, v)));
+    ASSERT_EQ(ctx->solve(), Result::SAT);
+    ctx->pop();
+  }
+  // Each of x = 0 .. 5 is held; x = 3 comes from the cache.
+  ctx->push();
+  ctx->assert_formula(mk(Kind::BV_ULT, {bv(8, 2), x}));
+  ctx->assert_formula(mk(Kind::BV_ULT, {x, bv(8, 4)}));
+  ASSERT_EQ(ctx->solve(), Result::SAT);
+  EXPECT_EQ(bv_value(*ctx, x), 3u);
+  ctx->pop();
+  EXPECT_EQ(ctx->env().statistics().get().at(
+                "solver::bv::bitblast::num_cached_models"),
+            "1");
+  // None of them may answer once x > 5 holds for good.
+  ctx->assert_formula(mk(Kind::BV_ULT, {bv(8, 5), x}));
+  ASSERT_EQ(ctx->solve(), Result::SAT);
+  uint64_t v = bv_value(*ctx, x);
+  EXPECT_GT(v, 5u);
+  EXPECT_LT(v, 100u);
+  ctx->push();
+  ctx->assert_formula(mk(Kind::BV_ULT, {x, bv(8, 4)}));
+  EXPECT_EQ(ctx->solve(), Result::UNSAT);
+  ctx->pop();
 }
 
 }  // namespace vexa::test
