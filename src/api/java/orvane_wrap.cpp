@@ -36,14 +36,6 @@ jmethodID g_terminator_upcall = nullptr;
 // thread; thrown when the native that ran the check returns.
 thread_local jthrowable t_upcall_error = nullptr;
 
-void throw_illegal_argument(JNIEnv *env, const char *msg) {
-  jclass cls = env->FindClass("java/lang/IllegalArgumentException");
-  if (cls != nullptr) {
-    env->ThrowNew(cls, msg);
-    env->DeleteLocalRef(cls);
-  }
-}
-
 }  // namespace
 
 void throw_java_exception(JNIEnv *env, int code, const char *msg) {
@@ -73,9 +65,9 @@ void api_error(JNIEnv *env) {
   try {
     throw;
   } catch (const std::exception &e) {
-    throw_illegal_argument(env, e.what());
+    throw_java_exception(env, JAVA_ILLEGAL_ARGUMENT, e.what());
   } catch (...) {
-    throw_illegal_argument(env, "unknown exception");
+    throw_java_exception(env, JAVA_ILLEGAL_ARGUMENT, "unknown exception");
   }
 }
 

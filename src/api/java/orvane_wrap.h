@@ -30,8 +30,10 @@ namespace vexa::java {
 /** Codes of throw_java_exception. */
 enum : int {
   JAVA_INDEX_OUT_OF_BOUNDS = 4,
+  JAVA_ILLEGAL_ARGUMENT = 6,
   JAVA_NULL_POINTER = 7,
   JAVA_DIRECTOR_PURE_VIRTUAL = 8,
+  JAVA_ILLEGAL_STATE = 10,
 };
 
 using TermMap = std::unordered_map<orvane::Term, orvane::Term>;

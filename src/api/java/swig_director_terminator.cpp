@@ -186,7 +186,8 @@ bool SwigDirector_Terminator::terminate() {
           env, JAVA_NULL_POINTER,
           "null upcall object in orvane::Terminator::terminate ");
     } else if (module_class() == nullptr || terminator_upcall() == nullptr) {
-      throw_java_exception(env, 10, "the native module is not initialised");
+      throw_java_exception(env, JAVA_ILLEGAL_STATE,
+                           "the native module is not initialised");
     } else {
       jboolean r = env->CallStaticBooleanMethod(module_class(),
                                                 terminator_upcall(), obj);
