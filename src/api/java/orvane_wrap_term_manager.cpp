@@ -21,9 +21,9 @@ const Term &term_arg(JNIEnv *env, jlong h) {
 jlong mk_term(TermManager &tm,
               jint kind,
               const std::vector<Term> &args,
-              std::initializer_list<jint> indices) {
+              const std::vector<int> &indices) {
   std::vector<uint64_t> idx;
-  for (jint i : indices) {
+  for (int i : indices) {
     idx.push_back(widen(i));
   }
   return new_copy(tm.mk_term(static_cast<orvane::Kind>(kind), args, idx));
@@ -189,12 +189,7 @@ ORVANE_JNI_TM(jlong,
                 const auto &args = ref<std::vector<Term>>(env, a, NULL_TERMS);
                 const auto &ints = ref<std::vector<int>>(
                     env, i, "std::vector< int > const & is null");
-                std::vector<uint64_t> idx;
-                for (int v : ints) {
-                  idx.push_back(widen(v));
-                }
-                return new_copy(
-                    tm.mk_term(static_cast<orvane::Kind>(k), args, idx));
+                return mk_term(tm, k, args, ints);
               }())
 ORVANE_JNI_TM(jlong, mk_1const, (jlong s, jobject, jstring sym), [&] {
   const Sort &sort = sort_arg(env, s);

@@ -34,7 +34,7 @@ std::string term_symbol_unquoted(const Term &t) {
 std::vector<int> term_indices_as_ints(const Term &t) {
   std::vector<int> res;
   for (uint64_t i : t.indices()) {
-    res.push_back(static_cast<int>(static_cast<uint32_t>(i)));
+    res.push_back(narrow(i));
   }
   return res;
 }

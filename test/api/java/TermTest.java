@@ -103,6 +103,15 @@ public class TermTest {
     Check.eq(K_BV_MUL, Term_kind(prod, null), "mk_term from vectors");
     Check.raises(NPE, "std::vector< int > const & is null",
         () -> TermManager_mk_term__SWIG_7(tm, null, K_BV_MUL, args, null, 0, null), "null indices");
+    long one = new_Vector_Term__SWIG_2(1, x, null);
+    long ij = new_Vector_Int__SWIG_0();
+    Vector_Int_doAdd__SWIG_0(ij, null, 5);
+    Vector_Int_doAdd__SWIG_0(ij, null, 2);
+    long ext2 = TermManager_mk_term__SWIG_7(tm, null, K_BV_EXTRACT, one, null, ij, null);
+    Check.ok(Term_isEqual(ext2, null, ext, null), "indices from a vector");
+    long minus = new_Vector_Int__SWIG_2(1, -1);
+    Check.raises(IAE, "~", () -> TermManager_mk_term__SWIG_7(tm, null, K_BV_ZERO_EXTEND, one, null, minus, null),
+        "vector index -1 is 2^64 - 1");
 
     long v5 = TermManager_mk_bv_value__SWIG_1(tm, null, TermManager_mk_bv_sort(tm, null, 3), null, "101");
     Check.eq("101", Term_to_bv(v5, null), "binary digits");
