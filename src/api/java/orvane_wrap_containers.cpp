@@ -345,11 +345,9 @@ ORVANE_JNI(void, Map_1TermTerm_1putUnchecked)
 (JNIEnv *env, jclass, jlong h, jobject, jlong k, jobject, jlong v, jobject) {
   guard<true>(env, [&] {
     TermMap &m = map_of(env, h);
-    if (k == 0 || v == 0) {
-      raise(env, JAVA_NULL_POINTER, NULL_TERM);
-    }
-    m[ref<orvane::Term>(env, k, NULL_TERM)] =
-        ref<orvane::Term>(env, v, NULL_TERM);
+    const orvane::Term &key = ref<orvane::Term>(env, k, NULL_TERM);
+    const orvane::Term &value = ref<orvane::Term>(env, v, NULL_TERM);
+    m[key] = value;
   });
 }
 

@@ -292,6 +292,9 @@ public class ContainerTest {
         () -> Map_TermTerm_containsImpl(m, null, 0, null), "null key");
     Check.raises(NPE, "orvane::Term const & is null",
         () -> Map_TermTerm_putUnchecked(m, null, a, null, 0, null), "null value");
+    Check.raises(NPE, "orvane::Term const & is null",
+        () -> Map_TermTerm_putUnchecked(m, null, 0, null, a, null), "null key in put");
+    Check.eq(1, Map_TermTerm_sizeImpl(m, null), "failed puts add no entry");
     // A null term as key: its hash throws inside the native.
     long nullTerm = new_Term();
     Check.raises(IAE, "~expected non-null term",
