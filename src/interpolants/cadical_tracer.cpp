@@ -314,6 +314,15 @@ Node CadicalTracer::get_interpolant(const VariableLabels &var_labels,
   uint64_t c0 = d_conclusion[0];
   if (d_logger.is_log_enabled(2))
     log_proof(var_labels, clause_labels);
+  // `itp` becomes its resolvent with the unit clause of assumption -l.
+  auto resolve_assumption = [&](Interpolant &itp, int32_t l) {
+    Interpolant j = get_interpolant(var_labels, {-l}, clause_labels.at(-l));
+    if (itp.aig.is_null()) {
+      itp = j;
+    } else {
+      extend_interpolant(itp, j, -l, var_kind(var_labels, l));
+    }
+  };
 
   for (uint64_t id : d_proof_core) {
     const Clause &r = d_clauses[id];
@@ -354,15 +363,8 @@ Node CadicalTracer::get_interpolant(const VariableLabels &var_labels,
       case ClauseType::ASSUMPTION: {
         Interpolant itp;
         for (int32_t l : r.literals) {
-          if (!d_assumptions.count(-l))
-            continue;
-          Interpolant j =
-              get_interpolant(var_labels, {-l}, clause_labels.at(-l));
-          if (itp.aig.is_null()) {
-            itp = j;
-          } else {
-            extend_interpolant(itp, j, -l, var_kind(var_labels, l));
-          }
+          if (d_assumptions.count(-l))
+            resolve_assumption(itp, l);
         }
         d_interpolants[id] = itp;
         break;
@@ -375,14 +377,8 @@ Node CadicalTracer::get_interpolant(const VariableLabels &var_labels,
   Interpolant itp;
   if (d_conclusion_type == ProofTracer::ASSUMPTIONS) {
     itp = d_interpolants.at(c0);
-    for (int32_t l : d_clauses[c0].literals) {
-      Interpolant j = get_interpolant(var_labels, {-l}, clause_labels.at(-l));
-      if (itp.aig.is_null()) {
-        itp = j;
-      } else {
-        extend_interpolant(itp, j, -l, var_kind(var_labels, l));
-      }
-    }
+    for (int32_t l : d_clauses[c0].literals)
+      resolve_assumption(itp, l);
   } else {
     itp = d_interpolants[c0];
   }

@@ -50,10 +50,7 @@ uint64_t node_size(const Node &term) {
 }
 
 Node mk_inverted(NodeManager &nm, const Node &term) {
-  if (term.is_inverted()) {
-    return term[0];
-  }
-  return nm.mk_node(term.type().is_bool() ? Kind::NOT : Kind::BV_NOT, {term});
+  return term.is_inverted() ? term[0] : node::utils::invert_node(nm, term);
 }
 
 }  // namespace interpolator_utils
@@ -148,6 +145,26 @@ Interpolator::Interpolator(SolvingContext &context)
 
 Interpolator::~Interpolator() {}
 
+std::vector<Node> Interpolator::current_assertions(SolvingContext &ctx) {
+  backtrack::AssertionView &view = ctx.assertions();
+  std::vector<Node> res;
+  res.reserve(view.end());
+  for (uint64_t i = 0, n = view.end(); i < n; ++i) {
+    res.push_back(view[i]);
+  }
+  ctx.release_assertions(view);
+  return res;
+}
+
+void Interpolator::record_sizes(const Node &term,
+                                uint64_t &aig_size,
+                                uint64_t &node_size) {
+  if (d_stats_on) {
+    aig_size = interpolator_utils::aig_size(term);
+    node_size = interpolator_utils::node_size(term);
+  }
+}
+
 Node Interpolator::mk_node(Rewriter &rewriter,
                            Kind kind,
                            const std::vector<Node> &children,
@@ -194,14 +211,8 @@ Node Interpolator::get_interpolant(const std::unordered_set<Node> &a,
   }
 
   Node res;
-  std::unordered_set<Node> current;
-  {
-    backtrack::AssertionView &view = d_ctx.assertions();
-    for (uint64_t i = 0, n = view.end(); i < n; ++i) {
-      current.insert(view[i]);
-    }
-    d_ctx.release_assertions(view);
-  }
+  std::vector<Node> asserted = current_assertions(d_ctx);
+  std::unordered_set<Node> current(asserted.begin(), asserted.end());
 
   std::unordered_set<Node> b, pp_a, pp_b, pp_a_part;
   preprocess::Preprocessor &pp = d_ctx.preprocessor();
@@ -259,9 +270,8 @@ Node Interpolator::get_interpolant(const std::unordered_set<Node> &a,
 
   if (res.is_null() && d_env.options().interpolants_subst()) {
     res = interpolant_by_substitution(a, b, pp_a_part, pp_b, prev);
-    if (!res.is_null() && d_stats_on) {
-      d_stats.size_aig_eq_subst = interpolator_utils::aig_size(res);
-      d_stats.size_node_eq_subst = interpolator_utils::node_size(res);
+    if (!res.is_null()) {
+      record_sizes(res, d_stats.size_aig_eq_subst, d_stats.size_node_eq_subst);
     }
   }
 
@@ -277,10 +287,8 @@ Node Interpolator::get_interpolant(const std::unordered_set<Node> &a,
       util::Timer timer_bit_level(d_stats.time_bit_level);
       res = d_ctx.solver_engine().interpolant(pp_a, pp_b);
       ++d_stats.interpolant_bitlevel;
-      if (d_stats_on) {
-        d_stats.size_aig_bit_level = interpolator_utils::aig_size(res);
-        d_stats.size_node_bit_level = interpolator_utils::node_size(res);
-      }
+      record_sizes(res, d_stats.size_aig_bit_level,
+                   d_stats.size_node_bit_level);
     }
     if (d_env.options().interpolants_simp()) {
       res = post_process_bit_level(res);
@@ -372,13 +380,7 @@ Node Interpolator::apply_substs(const std::unordered_set<Node> &formulas,
   }
   ctx.preprocess();
 
-  std::vector<Node> left;
-  {
-    backtrack::AssertionView &view = ctx.assertions();
-    for (uint64_t i = 0, n = view.end(); i < n; ++i) {
-      left.push_back(view[i]);
-    }
-  }
+  std::vector<Node> left = current_assertions(ctx);
   for (const Node &c :
        get_consts(std::unordered_set<Node>(left.begin(), left.end()))) {
     if (shared.find(c) == shared.end()) {

@@ -177,6 +177,11 @@ class Interpolator {
   const Statistics &statistics() const { return d_stats; }
 
  private:
+  /** The current assertions of `ctx`: what preprocessing left of them. */
+  static std::vector<Node> current_assertions(SolvingContext &ctx);
+  /** With "interpolants-stats": the sizes of `term` into the two entries. */
+  void record_sizes(const Node &term, uint64_t &aig_size, uint64_t &node_size);
+
   SolvingContext &d_ctx;
   Env &d_env;
   util::Logger &d_logger;

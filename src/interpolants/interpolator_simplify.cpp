@@ -19,16 +19,12 @@ using node::Kind;
 Node Interpolator::post_process_bit_level(const Node &interpolant) {
   util::Timer timer(d_stats.post_time_total);
   Node res = simplify(interpolant);
-  if (d_stats_on) {
-    d_stats.size_aig_post_simplify = interpolator_utils::aig_size(res);
-    d_stats.size_node_post_simplify = interpolator_utils::node_size(res);
-  }
+  record_sizes(res, d_stats.size_aig_post_simplify,
+               d_stats.size_node_post_simplify);
   res = lower_bv1(res);
   res = extract_gates(res);
-  if (d_stats_on) {
-    d_stats.size_aig_post_extract_gates = interpolator_utils::aig_size(res);
-    d_stats.size_node_post_extract_gates = interpolator_utils::node_size(res);
-  }
+  record_sizes(res, d_stats.size_aig_post_extract_gates,
+               d_stats.size_node_post_extract_gates);
   return lift_bv1_bool(res);
 }
 
@@ -49,15 +45,10 @@ Node Interpolator::simplify(const Node &term) {
   // What preprocessing left, plus a definition of every variable it
   // substituted away: together as strong as the input.
   std::vector<Node> conjuncts;
-  {
-    backtrack::AssertionView &view = ctx.assertions();
-    for (uint64_t i = 0, n = view.end(); i < n; ++i) {
-      const Node &a = view[i];
-      if (!(a.is_value() && a.type().is_bool() && a.value<bool>())) {
-        conjuncts.push_back(a);
-      }
+  for (const Node &a : current_assertions(ctx)) {
+    if (!(a.is_value() && a.type().is_bool() && a.value<bool>())) {
+      conjuncts.push_back(a);
     }
-    ctx.release_assertions(view);
   }
   preprocess::Preprocessor &pp = ctx.preprocessor();
   for (const auto &[var, subst] : pp.substitutions()) {
