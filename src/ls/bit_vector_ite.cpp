@@ -126,29 +126,16 @@ BitVectorIte::PathSelection BitVectorIte::select_path(
     std::vector<uint64_t> &ess_inputs,
     bool path_sel_essential,
     uint32_t prob_pick_ess_input) {
-  ess_inputs.clear();
-  std::vector<uint64_t> inputs;
-  uint64_t pos_x = select_path_non_const(inputs);
-  if (pos_x != s_many) {
-    return {pos_x, true, false};
-  }
-  bool ess = path_sel_essential && d_rng->pick_with_prob(prob_pick_ess_input);
-  if (ess) {
-    for (uint64_t i : inputs) {
-      if (is_essential(t, i)) {
-        ess_inputs.push_back(i);
-      }
-    }
-    if (!ess_inputs.empty()) {
-      return {d_rng->pick_from_set(ess_inputs), false, true};
-    }
-  }
-  if (inputs.empty()) {
+  bool c = child(0)->assignment().is_true();
+  if (child(0)->is_value() && child(c ? 1 : 2)->is_value()) {
     // The condition and the selected branch are values: only the other
     // branch is left.
-    return {child(0)->assignment().is_true() ? 2u : 1u, false, ess};
+    ess_inputs.clear();
+    bool ess = path_sel_essential && d_rng->pick_with_prob(prob_pick_ess_input);
+    return {c ? 2u : 1u, false, ess};
   }
-  return {pick_uniform(inputs), false, ess};
+  return BitVectorNode::select_path(t, ess_inputs, path_sel_essential,
+                                    prob_pick_ess_input);
 }
 
 }  // namespace vexa::ls
