@@ -56,20 +56,7 @@ uint64_t ref_sext(uint64_t x, uint64_t w, uint64_t n) {
   return static_cast<uint64_t>(to_signed(x, w)) & mask(w + n);
 }
 
-/** Every domain of width w in the string form. */
-std::vector<std::string> all_domains(uint64_t w) {
-  std::vector<std::string> res{""};
-  for (uint64_t i = 0; i < w; ++i) {
-    std::vector<std::string> next;
-    for (const std::string &s : res) {
-      for (char c : {'0', '1', 'x'}) {
-        next.push_back(s + c);
-      }
-    }
-    res = std::move(next);
-  }
-  return res;
-}
+using test::all_domains;
 
 /** The values of width w that match d, as a bit set over the values. */
 uint64_t domain_set(const std::string &d, uint64_t w) {
