@@ -39,6 +39,32 @@ Node chain_body(const Node &q) {
   return b;
 }
 
+/**
+ * `n` rebuilt bottom-up: a term becomes `image(term, cache)` unless that is
+ * null, else the term over its children's images in `cache`.
+ */
+template <class Image>
+Node rebuild_bottom_up(NodeManager &nm, const Node &n, Image image) {
+  std::unordered_map<Node, Node> cache;
+  std::vector<Node> visit{n};
+  while (!visit.empty()) {
+    Node cur = visit.back();
+    auto [it, inserted] = cache.emplace(cur, Node());
+    if (inserted) {
+      visit.insert(visit.end(), cur.begin(), cur.end());
+      continue;
+    }
+    visit.pop_back();
+    if (!it->second.is_null()) {
+      continue;
+    }
+    Node res = image(cur, cache);
+    it->second =
+        res.is_null() ? node::utils::rebuild_node(nm, cur, cache) : res;
+  }
+  return cache.at(n);
+}
+
 }  // namespace
 
 std::ostream &operator<<(std::ostream &out,
@@ -261,33 +287,19 @@ const Node &QuantSolver::ce_const(const Node &q) {
 
 Node QuantSolver::substitute(const Node &n,
                              const std::unordered_map<Node, Node> &map) {
-  NodeManager &nm = d_env.nm();
-  std::unordered_map<Node, Node> cache;
-  std::vector<Node> visit{n};
-  while (!visit.empty()) {
-    Node cur = visit.back();
-    auto [it, inserted] = cache.emplace(cur, Node());
-    if (inserted) {
-      visit.insert(visit.end(), cur.begin(), cur.end());
-      continue;
-    }
-    visit.pop_back();
-    if (!it->second.is_null()) {
-      continue;
-    }
-    auto mit = map.find(cur);
-    Node image;
-    if (mit != map.end()) {
-      image = mit->second;
-    } else if (cur.kind() == Kind::FORALL &&
-               cache.at(cur[0]).kind() != Kind::VARIABLE) {
-      image = cache.at(cur[1]);
-    } else {
-      image = node::utils::rebuild_node(nm, cur, cache);
-    }
-    it->second = image;
-  }
-  return cache.at(n);
+  return rebuild_bottom_up(
+      d_env.nm(), n,
+      [&map](const Node &cur, const std::unordered_map<Node, Node> &cache) {
+        auto mit = map.find(cur);
+        if (mit != map.end()) {
+          return mit->second;
+        }
+        if (cur.kind() == Kind::FORALL &&
+            cache.at(cur[0]).kind() != Kind::VARIABLE) {
+          return cache.at(cur[1]);
+        }
+        return Node();
+      });
 }
 
 Node QuantSolver::instantiate(const Node &q,
@@ -437,6 +449,13 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
     groups[d_solver_state.value(t)].push_back(t);
   }
 
+  // The instances at the counterexample values do not depend on the pass.
+  std::vector<Node> raw_lemmas;
+  raw_lemmas.reserve(violated.size());
+  for (const Node &q : violated) {
+    raw_lemmas.push_back(mbqi_lemma(q, ce_values, groups, true));
+  }
+
   // The ground terms rotate by their scores until some lemma is new. When
   // rotating cannot give a new choice (a choice repeats, or the bound is
   // reached), the counterexample values themselves are tried once; if that
@@ -456,12 +475,12 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
     }
     d_used_term_ids.clear();
     std::vector<Node> lemmas;
-    for (const Node &q : violated) {
-      Node inst = mbqi_lemma(q, ce_values, groups, true);
+    for (size_t i = 0; i < violated.size(); ++i) {
+      const Node &inst = raw_lemmas[i];
       if (pass == 0 && !d_symbolic_instances.insert(inst).second) {
         lemmas.push_back(inst);
       } else {
-        lemmas.push_back(mbqi_lemma(q, ce_values, groups, false));
+        lemmas.push_back(mbqi_lemma(violated[i], ce_values, groups, false));
       }
     }
     bool repeated = !seen.insert(lemmas).second;
@@ -474,8 +493,8 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
       }
     }
     if (repeated || d_used_term_ids.empty() || pass + 1 >= s_max_lemma_passes) {
-      for (const Node &q : violated) {
-        lemma(mbqi_lemma(q, ce_values, groups, true), LemmaKind::MBQI_INST);
+      for (const Node &l : raw_lemmas) {
+        lemma(l, LemmaKind::MBQI_INST);
       }
       break;
     }
@@ -506,35 +525,19 @@ Node QuantSolver::symbolic_term(const Node &value, const ValueGroups &groups) {
   if (groups.empty()) {
     return value;
   }
-  NodeManager &nm = d_env.nm();
-  std::unordered_map<Node, Node> cache;
-  std::vector<Node> visit{value};
-  while (!visit.empty()) {
-    Node cur = visit.back();
-    auto [it, inserted] = cache.emplace(cur, Node());
-    if (inserted) {
-      visit.insert(visit.end(), cur.begin(), cur.end());
-      continue;
-    }
-    visit.pop_back();
-    if (!it->second.is_null()) {
-      continue;
-    }
-    Node image;
-    if (cur.is_value()) {
-      auto git = groups.find(cur);
-      if (git != groups.end() && !git->second.empty()) {
-        image = git->second[0];
-        d_used_term_ids.push_back(image.id());
-      } else {
-        image = cur;
-      }
-    } else {
-      image = node::utils::rebuild_node(nm, cur, cache);
-    }
-    it->second = image;
-  }
-  return cache.at(value);
+  return rebuild_bottom_up(
+      d_env.nm(), value,
+      [this, &groups](const Node &cur, const std::unordered_map<Node, Node> &) {
+        if (!cur.is_value()) {
+          return Node();
+        }
+        auto git = groups.find(cur);
+        if (git == groups.end() || git->second.empty()) {
+          return cur;
+        }
+        d_used_term_ids.push_back(git->second[0].id());
+        return git->second[0];
+      });
 }
 
 }  // namespace vexa::quant
