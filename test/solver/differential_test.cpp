@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "node/node_manager.h"
 #include "option/options.h"
-#include "printer/smt2_printer.h"
 #include "sat/sat_solver_factory.h"
 #include "solver/random_bv_formula.h"
 #include "solver/result_str.h"
@@ -14,29 +12,6 @@
 #include "solver/z3_oracle.h"
 
 namespace vexa::test {
-
-namespace {
-
-std::string smt2(const Node &n) {
-  std::stringstream ss;
-  Smt2Printer::print(ss, n);
-  return ss.str();
-}
-
-/** The model of the pool's constants, read from the context. */
-RandomBvFormula::Model read_model(SolvingContext &ctx,
-                                  const std::vector<Node> &consts) {
-  RandomBvFormula::Model model;
-  for (const Node &c : consts) {
-    Node v = ctx.get_value(c);
-    EXPECT_TRUE(v.is_value()) << v;
-    model[c] =
-        c.type().is_bool() ? v.value<bool>() : v.value<BitVector>().to_uint64();
-  }
-  return model;
-}
-
-}  // namespace
 
 // Every answer of the context must agree with z3's, and every sat model must
 // satisfy the formula under an evaluation written independently in the test.
@@ -58,7 +33,7 @@ TEST(TestDifferential, random_qf_bv_against_z3) {
   std::vector<std::string> printed;
   for (uint32_t i = 0; i < num_formulas; ++i) {
     formulas.push_back(gen.formula(2 + i % 4));
-    printed.push_back(smt2(formulas.back()));
+    printed.push_back(formulas.back().str());
   }
   std::vector<std::string> expected = Z3Oracle::check_each(
       "(set-logic QF_BV)\n" + gen.smt2_preamble(), printed);
@@ -69,7 +44,7 @@ TEST(TestDifferential, random_qf_bv_against_z3) {
   uint32_t num_sat = 0;
   for (uint32_t i = 0; i < num_formulas; ++i) {
     const Node &f = formulas[i];
-    SCOPED_TRACE(smt2(f));
+    SCOPED_TRACE(f.str());
     option::Options opts(options);
     // Some checks also run the model self-check.
     opts.check_model.set(i % 10 == 0, true);
@@ -79,7 +54,7 @@ TEST(TestDifferential, random_qf_bv_against_z3) {
     ASSERT_EQ(result_str(res), expected[i]);
     if (res == orvane::Result::SAT) {
       ++num_sat;
-      RandomBvFormula::Model model = read_model(ctx, consts);
+      RandomBvFormula::Model model = RandomBvFormula::read_model(ctx, consts);
       ASSERT_EQ(RandomBvFormula::eval(f, model), 1u);
     }
   }

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "node/node_manager.h"
 #include "option/options.h"
-#include "printer/smt2_printer.h"
 #include "sat/sat_solver_factory.h"
 #include "solver/random_fp_formula.h"
 #include "solver/result_str.h"
@@ -15,16 +13,6 @@
 #include "solver/z3_oracle.h"
 
 namespace vexa::test {
-
-namespace {
-
-std::string smt2(const Node &n) {
-  std::stringstream ss;
-  Smt2Printer::print(ss, n);
-  return ss.str();
-}
-
-}  // namespace
 
 // Every answer agrees with z3's (the oracle for formats other than Float32
 // and Float64), and every sat model satisfies the formula under evaluation
@@ -50,7 +38,7 @@ TEST(TestFpDifferential, random_qf_fp_against_z3) {
   std::vector<std::string> printed;
   for (uint32_t i = 0; i < num_formulas; ++i) {
     formulas.push_back(gen.formula(1 + i % 3));
-    printed.push_back(smt2(formulas.back()));
+    printed.push_back(formulas.back().str());
   }
   std::vector<std::string> expected = Z3Oracle::check_each(
       "(set-logic QF_BVFP)\n" + gen.smt2_preamble(), printed);
@@ -61,7 +49,7 @@ TEST(TestFpDifferential, random_qf_fp_against_z3) {
   uint32_t num_sat = 0;
   for (uint32_t i = 0; i < num_formulas; ++i) {
     const Node &f = formulas[i];
-    SCOPED_TRACE(smt2(f));
+    SCOPED_TRACE(f.str());
     if (expected[i] == "unknown") {
       continue;
     }

@@ -64,12 +64,8 @@ class TestIncremental : public SolverFixture {
       ASSERT_NE(expected, Result::UNKNOWN);
       ASSERT_EQ(res, expected);
       if (res == Result::SAT) {
-        RandomBvFormula::Model model;
-        for (const Node &c : consts) {
-          Node v = ctx->get_value(c);
-          model[c] = c.type().is_bool() ? v.value<bool>()
-                                        : v.value<BitVector>().to_uint64();
-        }
+        RandomBvFormula::Model model =
+            RandomBvFormula::read_model(*ctx, consts);
         for (const Node &a : assertions) {
           ASSERT_EQ(RandomBvFormula::eval(a, model), 1u) << a;
         }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -8,7 +7,6 @@
 #include "node/evaluator.h"
 #include "node/node_manager.h"
 #include "option/options.h"
-#include "printer/smt2_printer.h"
 #include "sat/sat_solver_factory.h"
 #include "solver/bv/aig_bitblaster.h"
 #include "solver/bv/bv_prop_solver.h"
@@ -24,24 +22,6 @@ namespace vexa::test {
 
 namespace {
 
-std::string smt2(const Node &n) {
-  std::stringstream ss;
-  Smt2Printer::print(ss, n);
-  return ss.str();
-}
-
-RandomBvFormula::Model read_model(SolvingContext &ctx,
-                                  const std::vector<Node> &consts) {
-  RandomBvFormula::Model model;
-  for (const Node &c : consts) {
-    Node v = ctx.get_value(c);
-    EXPECT_TRUE(v.is_value()) << v;
-    model[c] =
-        c.type().is_bool() ? v.value<bool>() : v.value<BitVector>().to_uint64();
-  }
-  return model;
-}
-
 RandomBvFormula::Model random_model(RandomBvFormula &gen,
                                     const std::vector<Node> &consts) {
   RandomBvFormula::Model model;
@@ -52,8 +32,20 @@ RandomBvFormula::Model random_model(RandomBvFormula &gen,
   return model;
 }
 
-/** The local-search settings the checks cycle through. */
-void set_variant(option::Options &opts, uint32_t i) {
+/**
+ * `base` with bv-solver `mode` and the i-th of the local-search settings
+ * the checks cycle through; "prop" gets a limit of `nprops` propagations,
+ * so that a formula local search cannot solve ends.
+ */
+option::Options mode_options(const option::Options &base,
+                             const char *mode,
+                             uint32_t i,
+                             uint64_t nprops) {
+  option::Options opts(base);
+  opts.set("bv-solver", mode, true);
+  if (std::string(mode) == "prop") {
+    opts.set(option::Option::PROP_NPROPS, nprops, true);
+  }
   switch (i % 6) {
     case 1:
       opts.set("prop-path-sel", "random", true);
@@ -74,6 +66,7 @@ void set_variant(option::Options &opts, uint32_t i) {
       break;
   }
   opts.set(option::Option::SEED, uint64_t{i}, true);
+  return opts;
 }
 
 }  // namespace
@@ -109,17 +102,11 @@ TEST(TestPropSolver, planted_satisfiable_formulas) {
         node::Kind::AND,
         {parts[0], nm.mk_node(node::Kind::AND, {parts[1], parts[2]})});
     ASSERT_EQ(RandomBvFormula::eval(f, planted), 1u);
-    SCOPED_TRACE(smt2(f));
+    SCOPED_TRACE(f.str());
     for (const char *mode : {"prop", "preprop"}) {
       SCOPED_TRACE(mode);
-      option::Options opts(options);
-      opts.set("bv-solver", mode, true);
-      set_variant(opts, i);
+      option::Options opts = mode_options(options, mode, i, 20000);
       opts.check_model.set(i % 5 == 0, true);
-      if (std::string(mode) == "prop") {
-        // A limit, so that a formula local search cannot solve ends.
-        opts.set(option::Option::PROP_NPROPS, uint64_t{20000}, true);
-      }
       SolvingContext ctx(nm, opts, factory, "main");
       ctx.assert_formula(f);
       orvane::Result res = ctx.solve();
@@ -130,7 +117,7 @@ TEST(TestPropSolver, planted_satisfiable_formulas) {
       }
       if (res == orvane::Result::SAT) {
         num_prop_sat += std::string(mode) == "prop";
-        RandomBvFormula::Model model = read_model(ctx, consts);
+        RandomBvFormula::Model model = RandomBvFormula::read_model(ctx, consts);
         ASSERT_EQ(RandomBvFormula::eval(f, model), 1u);
       }
     }
@@ -157,7 +144,7 @@ TEST(TestPropSolver, random_formulas_against_bitblasting) {
   uint32_t num_sat = 0, num_unsat = 0;
   for (uint32_t i = 0; i < num_formulas; ++i) {
     Node f = gen.formula(2 + i % 4);
-    SCOPED_TRACE(smt2(f));
+    SCOPED_TRACE(f.str());
     orvane::Result expected;
     {
       SolvingContext ref(nm, options, factory, "ref");
@@ -169,12 +156,7 @@ TEST(TestPropSolver, random_formulas_against_bitblasting) {
     num_unsat += expected == orvane::Result::UNSAT;
     for (const char *mode : {"prop", "preprop"}) {
       SCOPED_TRACE(mode);
-      option::Options opts(options);
-      opts.set("bv-solver", mode, true);
-      set_variant(opts, i);
-      if (std::string(mode) == "prop") {
-        opts.set(option::Option::PROP_NPROPS, uint64_t{5000}, true);
-      }
+      option::Options opts = mode_options(options, mode, i, 5000);
       SolvingContext ctx(nm, opts, factory, "main");
       ctx.assert_formula(f);
       orvane::Result res = ctx.solve();
@@ -184,7 +166,9 @@ TEST(TestPropSolver, random_formulas_against_bitblasting) {
         ASSERT_EQ(res, expected);
       }
       if (res == orvane::Result::SAT) {
-        ASSERT_EQ(RandomBvFormula::eval(f, read_model(ctx, consts)), 1u);
+        ASSERT_EQ(
+            RandomBvFormula::eval(f, RandomBvFormula::read_model(ctx, consts)),
+            1u);
       }
     }
   }
@@ -300,12 +284,7 @@ TEST(TestPropSolver, planted_wide_systems) {
     }
     for (const char *mode : {"prop", "preprop"}) {
       SCOPED_TRACE(std::string(mode) + " width " + std::to_string(w));
-      option::Options opts(options);
-      opts.set("bv-solver", mode, true);
-      set_variant(opts, i);
-      if (std::string(mode) == "prop") {
-        opts.set(option::Option::PROP_NPROPS, uint64_t{20000}, true);
-      }
+      option::Options opts = mode_options(options, mode, i, 20000);
       SolvingContext ctx(nm, opts, factory, "main");
       for (const Node &a : assertions) {
         ctx.assert_formula(a);

@@ -1,6 +1,8 @@
 #ifndef VEXA_TEST_SOLVER_RANDOM_BV_FORMULA_H_INCLUDED
 #define VEXA_TEST_SOLVER_RANDOM_BV_FORMULA_H_INCLUDED
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <random>
 #include <sstream>
@@ -110,6 +112,20 @@ class RandomBvFormula {
   static uint64_t eval(const Node &n, const Model &model) {
     std::unordered_map<Node, uint64_t> cache;
     return eval(n, model, cache);
+  }
+
+  /** The model of `consts` (constants of the pool) that the solving context
+   * `ctx` holds after a sat answer. */
+  template <class Ctx>
+  static Model read_model(Ctx &ctx, const std::vector<Node> &consts) {
+    Model model;
+    for (const Node &c : consts) {
+      Node v = ctx.get_value(c);
+      EXPECT_TRUE(v.is_value()) << v;
+      model[c] = c.type().is_bool() ? v.value<bool>()
+                                    : v.value<BitVector>().to_uint64();
+    }
+    return model;
   }
 
   /** Declarations of the pool and definitions of the non-standard

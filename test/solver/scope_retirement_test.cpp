@@ -1,28 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <sstream>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
-#include "printer/smt2_printer.h"
 #include "solver/random_bv_formula.h"
 #include "solver/result_str.h"
 #include "solver/solver_fixture.h"
 #include "solver/z3_oracle.h"
 
 namespace vexa::test {
-
-namespace {
-
-std::string smt2(const Node &n) {
-  std::stringstream ss;
-  Smt2Printer::print(ss, n);
-  return ss.str();
-}
-
-}  // namespace
 
 /**
  * Long incremental runs in which popped levels' clauses are retired from the
@@ -63,12 +51,7 @@ class TestScopeRetirement : public SolverFixture {
     EXPECT_NE(expected, Result::UNKNOWN);
     EXPECT_EQ(res, expected);
     if (res == Result::SAT) {
-      RandomBvFormula::Model model;
-      for (const Node &c : consts) {
-        Node v = ctx.get_value(c);
-        model[c] = c.type().is_bool() ? v.value<bool>()
-                                      : v.value<BitVector>().to_uint64();
-      }
+      RandomBvFormula::Model model = RandomBvFormula::read_model(ctx, consts);
       for (const Node &a : assertions) {
         EXPECT_EQ(RandomBvFormula::eval(a, model), 1u) << a;
       }
@@ -117,7 +100,7 @@ class TestScopeRetirement : public SolverFixture {
     auto assert_formula = [&](const Node &f) {
       ctx->assert_formula(f);
       levels.back().assertions.push_back(f);
-      script += "(assert " + smt2(f) + ")\n";
+      script += "(assert " + f.str() + ")\n";
     };
     auto push = [&](bool assumptions) {
       ctx->push();
@@ -314,7 +297,7 @@ TEST_F(TestScopeRetirement, word_level_rounds) {
                                   mk(Kind::BV_MUL, {vars[c], vars[d]})}),
                 bv(w, val));
     ctx->assert_formula(f);
-    script += "(assert " + smt2(f) + ")\n";
+    script += "(assert " + f.str() + ")\n";
   }
   auto model = [&]() {
     std::vector<uint64_t> v;
@@ -335,8 +318,8 @@ TEST_F(TestScopeRetirement, word_level_rounds) {
     ctx->push();
     ctx->assert_formula(term(f));
     ctx->assert_formula(term(g));
-    script += "(push 1)\n(assert " + smt2(term(f)) + ")\n(assert " +
-              smt2(term(g)) + ")\n(check-sat)\n(pop 1)\n";
+    script += "(push 1)\n(assert " + term(f).str() + ")\n(assert " +
+              term(g).str() + ")\n(check-sat)\n(pop 1)\n";
     Result res = ctx->solve();
     answers.push_back(res);
     ASSERT_NE(res, Result::UNKNOWN);
@@ -355,7 +338,7 @@ TEST_F(TestScopeRetirement, word_level_rounds) {
     defs.push_back(random_constraint());
     Node d = eq(lits.back(), term(defs.back()));
     ctx->assert_formula(d);
-    script += "(declare-const " + name + " Bool)\n(assert " + smt2(d) + ")\n";
+    script += "(declare-const " + name + " Bool)\n(assert " + d.str() + ")\n";
   }
   for (int round = 0; round < 150; ++round) {
     ctx->push();
@@ -367,7 +350,7 @@ TEST_F(TestScopeRetirement, word_level_rounds) {
       picked.emplace_back(i, pos);
       Node l = pos ? lits[i] : mk(Kind::NOT, {lits[i]});
       ctx->assert_formula(l);
-      assumed += " " + smt2(l);
+      assumed += " " + l.str();
     }
     script += "(check-sat-assuming (" + assumed + "))\n";
     Result res = ctx->solve();
