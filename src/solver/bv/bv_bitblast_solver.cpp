@@ -511,9 +511,7 @@ void BvBitblastSolver::retire_popped_scopes() {
     // with every round.
     fix(scope.selector);
     for (int64_t id : scope.defined) {
-      d_cnf_encoder->clear_encoded(id);
-      int32_t var = d_scoped_sink->release(id);
-      if (var != 0) {
+      if (int32_t var = forget_definition(id)) {
         d_scoped_sink->recycle(var);
       }
       size_t idx = static_cast<size_t>(id) - 1;
@@ -534,15 +532,18 @@ bool BvBitblastSolver::was_retired(int64_t id) const {
   return idx < d_retired.size() && d_retired[idx];
 }
 
+int32_t BvBitblastSolver::forget_definition(int64_t id) {
+  d_cnf_encoder->clear_encoded(id);
+  return d_scoped_sink->release(id);
+}
+
 void BvBitblastSolver::forget_scoped_definitions() {
   if (!use_selectors()) {
     return;
   }
   for (Scope &scope : d_scopes) {
     for (int64_t id : scope.defined) {
-      d_cnf_encoder->clear_encoded(id);
-      int32_t var = d_scoped_sink->release(id);
-      if (var != 0) {
+      if (int32_t var = forget_definition(id)) {
         scope.released.push_back(var);
       }
     }

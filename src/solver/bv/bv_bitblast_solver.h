@@ -209,6 +209,9 @@ class BvBitblastSolver : public Solver,
   /** Forgets the definitions of open levels, so that clauses encoded for
    * good next define their nodes for good. */
   void forget_scoped_definitions();
+  /** Forgets that the node with id |id| is encoded and takes its SAT
+   * variable away (0 if it had none), returning it. */
+  int32_t forget_definition(int64_t id);
   /** Whether the definition of the node with id |id| was retired once. */
   bool was_retired(int64_t id) const;
 
