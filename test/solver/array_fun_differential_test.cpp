@@ -1,8 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
 
 #include <sstream>
 #include <string>
@@ -12,6 +8,7 @@
 #include "option/options.h"
 #include "orvane/result.h"
 #include "sat/sat_solver_factory.h"
+#include "solver/cvc5_oracle.h"
 #include "solver/random_array_formula.h"
 #include "solver/solving_context.h"
 #include "solver/z3_oracle.h"
@@ -45,36 +42,8 @@ std::string define(const Node &c, const Node &value) {
  * settles the cases where z3 4.8 gets models with array arguments wrong.
  */
 std::vector<std::string> run_cvc5(const std::string &script) {
-  static const char *s_cvc5 = "/usr/bin/cvc5";
-  if (access(s_cvc5, X_OK) != 0) {
-    return {};
-  }
-  char name[] = "/tmp/vexa_cvc5_XXXXXX";
-  int fd = mkstemp(name);
-  if (fd < 0) {
-    return {};
-  }
-  close(fd);
-  {
-    std::ofstream out(name);
-    out << "(set-logic ALL)\n(set-option :incremental true)\n" << script;
-  }
-  std::string cmd = std::string(s_cvc5) + " --lang smt2 " + name + " 2>&1";
-  std::vector<std::string> lines;
-  FILE *pipe = popen(cmd.c_str(), "r");
-  if (pipe != nullptr) {
-    char buf[4096];
-    while (fgets(buf, sizeof(buf), pipe) != nullptr) {
-      std::string line(buf);
-      while (!line.empty() && line.back() == '\n') {
-        line.pop_back();
-      }
-      lines.push_back(line);
-    }
-    pclose(pipe);
-  }
-  std::remove(name);
-  return lines;
+  return Cvc5Oracle::run("(set-logic ALL)\n(set-option :incremental true)\n" +
+                         script);
 }
 
 }  // namespace

@@ -3,12 +3,10 @@
 
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "solver/oracle_process.h"
 
 namespace vexa::test {
 
@@ -22,37 +20,7 @@ class Z3Oracle {
   /** The lines that z3 prints for `script` (one per check-sat, plus any
    * error message). */
   static std::vector<std::string> run(const std::string &script) {
-    char name[] = "/tmp/vexa_z3_XXXXXX";
-    int fd = mkstemp(name);
-    if (fd < 0) {
-      return {"(error \"cannot create temporary file\")"};
-    }
-    close(fd);
-    {
-      std::ofstream out(name);
-      out << script;
-    }
-    std::string cmd = std::string(s_path) + " -smt2 " + name + " 2>&1";
-    std::vector<std::string> lines;
-    FILE *pipe = popen(cmd.c_str(), "r");
-    if (pipe != nullptr) {
-      std::array<char, 4096> buf;
-      std::string line;
-      while (fgets(buf.data(), buf.size(), pipe) != nullptr) {
-        line += buf.data();
-        if (!line.empty() && line.back() == '\n') {
-          line.pop_back();
-          lines.push_back(line);
-          line.clear();
-        }
-      }
-      if (!line.empty()) {
-        lines.push_back(line);
-      }
-      pclose(pipe);
-    }
-    std::remove(name);
-    return lines;
+    return OracleProcess::run(std::string(s_path) + " -smt2", script);
   }
 
   /** z3's answer to each of `assertions`, checked alone after `prelude`
