@@ -180,16 +180,13 @@ TEST_F(TestSolverEngine, solver_value_cache) {
 
 namespace {
 
-/** A factory that hands out plain back ends, also for interpolation, and
- * counts them. */
+/** A factory that hands out plain back ends, also for interpolation. */
 class PlainFactory : public sat::SatSolverFactory {
  public:
   using sat::SatSolverFactory::SatSolverFactory;
   std::unique_ptr<orvane::SatSolver> new_sat_solver(bool) override {
-    ++d_count;
     return std::make_unique<sat::Cadical>();
   }
-  int d_count = 0;
 };
 
 /** Counts the solvers it makes; interpolating ones when asked. */
