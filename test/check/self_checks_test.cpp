@@ -9,7 +9,6 @@
 #include "check/check_interpolant.h"
 #include "check/check_model.h"
 #include "check/check_unsat_core.h"
-#include "printer/smt2_printer.h"
 #include "sat/cadical.h"
 #include "solver/error.h"
 #include "solver/random_bv_formula.h"
@@ -48,12 +47,6 @@ class LyingFactory : public sat::SatSolverFactory {
   }
   LyingCadical::Lie d_lie = LyingCadical::Lie::NONE;
 };
-
-std::string smt2(const Node &n) {
-  std::stringstream ss;
-  Smt2Printer::print(ss, n);
-  return ss.str();
-}
 
 }  // namespace
 
@@ -276,7 +269,7 @@ TEST_F(TestSelfChecks, random_qf_bv_with_self_checks) {
     script << "(push 1)\n";
     for (uint32_t j = 0; j < 3; ++j) {
       g.push_back(gen.formula(1 + (i + j) % 4));
-      script << "(assert " << smt2(g.back()) << ")\n(check-sat)\n";
+      script << "(assert " << g.back().str() << ")\n(check-sat)\n";
     }
     script << "(pop 1)\n";
   }
@@ -293,7 +286,7 @@ TEST_F(TestSelfChecks, random_qf_bv_with_self_checks) {
     SolvingContext ctx(d_nm, opts, d_factory, "main");
     for (uint32_t j = 0; j < 3; ++j) {
       const Node &f = groups[i][j];
-      SCOPED_TRACE(smt2(f));
+      SCOPED_TRACE(f.str());
       if (j > 0) {
         ctx.push();
       }

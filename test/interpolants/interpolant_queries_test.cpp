@@ -159,12 +159,12 @@ TEST(InterpolantQueries, RandomPartitionsAgainstZ3) {
         ASSERT_TRUE(itp.type().is_bool());
         check_sequence_interpolant(formulas, part_of, i, itp, trace, queries,
                                    what);
-        std::string si = smt2(itp);
+        std::string si = itp.str();
         if (i > 0) {
-          std::vector<std::string> sp{smt2(interpolants[i - 1]),
+          std::vector<std::string> sp{interpolants[i - 1].str(),
                                       "(not " + si + ")"};
           for (const Node &t : parts[i]) {
-            sp.push_back(smt2(t));
+            sp.push_back(t.str());
           }
           queries.push_back(conj(sp));
           what.push_back(trace + ": I" + std::to_string(i - 1) + " and P" +

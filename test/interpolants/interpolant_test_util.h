@@ -4,13 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "node/node.h"
-#include "printer/smt2_printer.h"
 #include "solver/z3_oracle.h"
 
 namespace vexa::test {
@@ -30,12 +28,6 @@ inline std::unordered_set<Node> consts_of(const std::vector<Node> &terms) {
     }
   }
   return res;
-}
-
-inline std::string smt2(const Node &n) {
-  std::stringstream ss;
-  Smt2Printer::print(ss, n);
-  return ss.str();
 }
 
 /** The conjunction of `terms` in SMT-LIB form. */
@@ -69,10 +61,10 @@ inline void check_sequence_interpolant(const std::vector<Node> &formulas,
   for (size_t j = 0; j < formulas.size(); ++j) {
     if (part_of[j] <= i) {
       a.push_back(formulas[j]);
-      sa.push_back(smt2(formulas[j]));
+      sa.push_back(formulas[j].str());
     } else {
       b.push_back(formulas[j]);
-      sb.push_back(smt2(formulas[j]));
+      sb.push_back(formulas[j].str());
     }
   }
   std::unordered_set<Node> ca = consts_of(a), cb = consts_of(b);
@@ -80,7 +72,7 @@ inline void check_sequence_interpolant(const std::vector<Node> &formulas,
     EXPECT_TRUE(ca.count(c) && cb.count(c))
         << "interpolant " << i << " names " << c << ": " << itp;
   }
-  std::string si = smt2(itp);
+  std::string si = itp.str();
   sa.push_back("(not " + si + ")");
   queries.push_back(conj(sa));
   what.push_back(trace + ": A and not I" + std::to_string(i) + ": " + si);

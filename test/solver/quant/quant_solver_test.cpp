@@ -1,20 +1,15 @@
 #include "solver/quant/quant_solver.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "node/node_manager.h"
 #include "option/options.h"
 #include "orvane/terminator.h"
-#include "printer/smt2_printer.h"
 #include "sat/sat_solver_factory.h"
+#include "solver/cvc5_oracle.h"
 #include "solver/quant/random_quant_bv_formula.h"
 #include "solver/result_str.h"
 #include "solver/solver_state.h"
@@ -26,47 +21,6 @@ namespace vexa::test {
 using node::Kind;
 
 namespace {
-
-std::string smt2(const Node &n) {
-  std::stringstream ss;
-  Smt2Printer::print(ss, n);
-  return ss.str();
-}
-
-/** cvc5's output lines for `script`, or nothing when it is not
- * installed. */
-std::vector<std::string> run_cvc5(const std::string &script) {
-  static const char *s_cvc5 = "/usr/bin/cvc5";
-  if (access(s_cvc5, X_OK) != 0) {
-    return {};
-  }
-  char name[] = "/tmp/vexa_quant_cvc5_XXXXXX";
-  int fd = mkstemp(name);
-  if (fd < 0) {
-    return {};
-  }
-  close(fd);
-  {
-    std::ofstream out(name);
-    out << script;
-  }
-  std::string cmd =
-      std::string(s_cvc5) + " --lang smt2 --tlimit-per=5000 " + name + " 2>&1";
-  std::vector<std::string> lines;
-  if (FILE *pipe = popen(cmd.c_str(), "r")) {
-    std::array<char, 4096> buf;
-    while (fgets(buf.data(), buf.size(), pipe) != nullptr) {
-      std::string line(buf.data());
-      while (!line.empty() && line.back() == '\n') {
-        line.pop_back();
-      }
-      lines.push_back(line);
-    }
-    pclose(pipe);
-  }
-  std::remove(name);
-  return lines;
-}
 
 class QuantSolverTest : public ::testing::Test {
  protected:
@@ -300,11 +254,11 @@ TEST(QuantSolverDifferentialTest, random_quantified_bv) {
     uint32_t num_vars = 1 + i % 3;
     uint32_t alternations = std::min<uint32_t>(num_vars - 1, (i / 3) % 3);
     formulas.push_back(gen.formula(num_vars, alternations, 1 + i % 3));
-    printed.push_back(smt2(formulas.back()));
+    printed.push_back(formulas.back().str());
   }
   std::string prelude = "(set-logic BV)\n";
   for (const Node &c : gen.consts()) {
-    prelude += "(declare-const " + smt2(c) + " (_ BitVec " +
+    prelude += "(declare-const " + c.str() + " (_ BitVec " +
                std::to_string(c.type().bv_size()) + "))\n";
   }
   // A reset per formula: under push and pop the oracles fall back to
@@ -322,7 +276,8 @@ TEST(QuantSolverDifferentialTest, random_quantified_bv) {
   } else {
     std::cout << "z3 not installed: no comparison with z3\n";
   }
-  std::vector<std::string> cvc5 = run_cvc5(script);
+  std::vector<std::string> cvc5 =
+      Cvc5Oracle::run(script, "--tlimit-per=5000");
   if (cvc5.empty()) {
     std::cout << "cvc5 not installed: no comparison with cvc5\n";
   } else {
