@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""Runs one regression script through the program and compares its output.
+
+A script (.smt2, .btor2 or .btor) says what it expects in comment lines:
+
+  ; ARGS: -T 300 --bv-solver prop    options given to the program
+  ; EXPECT: unsat                     one line of standard output, literally
+  ; EXPECT-RE: (sat|unknown)          one line of standard output, a regex
+  ; EXIT: 1                           the exit code (default 0)
+  ; TIMEOUT: 10                       seconds it may take (default 60)
+  ; ULIMIT-V: 6000000                 address-space limit in KiB
+
+The EXPECT and EXPECT-RE lines, in order, are the whole standard output.
+The program runs in the script's folder on the file's bare name, so located
+errors read `name:line:column`.
+
+  run_regress.py ORVANE_BIN SCRIPT
+"""
+import os
+import re
+import resource
+import shlex
+import subprocess
+import sys
+import time
+
+
+def directives(path):
+    args, expect, code, timeout, vlimit = [], [], 0, 60.0, None
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            m = re.match(r"\s*;+\s*([A-Z-]+):\s?(.*?)\s*$", line)
+            if not m:
+                continue
+            key, val = m.group(1), m.group(2)
+            if key == "ARGS":
+                args += shlex.split(val)
+            elif key == "EXPECT":
+                expect.append(("lit", val))
+            elif key == "EXPECT-RE":
+                expect.append(("re", val))
+            elif key == "EXIT":
+                code = int(val)
+            elif key == "TIMEOUT":
+                timeout = float(val)
+            elif key == "ULIMIT-V":
+                vlimit = int(val) * 1024
+    return args, expect, code, timeout, vlimit
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__.strip().splitlines()[-1].strip())
+        return 2
+    binary, script = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    args, expect, code_want, timeout, vlimit = directives(script)
+    if not expect:
+        print(f"FAIL: {script}: no EXPECT line")
+        return 1
+
+    def limit():
+        if vlimit is not None:
+            resource.setrlimit(resource.RLIMIT_AS, (vlimit, vlimit))
+
+    start = time.monotonic()
+    try:
+        proc = subprocess.run([binary] + args + [os.path.basename(script)],
+                              cwd=os.path.dirname(script), stdin=subprocess.DEVNULL,
+                              capture_output=True, text=True, timeout=timeout,
+                              preexec_fn=limit)
+    except subprocess.TimeoutExpired:
+        print(f"FAIL: took more than {timeout:g} s")
+        return 1
+    took = time.monotonic() - start
+    out = proc.stdout.splitlines()
+    ok = proc.returncode == code_want and len(out) == len(expect)
+    if ok:
+        for (kind, want), got in zip(expect, out):
+            if (kind == "lit" and got != want) or (kind == "re" and not re.fullmatch(want, got)):
+                ok = False
+                break
+    if not ok:
+        print(f"FAIL: exit {proc.returncode} (want {code_want}), {took:.2f} s")
+        print("expected:")
+        for kind, want in expect:
+            print(f"  {'re ' if kind == 're' else ''}{want}")
+        print("got:")
+        for line in out:
+            print(f"  {line}")
+        if proc.stderr:
+            print("stderr:")
+            print(proc.stderr[-4000:])
+        return 1
+    print(f"ok ({took:.2f} s)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
