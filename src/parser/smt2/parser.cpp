@@ -945,7 +945,7 @@ bool Parser::parse_command_reset() {
   if (!parse_rpar()) {
     return false;
   }
-  d_orvane.reset();
+  drop_orvane();
   pop_all_levels();
   d_table.reset();
   d_decl_funs.clear();
@@ -966,7 +966,7 @@ bool Parser::parse_command_reset_assertions() {
   if (!parse_rpar()) {
     return false;
   }
-  d_orvane.reset();
+  drop_orvane();
   pop_all_levels();
   d_result = Result::UNKNOWN;
   d_assumptions.clear();
