@@ -583,7 +583,7 @@ size_t Parser::enable_theory(const std::string &logic,
       d_table.init_bv_symbols();
       d_token_class_mask |= static_cast<uint64_t>(TokenClass::BV);
       d_bv_enabled = true;
-    } else if (theory == "FPLRA" || theory == "FP") {
+    } else if (theory == "FP") {
       d_table.init_fp_symbols();
       d_token_class_mask |= static_cast<uint64_t>(TokenClass::FP) |
                             static_cast<uint64_t>(TokenClass::REALS);
@@ -602,8 +602,10 @@ bool Parser::is_supported_logic(const std::string &logic) {
     enable_theory(logic, "", 0);
     return true;
   }
+  // No part for reals: a logic with them ("FPLRA") is refused here, not at
+  // its first Real.
   size_t pos = 0;
-  for (const char *theory : {"QF_", "A", "UF", "BV", "FPLRA", "FP"}) {
+  for (const char *theory : {"QF_", "A", "UF", "BV", "FP"}) {
     pos = enable_theory(logic, theory, pos);
   }
   return pos == logic.size();
