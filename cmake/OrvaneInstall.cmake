@@ -40,8 +40,10 @@ install(FILES
 file(RELATIVE_PATH ORVANE_PC_TO_PREFIX
   /prefix/${ORVANE_PKGCONFIG_DIR} /prefix)
 string(REGEX REPLACE "/$" "" ORVANE_PC_TO_PREFIX "${ORVANE_PC_TO_PREFIX}")
-# Debian's CaDiCaL is a static archive, linked into liborvane.so itself.
-set(ORVANE_PC_LIBS_PRIVATE "-lmpfr -lgmpxx -lgmp")
+# What liborvane.so records as needed (the C++ classes of GMP are used
+# from their header only). Debian's CaDiCaL is a static archive, linked
+# into liborvane.so itself.
+set(ORVANE_PC_LIBS_PRIVATE "-lmpfr -lgmp")
 if(CADICAL_LIBRARY MATCHES "\\.so$")
   string(APPEND ORVANE_PC_LIBS_PRIVATE " -lcadical")
 endif()

@@ -19,9 +19,11 @@ int main() {
   Term hundred = tm.mk_bv_value_uint64(bv8, 100);
   Term five = tm.mk_bv_value_uint64(bv8, 5);
   Term low_nibble = tm.mk_bv_value_uint64(bv8, 0x0f);
+  Term thirty_two = tm.mk_bv_value_uint64(bv8, 32);
 
-  // x + y = 100, x <u y, the low four bits of x are 5, and x * y <u 100;
-  // sums and products wrap around modulo 256.
+  // x + y = 100, x <u y, the low four bits of x are 5, and
+  // 32 <=u x * y <u 100; sums and products wrap around modulo 256. Only
+  // x = 117, y = 239 solves it.
   solver.assert_formula(
       tm.mk_term(Kind::EQUAL, {tm.mk_term(Kind::BV_ADD, {x, y}), hundred}));
   solver.assert_formula(tm.mk_term(Kind::BV_ULT, {x, y}));
@@ -29,6 +31,8 @@ int main() {
       Kind::EQUAL, {tm.mk_term(Kind::BV_AND, {x, low_nibble}), five}));
   solver.assert_formula(
       tm.mk_term(Kind::BV_ULT, {tm.mk_term(Kind::BV_MUL, {x, y}), hundred}));
+  solver.assert_formula(
+      tm.mk_term(Kind::BV_UGE, {tm.mk_term(Kind::BV_MUL, {x, y}), thirty_two}));
 
   std::cout << "assertions:" << std::endl;
   solver.print_formula(std::cout, "smt2");

@@ -16,9 +16,11 @@ int main(void) {
   OrvaneTerm hundred = orvane_mk_bv_value_uint64(tm, bv8, 100);
   OrvaneTerm five = orvane_mk_bv_value_uint64(tm, bv8, 5);
   OrvaneTerm low_nibble = orvane_mk_bv_value_uint64(tm, bv8, 0x0f);
+  OrvaneTerm thirty_two = orvane_mk_bv_value_uint64(tm, bv8, 32);
 
-  /* x + y = 100, x <u y, the low four bits of x are 5, and x * y <u 100;
-   * sums and products wrap around modulo 256. */
+  /* x + y = 100, x <u y, the low four bits of x are 5, and
+   * 32 <=u x * y <u 100; sums and products wrap around modulo 256. Only
+   * x = 117, y = 239 solves it. */
   OrvaneTerm sum = orvane_mk_term2(tm, ORVANE_KIND_BV_ADD, x, y);
   orvane_assert(solver, orvane_mk_term2(tm, ORVANE_KIND_EQUAL, sum, hundred));
   orvane_assert(solver, orvane_mk_term2(tm, ORVANE_KIND_BV_ULT, x, y));
@@ -26,10 +28,11 @@ int main(void) {
                                         orvane_mk_term2(tm, ORVANE_KIND_BV_AND,
                                                         x, low_nibble),
                                         five));
-  orvane_assert(
-      solver,
-      orvane_mk_term2(tm, ORVANE_KIND_BV_ULT,
-                      orvane_mk_term2(tm, ORVANE_KIND_BV_MUL, x, y), hundred));
+  OrvaneTerm product = orvane_mk_term2(tm, ORVANE_KIND_BV_MUL, x, y);
+  orvane_assert(solver,
+                orvane_mk_term2(tm, ORVANE_KIND_BV_ULT, product, hundred));
+  orvane_assert(solver,
+                orvane_mk_term2(tm, ORVANE_KIND_BV_UGE, product, thirty_two));
 
   printf("assertions:\n");
   orvane_print_formula(solver, "smt2", stdout, 2);

@@ -13,13 +13,14 @@ namespace vexa::parser {
 namespace {
 
 /**
- * A solver together with the diagnostic file it was configured with, so
- * that the file lives as long as the solver, whoever holds it last. The
- * solver is destroyed first.
+ * A solver together with the diagnostic file it was configured with and
+ * the relay it polls, so that both live as long as the solver, whoever
+ * holds it last. The solver is destroyed first.
  */
 struct SolverHolder {
   SolverHolder(const std::shared_ptr<std::ofstream> &diag) : d_diag(diag) {}
   std::shared_ptr<std::ofstream> d_diag;
+  RelayTerminator d_relay;
   std::optional<orvane::Orvane> d_solver;
 };
 
@@ -39,11 +40,18 @@ Parser::Parser(orvane::TermManager &tm,
       d_out(out),
       d_err(&std::cerr) {}
 
-Parser::~Parser() = default;
+Parser::~Parser() {
+  // Other holders may keep the solver; the caller's terminator may end
+  // with the parser.
+  if (d_relay != nullptr) {
+    d_relay->set_target(nullptr);
+  }
+}
 
 void Parser::configure_terminator(orvane::Terminator *terminator) {
   if (d_orvane) {
-    d_orvane->configure_terminator(terminator);
+    d_orvane->configure_terminator(terminator != nullptr ? d_relay : nullptr);
+    d_relay->set_target(terminator);
   }
   d_terminator = terminator;
 }
@@ -87,9 +95,19 @@ void Parser::init_orvane() {
   }
   std::shared_ptr<orvane::Orvane> solver(holder, &*holder->d_solver);
   if (d_terminator != nullptr) {
-    solver->configure_terminator(d_terminator);
+    solver->configure_terminator(&holder->d_relay);
+    holder->d_relay.set_target(d_terminator);
   }
+  d_relay = &holder->d_relay;
   d_orvane = std::move(solver);
+}
+
+void Parser::drop_orvane() {
+  if (d_relay != nullptr) {
+    d_relay->set_target(nullptr);
+    d_relay = nullptr;
+  }
+  d_orvane.reset();
 }
 
 }  // namespace vexa::parser

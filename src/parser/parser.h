@@ -18,6 +18,7 @@
 #include "orvane/term.h"
 #include "orvane/term_manager.h"
 #include "orvane/terminator.h"
+#include "parser/relay_terminator.h"
 #include "util/logger.h"
 
 namespace vexa::parser {
@@ -85,6 +86,9 @@ class Parser {
 
   /** Creates the solver from the parser's options unless it exists. */
   void init_orvane();
+  /** Lets go of the solver (reset); where others still hold it, it no
+   * longer polls the parser's terminator. */
+  void drop_orvane();
 
   /** The caller's options; `reset` copies them back into d_options. */
   orvane::Options &d_user_options;
@@ -94,6 +98,8 @@ class Parser {
   orvane::SatSolverFactory *d_sat_factory;
   std::shared_ptr<orvane::Orvane> d_orvane;
   orvane::Terminator *d_terminator = nullptr;
+  /** What d_orvane polls for d_terminator; it lives with the solver. */
+  RelayTerminator *d_relay = nullptr;
   std::string d_infile_name;
   uint64_t d_log_level;
   uint64_t d_verbosity;

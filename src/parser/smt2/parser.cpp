@@ -583,7 +583,7 @@ size_t Parser::enable_theory(const std::string &logic,
       d_table.init_bv_symbols();
       d_token_class_mask |= static_cast<uint64_t>(TokenClass::BV);
       d_bv_enabled = true;
-    } else if (theory == "FPLRA" || theory == "FP") {
+    } else if (theory == "FP") {
       d_table.init_fp_symbols();
       d_token_class_mask |= static_cast<uint64_t>(TokenClass::FP) |
                             static_cast<uint64_t>(TokenClass::REALS);
@@ -602,8 +602,10 @@ bool Parser::is_supported_logic(const std::string &logic) {
     enable_theory(logic, "", 0);
     return true;
   }
+  // No part for reals: a logic with them ("FPLRA") is refused here, not at
+  // its first Real.
   size_t pos = 0;
-  for (const char *theory : {"QF_", "A", "UF", "BV", "FPLRA", "FP"}) {
+  for (const char *theory : {"QF_", "A", "UF", "BV", "FP"}) {
     pos = enable_theory(logic, theory, pos);
   }
   return pos == logic.size();
@@ -945,7 +947,7 @@ bool Parser::parse_command_reset() {
   if (!parse_rpar()) {
     return false;
   }
-  d_orvane.reset();
+  drop_orvane();
   pop_all_levels();
   d_table.reset();
   d_decl_funs.clear();
@@ -966,7 +968,7 @@ bool Parser::parse_command_reset_assertions() {
   if (!parse_rpar()) {
     return false;
   }
-  d_orvane.reset();
+  drop_orvane();
   pop_all_levels();
   d_result = Result::UNKNOWN;
   d_assumptions.clear();

@@ -171,6 +171,55 @@ static void test_termination_callbacks(void) {
   orvane_term_manager_delete(tm);
 }
 
+/* A solver record taken before "reset" keeps the dropped solver until the
+ * next request; that solver must not poll a parser callback that was
+ * replaced and freed since. */
+static void test_callback_replaced_after_reset(void) {
+  OrvaneTermManager *tm = orvane_term_manager_new();
+  OrvaneOptions *o = orvane_options_new();
+  OrvaneParser *p = orvane_parser_new(tm, o, "smt2", 2, "<stdout>");
+  int first = 0, second = 0;
+  const char *err = NULL;
+  orvane_parser_set_termination_callback(p, count_and_go_on, &first);
+  orvane_parser_parse(p, "(declare-const a Bool)(assert a)", false, false,
+                      &err);
+  CHECK(err == NULL);
+  Orvane *r = orvane_parser_get_orvane(p);
+  first = 0;
+  CHECK(orvane_check_sat(r) == ORVANE_RESULT_SAT);
+  CHECK(first > 0);
+  orvane_parser_parse(p, "(reset)(declare-const b Bool)(assert b)", false,
+                      false, &err);
+  CHECK(err == NULL);
+  orvane_parser_set_termination_callback(p, count_and_go_on, &second);
+  first = 0;
+  second = 0;
+  CHECK(orvane_check_sat(r) == ORVANE_RESULT_SAT);
+  CHECK(first == 0);
+  /* Once the record follows the parser, the new callback is polled. */
+  CHECK(orvane_parser_get_orvane(p) == r);
+  CHECK(orvane_check_sat(r) == ORVANE_RESULT_SAT);
+  CHECK(first == 0 && second > 0);
+  orvane_parser_delete(p);
+
+  /* The same across "reset-assertions". */
+  OrvaneParser *q = orvane_parser_new(tm, o, "smt2", 2, "<stdout>");
+  orvane_parser_set_termination_callback(q, count_and_go_on, &first);
+  orvane_parser_parse(q, "(declare-const c Bool)(assert c)", false, false,
+                      &err);
+  Orvane *rq = orvane_parser_get_orvane(q);
+  orvane_parser_parse(q, "(reset-assertions)(declare-const d Bool)(assert d)",
+                      false, false, &err);
+  CHECK(err == NULL);
+  orvane_parser_set_termination_callback(q, count_and_go_on, &second);
+  first = 0;
+  CHECK(orvane_check_sat(rq) == ORVANE_RESULT_SAT);
+  CHECK(first == 0);
+  orvane_parser_delete(q);
+  orvane_options_delete(o);
+  orvane_term_manager_delete(tm);
+}
+
 static void test_btor2(void) {
   OrvaneTermManager *tm = orvane_term_manager_new();
   OrvaneOptions *o = orvane_options_new();
@@ -212,6 +261,7 @@ int main(void) {
   test_answers_and_errors();
   test_solver_across_reset();
   test_termination_callbacks();
+  test_callback_replaced_after_reset();
   test_btor2();
   return c_test_finish("parser_test");
 }

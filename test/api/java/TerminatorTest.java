@@ -205,6 +205,49 @@ public class TerminatorTest {
     delete_Options(o);
   }
 
+  /** Counts its polls and lets the check go on. */
+  static class Watcher extends Terminator {
+    int polls = 0;
+
+    @Override
+    public boolean terminate() {
+      ++polls;
+      return false;
+    }
+  }
+
+  /** A solver handle taken from a parser outlives the parser's solver (on
+   * reset) or the parser itself; then it must not poll the parser's
+   * terminator, which the caller may delete once replaced. */
+  static void parserSolverOutlivesTerminator() {
+    long o = new_Options__SWIG_0();
+    long p = new_Parser__SWIG_1(tm, null, o, null);
+    Watcher first = new Watcher();
+    Watcher second = new Watcher();
+    Parser_configure_terminator(p, null, first.handle(), first);
+    Parser_parse__SWIG_0(p, null, "(declare-const a Bool)(assert a)", false, false);
+    long h = Parser_orvane(p, null);
+    Check.eq(SAT, Orvane_check_sat__SWIG_1(h, null), "the parser's solver");
+    Check.ok(first.polls > 0, "polls the parser's terminator");
+    Parser_parse__SWIG_0(p, null, "(reset)(declare-const b Bool)(assert b)", false, false);
+    Parser_configure_terminator(p, null, second.handle(), second);
+    first.delete();
+    first.polls = 0;
+    Check.eq(SAT, Orvane_check_sat__SWIG_1(h, null), "the solver dropped on reset");
+    Check.eq(0, first.polls, "the dropped solver polls no replaced terminator");
+    long h2 = Parser_orvane(p, null);
+    Check.eq(SAT, Orvane_check_sat__SWIG_1(h2, null), "the new solver");
+    Check.ok(second.polls > 0, "polls the new terminator");
+    delete_Parser(p);
+    second.delete();
+    second.polls = 0;
+    Check.eq(SAT, Orvane_check_sat__SWIG_1(h2, null), "the solver of a deleted parser");
+    Check.eq(0, second.polls, "polls no terminator of the deleted parser");
+    delete_Orvane(h);
+    delete_Orvane(h2);
+    delete_Options(o);
+  }
+
   public static void main(String[] args) throws InterruptedException {
     tm = new_TermManager();
     solver = new_Orvane__SWIG_1(tm, null);
@@ -215,6 +258,7 @@ public class TerminatorTest {
     ownership();
     nativeThread();
     parser();
+    parserSolverOutlivesTerminator();
     Orvane_configure_terminator(solver, null, 0, null);
     Orvane_pop(solver, null, 1);
     Check.eq(SAT, Orvane_check_sat__SWIG_1(solver, null), "usable after all of it");

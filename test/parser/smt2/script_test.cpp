@@ -120,6 +120,9 @@ TEST(Smt2ScriptTest, control_commands) {
        "(set-info :smt-lib-version 2.6)(check-sat)",
        "sat\n", ""},
       {"QF_ alone is a logic", "(set-logic QF_)(check-sat)", "sat\n", ""},
+      {"arrays, bit-vectors and floating point",
+       "(set-logic QF_ABVFP)(declare-const a (Array (_ BitVec 2) Float32))", "",
+       ""},
       {"a second set-logic is accepted",
        "(set-logic QF_BV)(set-logic QF_ABV)(declare-const a (Array (_ BitVec "
        "2) Bool))",
@@ -164,6 +167,16 @@ TEST(Smt2ScriptTest, control_command_errors) {
        "<string>:1:12: unsupported logic 'QF_LIA'"},
       {"logic parts in the wrong order", "(set-logic QF_BVA)", "",
        "<string>:1:12: unsupported logic 'QF_BVA'"},
+      // Reals are not supported: a logic with them is refused at once, not
+      // at its first Real.
+      {"floating point with reals", "(set-logic QF_FPLRA)", "",
+       "<string>:1:12: unsupported logic 'QF_FPLRA'"},
+      {"bit-vectors, floating point, reals", "(set-logic QF_BVFPLRA)", "",
+       "<string>:1:12: unsupported logic 'QF_BVFPLRA'"},
+      {"arrays, bit-vectors, floating point, reals", "(set-logic QF_ABVFPLRA)",
+       "", "<string>:1:12: unsupported logic 'QF_ABVFPLRA'"},
+      {"reals between the floating-point parts", "(set-logic QF_FPLRAFP)", "",
+       "<string>:1:12: unsupported logic 'QF_FPLRAFP'"},
       {"set-logic without symbol", "(set-logic)", "",
        "<string>:1:11: expected symbol after 'set-logic'"},
       {"option without colon", "(set-option print-success true)", "",
