@@ -30,8 +30,8 @@ inline constexpr bool is_c_str_v =
  * later changes do not reach existing solvers.
  *
  * Refused settings throw orvane::Exception, or orvane::option::Exception
- * when the option registry itself refuses a value, and change nothing. An
- * option outside the table (NUM_OPTIONS) raises std::out_of_range.
+ * when the option registry itself refuses a value, and change nothing. So
+ * does a number that names no option (NUM_OPTIONS among them).
  */
 class Options {
  public:
@@ -78,7 +78,7 @@ class Options {
   void set(Option option, uint64_t value);
   /** A mode by name, or the text of a string option. */
   void set(Option option, const std::string &value);
-  /** As above; a null pointer raises std::logic_error. */
+  /** As above; a null pointer is refused. */
   template <class T, std::enable_if_t<detail::is_c_str_v<T>, int> = 0>
   void set(Option option, T value) {
     set_c_str(option, value);

@@ -9,6 +9,7 @@
 
 #include <signal.h>
 
+#include <cctype>
 #include <csignal>
 #include <exception>
 #include <iostream>
@@ -71,6 +72,18 @@ std::string without_frame(const std::string &msg) {
   return msg;
 }
 
+/** The options that count one up per bare use, as in "-v -v". */
+bool counts_up(orvane::Option opt) {
+  return opt == orvane::Option::VERBOSITY || opt == orvane::Option::LOG_LEVEL;
+}
+
+/** A whole decimal number, with an optional sign and nothing after it. */
+bool is_number(const std::string &s) {
+  size_t start = !s.empty() && (s[0] == '+' || s[0] == '-') ? 1 : 0;
+  return s.size() > start &&
+         s.find_first_not_of("0123456789", start) == std::string::npos;
+}
+
 /** Options that are accepted but change nothing: what they configure is not
  * built yet. */
 const std::set<std::string> &options_without_effect() {
@@ -129,8 +142,9 @@ void print_help(const orvane::Options &options) {
       }
       case orvane::OptionInfo::Kind::NUMERIC: {
         auto v = info.value<orvane::OptionInfo::Numeric>();
-        out << " <n>\n      " << info.description << " [default: " << v.dflt
-            << ", range " << v.min << " to " << v.max << "]\n";
+        out << (counts_up(info.opt) ? " [<n>]" : " <n>") << "\n      "
+            << info.description << " [default: " << v.dflt << ", range "
+            << v.min << " to " << v.max << "]\n";
         break;
       }
       case orvane::OptionInfo::Kind::MODE: {
@@ -235,7 +249,39 @@ int main(int argc, char *argv[]) {
           print_error("invalid option '" + arg + "'");
           return 1;
         }
-        if (!options.is_bool(opt) && arg.find('=') == std::string::npos) {
+        size_t eq = arg.find('=');
+        if (options.is_numeric(opt)) {
+          std::string value;
+          bool has_value = eq != std::string::npos;
+          if (has_value) {
+            value = arg.substr(eq + 1);
+          } else if (counts_up(opt)) {
+            // Bare, it counts one up; a number after it is its level. Any
+            // other argument after it is the next option or the file.
+            has_value =
+                i + 1 < args.size() && !args[i + 1].empty() &&
+                std::isdigit(static_cast<unsigned char>(args[i + 1][0]));
+            if (has_value) {
+              value = args[++i];
+            }
+          } else {
+            if (i + 1 == args.size()) {
+              print_error("missing value for option '" + arg + "'");
+              return 1;
+            }
+            value = args[++i];
+            has_value = true;
+          }
+          const std::string opt_part = arg.substr(0, eq);
+          if (has_value && !is_number(value)) {
+            print_error("invalid value '" + value + "' for numeric option '" +
+                        opt_part + "'");
+            return 1;
+          }
+          // One argument, so that a negative value is refused as such
+          // rather than taken for the next option.
+          opt_args = {has_value ? opt_part + "=" + value : opt_part};
+        } else if (!options.is_bool(opt) && eq == std::string::npos) {
           if (i + 1 == args.size()) {
             print_error("missing value for option '" + arg + "'");
             return 1;

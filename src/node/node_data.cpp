@@ -35,6 +35,9 @@ NodeData *NodeData::alloc(Kind kind, const std::optional<std::string> &symbol) {
     std::free(d);
     throw;
   }
+  if (kind == Kind::VARIABLE) {
+    d->d_info |= s_info_var;
+  }
   return d;
 }
 

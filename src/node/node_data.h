@@ -35,6 +35,8 @@ class NodeData {
   static constexpr uint8_t s_info_quant = 1;
   /** Info bit: a LAMBDA at or below the term. */
   static constexpr uint8_t s_info_lambda = 2;
+  /** Info bit: a VARIABLE at or below the term, bound there or not. */
+  static constexpr uint8_t s_info_var = 4;
 
   /** A new CONSTANT or VARIABLE record; no sort, id or owner yet. */
   static NodeData *alloc(Kind kind, const std::optional<std::string> &symbol);

@@ -56,6 +56,9 @@ Node bool_to_bv1(NodeManager &nm, const Node &t);
 /** BV_NOT of a bit-vector term, NOT of any other; never removes one. */
 Node invert_node(NodeManager &nm, const Node &t);
 
+/** Whether `term` mentions a variable that no binder inside it binds. */
+bool has_free_variable(const Node &term);
+
 /** False, zero, +0, RNA, a constant array or a lambda chain over the
  * default of the element or codomain, or "@const_def<id>". */
 Node mk_default_value(NodeManager &nm, const Type &type);

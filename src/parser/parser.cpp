@@ -83,6 +83,16 @@ bool Parser::parse_input(const std::string &input,
   return parse(input, in, parse_only);
 }
 
+std::string Parser::without_signature(const std::string &msg) {
+  const std::string frame = "invalid call to '";
+  size_t end = msg.find("', ");
+  if (msg.compare(0, frame.size(), frame) != 0 || end == std::string::npos) {
+    return msg;
+  }
+  size_t begin = msg.find_first_not_of(' ', end + 3);
+  return begin == std::string::npos ? std::string() : msg.substr(begin);
+}
+
 void Parser::init_orvane() {
   if (d_orvane) {
     return;

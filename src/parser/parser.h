@@ -90,6 +90,13 @@ class Parser {
    * longer polls the parser's terminator. */
   void drop_orvane();
 
+  /**
+   * The detail of a failed argument check of the public interface, without
+   * its frame "invalid call to '<signature>', ": the author of an input
+   * knows no C++ signature. Other messages come back unchanged.
+   */
+  static std::string without_signature(const std::string &msg);
+
   /** The caller's options; `reset` copies them back into d_options. */
   orvane::Options &d_user_options;
   /** The parser's own copy; set-option changes only this one. */

@@ -89,15 +89,19 @@ TEST_F(NodeTest, InfoFlags) {
   Node body = d_nm.mk_node(Kind::EQUAL, {x, d_nm.mk_const(d_bv8)});
   Node forall = d_nm.mk_node(Kind::FORALL, {x, body});
   Node plain = d_nm.mk_node(Kind::AND, {p, d_nm.mk_value(true)});
+  const uint8_t var = NodeData::s_info_var;
   EXPECT_EQ(plain.node_info(), 0);
+  EXPECT_EQ(x.node_info(), var);
+  EXPECT_EQ(body.node_info(), var);
   EXPECT_EQ(d_nm.mk_node(Kind::AND, {p, forall}).node_info(),
-            NodeData::s_info_quant);
+            NodeData::s_info_quant | var);
   Node lambda = d_nm.mk_node(Kind::LAMBDA, {x, x});
-  EXPECT_EQ(lambda.node_info(), NodeData::s_info_lambda);
+  EXPECT_EQ(lambda.node_info(), NodeData::s_info_lambda | var);
   Node sel = d_nm.mk_node(Kind::APPLY, {lambda, d_nm.mk_const(d_bv8)});
   Node y = d_nm.mk_var(d_bv8);
   Node q = d_nm.mk_node(Kind::EXISTS, {y, d_nm.mk_node(Kind::EQUAL, {sel, y})});
-  EXPECT_EQ(q.node_info(), NodeData::s_info_quant | NodeData::s_info_lambda);
+  EXPECT_EQ(q.node_info(),
+            NodeData::s_info_quant | NodeData::s_info_lambda | var);
   EXPECT_EQ(d_nm.mk_node(Kind::NOT, {q}).node_info(), q.node_info());
 }
 

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "bv/bitvector.h"
@@ -64,6 +65,38 @@ TEST_F(NodeUtilsTest, IsBvSext) {
     Node y = d_c;
     EXPECT_FALSE(is_bv_sext(n, y)) << n;
     EXPECT_EQ(y, d_c);
+  }
+}
+
+TEST_F(NodeUtilsTest, HasFreeVariable) {
+  Node x = d_nm.mk_var(d_bv8, "x");
+  Node y = d_nm.mk_var(d_bv8, "y");
+  Node xa = d_nm.mk_node(Kind::EQUAL, {x, d_a});
+  Node xy = d_nm.mk_node(Kind::EQUAL, {x, y});
+  Node all_x = d_nm.mk_node(Kind::FORALL, {x, xa});
+  Node all_xy =
+      d_nm.mk_node(Kind::FORALL, {x, d_nm.mk_node(Kind::EXISTS, {y, xy})});
+  Node lam =
+      d_nm.mk_node(Kind::LAMBDA, {x, d_nm.mk_node(Kind::BV_ADD, {x, y})});
+  const std::vector<std::pair<Node, bool>> cases = {
+      {d_p, false},
+      {d_nm.mk_node(Kind::AND, {d_p, d_q}), false},
+      {x, true},
+      {xa, true},
+      {all_x, false},
+      {all_xy, false},
+      // y is bound only inside the other quantifier.
+      {d_nm.mk_node(Kind::FORALL, {x, xy}), true},
+      {d_nm.mk_node(Kind::AND, {all_x, all_xy}), false},
+      // The same subterm under its binder and outside it, in either order.
+      {d_nm.mk_node(Kind::AND, {all_x, xa}), true},
+      {d_nm.mk_node(Kind::AND, {xa, all_x}), true},
+      {lam, true},
+      {d_nm.mk_node(Kind::LAMBDA, {y, lam}), false},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(has_free_variable(cases[i].first), cases[i].second)
+        << i << ": " << cases[i].first.str();
   }
 }
 

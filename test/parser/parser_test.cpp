@@ -167,7 +167,8 @@ TEST(ParserTest, solver_is_created_when_needed) {
 
 TEST(ParserTest, solver_exceptions_pass_through) {
   // The solver's own refusal is no parse error: it reaches the caller as
-  // orvane::Exception and the parser stays usable.
+  // orvane::Exception and the parser stays usable. It names the command,
+  // without the interface's C++ signature.
   orvane::TermManager tm;
   orvane::Options options;
   std::ostringstream out;
@@ -181,8 +182,8 @@ TEST(ParserTest, solver_exceptions_pass_through) {
   } catch (const orvane::parser::Exception &) {
     FAIL();
   } catch (const orvane::Exception &e) {
-    EXPECT_NE(e.msg().find("unsat assumptions production not enabled"),
-              std::string::npos);
+    EXPECT_EQ(e.msg(),
+              "<string>:1:43: unsat assumptions production not enabled");
   }
   parser.parse("(check-sat)", false, false);
   EXPECT_EQ(out.str(), "unsat\nunsat\n");

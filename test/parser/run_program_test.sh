@@ -51,6 +51,32 @@ expect_run "bad mode" 1 \
 expect_run "btor2 missing file" 1 "(error \"failed to open 'some.btor2'\")" \
   --lang btor2 some.btor2
 
+# A numeric value is a whole number: trailing text is refused, and a
+# negative one is named as given.
+expect_run "trailing text" 1 \
+  "(error \"invalid value '10x' for numeric option '-T'\")" -T 10x
+expect_run "trailing text after =" 1 \
+  "(error \"invalid value '10x' for numeric option '--time-limit-per'\")" \
+  --time-limit-per=10x
+expect_run "trailing text of a level" 1 \
+  "(error \"invalid value '2x' for numeric option '-v'\")" -v 2x
+expect_run "negative value" 1 \
+  "(error \"invalid value '-1' for numeric option '-T', minimum is 0\")" -T -1
+
+# -v counts one up per bare use, up to its maximum 4; a number after it is
+# the level itself, anything else the next option or the file.
+echo '(check-sat)' >"$dir/sat.smt2"
+too_verbose="(error \"invalid value '' for numeric option '-v', maximum is 4\")"
+expect_run "bare -v before the file" 0 sat -v "$dir/sat.smt2"
+expect_run "bare -v after the file" 0 sat "$dir/sat.smt2" -v
+expect_run "bare -v before an option" 0 sat -v -T 100 "$dir/sat.smt2"
+expect_run "four bare -v" 0 sat -v -v -v -v "$dir/sat.smt2"
+expect_run "five bare -v" 1 "$too_verbose" -v -v -v -v -v "$dir/sat.smt2"
+expect_run "-v 3 then bare -v" 0 sat -v 3 -v "$dir/sat.smt2"
+expect_run "-v 3 then two bare -v" 1 "$too_verbose" -v 3 -v -v "$dir/sat.smt2"
+expect_run "-v 5" 1 \
+  "(error \"invalid value '5' for numeric option '-v', maximum is 4\")" -v 5
+
 # '-' reads standard input, as no file does.
 script='(declare-const a (_ BitVec 4))(assert (= (bvsub a #x1 #x2) #x0))(check-sat)'
 for arg in - ""; do

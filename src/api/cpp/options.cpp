@@ -30,6 +30,11 @@ void rethrow_option_exception(F &&fun) {
   }
 }
 
+bool is_option(Option option) {
+  const auto &table = public_to_internal_option_table();
+  return option != Option::NUM_OPTIONS && table.find(option) != table.end();
+}
+
 /** `value` without whitespace, lower case. */
 std::string normalize(const std::string &value) {
   std::string res;
@@ -64,6 +69,13 @@ std::string normalize(const std::string &value) {
 
 #define ORVANE_CHECK_OPTIONS_RET(ret) \
   ORVANE_CHECK_RET(d_options != nullptr, ret, "expected non-null object")
+
+/** A number cast to an option that names none: a check, not the table's
+ * std::out_of_range. */
+#define ORVANE_CHECK_OPTION_RET(option, ret) \
+  ORVANE_CHECK_RET(                          \
+      is_option(option), ret,                \
+      "invalid option number '" << static_cast<int>(option) << "'")
 
 /* --- Lifecycle ------------------------------------------------------------ */
 
@@ -101,50 +113,58 @@ bool Options::is_valid(const std::string &name) const {
 }
 
 bool Options::is_bool(Option option) const {
-  vexa::option::Option opt = public_to_internal_option(option);
   ORVANE_CHECK_OPTIONS_RET(false);
+  ORVANE_CHECK_OPTION_RET(option, false);
+  vexa::option::Option opt = public_to_internal_option(option);
   return d_options->is_bool(opt);
 }
 
 bool Options::is_numeric(Option option) const {
-  vexa::option::Option opt = public_to_internal_option(option);
   ORVANE_CHECK_OPTIONS_RET(false);
+  ORVANE_CHECK_OPTION_RET(option, false);
+  vexa::option::Option opt = public_to_internal_option(option);
   return d_options->is_numeric(opt);
 }
 
 bool Options::is_mode(Option option) const {
-  vexa::option::Option opt = public_to_internal_option(option);
   ORVANE_CHECK_OPTIONS_RET(false);
+  ORVANE_CHECK_OPTION_RET(option, false);
+  vexa::option::Option opt = public_to_internal_option(option);
   return d_options->is_mode(opt);
 }
 
 bool Options::is_str(Option option) const {
-  vexa::option::Option opt = public_to_internal_option(option);
   ORVANE_CHECK_OPTIONS_RET(false);
+  ORVANE_CHECK_OPTION_RET(option, false);
+  vexa::option::Option opt = public_to_internal_option(option);
   return d_options->is_str(opt);
 }
 
 const char *Options::shrt(Option option) const {
-  vexa::option::Option opt = public_to_internal_option(option);
   ORVANE_CHECK_OPTIONS_RET(nullptr);
+  ORVANE_CHECK_OPTION_RET(option, nullptr);
+  vexa::option::Option opt = public_to_internal_option(option);
   return d_options->shrt(opt);
 }
 
 const char *Options::lng(Option option) const {
-  vexa::option::Option opt = public_to_internal_option(option);
   ORVANE_CHECK_OPTIONS_RET("");
+  ORVANE_CHECK_OPTION_RET(option, "");
+  vexa::option::Option opt = public_to_internal_option(option);
   return d_options->lng(opt);
 }
 
 const char *Options::description(Option option) const {
-  vexa::option::Option opt = public_to_internal_option(option);
   ORVANE_CHECK_OPTIONS_RET("");
+  ORVANE_CHECK_OPTION_RET(option, "");
+  vexa::option::Option opt = public_to_internal_option(option);
   return d_options->description(opt);
 }
 
 std::vector<std::string> Options::modes(Option option) const {
-  vexa::option::Option opt = public_to_internal_option(option);
   ORVANE_CHECK_OPTIONS_RET({});
+  ORVANE_CHECK_OPTION_RET(option, {});
+  vexa::option::Option opt = public_to_internal_option(option);
   ORVANE_CHECK(d_options->is_mode(opt), "expected option with option modes");
   return d_options->modes(opt);
 }
@@ -161,8 +181,9 @@ Option Options::option(const char *name) const {
 /* --- Values --------------------------------------------------------------- */
 
 uint64_t Options::get(Option option) const {
-  vexa::option::Option opt = public_to_internal_option(option);
   ORVANE_CHECK_OPTIONS_RET(0);
+  ORVANE_CHECK_OPTION_RET(option, 0);
+  vexa::option::Option opt = public_to_internal_option(option);
   ORVANE_CHECK(d_options->is_bool(opt) || d_options->is_numeric(opt),
                "expected Boolean or numeric option");
   if (d_options->is_bool(opt)) {
@@ -172,23 +193,26 @@ uint64_t Options::get(Option option) const {
 }
 
 const std::string &Options::get_mode(Option option) const {
-  vexa::option::Option opt = public_to_internal_option(option);
   ORVANE_CHECK_OPTIONS_RET(s_empty);
+  ORVANE_CHECK_OPTION_RET(option, s_empty);
+  vexa::option::Option opt = public_to_internal_option(option);
   ORVANE_CHECK_RET(d_options->is_mode(opt), s_empty,
                    "expected option with option modes");
   return d_options->get<std::string>(opt);
 }
 
 const std::string &Options::get_str(Option option) const {
-  vexa::option::Option opt = public_to_internal_option(option);
   ORVANE_CHECK_OPTIONS_RET(s_empty);
+  ORVANE_CHECK_OPTION_RET(option, s_empty);
+  vexa::option::Option opt = public_to_internal_option(option);
   ORVANE_CHECK_RET(d_options->is_str(opt), s_empty, "expected string option");
   return d_options->get<std::string>(opt);
 }
 
 void Options::set(Option option, uint64_t value) {
-  vexa::option::Option opt = public_to_internal_option(option);
   ORVANE_CHECK_OPTIONS_RET();
+  ORVANE_CHECK_OPTION_RET(option, );
+  vexa::option::Option opt = public_to_internal_option(option);
   if (d_options->is_bool(opt)) {
     rethrow_option_exception([&]() { d_options->set(opt, value != 0, true); });
     return;
@@ -205,8 +229,9 @@ void Options::set(Option option, uint64_t value) {
 }
 
 void Options::set(Option option, const std::string &value) {
-  vexa::option::Option opt = public_to_internal_option(option);
   ORVANE_CHECK_OPTIONS_RET();
+  ORVANE_CHECK_OPTION_RET(option, );
+  vexa::option::Option opt = public_to_internal_option(option);
   ORVANE_CHECK_VOID(d_options->is_mode(opt) || d_options->is_str(opt),
                     "expected option with option modes or strings");
   ORVANE_CHECK_VOID(
@@ -217,7 +242,10 @@ void Options::set(Option option, const std::string &value) {
 
 void Options::set_c_str(Option option, const char *value) {
   if (value == nullptr) {
-    throw std::logic_error("option value must not be a null pointer");
+    ORVANE_CHECK_STREAM(
+        "void orvane::Options::set(orvane::Option, const char*)")
+        << "argument 'value' must not be a null pointer";
+    return;
   }
   set(option, std::string(value));
 }

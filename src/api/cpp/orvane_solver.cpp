@@ -8,6 +8,7 @@
 #include "node/assertion_stack.h"
 #include "node/node.h"
 #include "node/node_manager.h"
+#include "node/node_utils.h"
 #include "option/options.h"
 #include "orvane/exception.h"
 #include "printer/btor2_printer.h"
@@ -146,6 +147,8 @@ void Orvane::assert_formula(const Term &term) {
   ORVANE_CHECK_VOID(!term.node().is_variable(), "expected non-variable term");
   ORVANE_CHECK_VOID(term.node().nm() == d_nm.get(),
                     "mismatching term manager for asserted formula");
+  ORVANE_CHECK_VOID(!vexa::node::utils::has_free_variable(term.node()),
+                    "expected term without free variables");
   rethrow([&]() {
     change_state();
     d_ctx->assert_formula(term.node());
@@ -161,6 +164,8 @@ Result Orvane::check_sat(const std::vector<Term> &assumptions) {
     ORVANE_CHECK(!a.node().is_variable(), "expected non-variable term");
     ORVANE_CHECK(a.node().nm() == d_nm.get(),
                  "mismatching term manager for assumption at position " << i);
+    ORVANE_CHECK(!vexa::node::utils::has_free_variable(a.node()),
+                 "expected term without free variables");
   }
   return rethrow([&]() {
     change_state();

@@ -299,6 +299,9 @@ Term TermManager::mk_fp_value(const Term &bv_sign,
 }
 
 Term TermManager::mk_rm_value(RoundingMode rm) {
+  const auto &modes = public_to_internal_rounding_mode_table();
+  ORVANE_CHECK(modes.find(rm) != modes.end(),
+               "invalid rounding mode number '" << static_cast<int>(rm) << "'");
   return Term(d_nm->mk_value(public_to_internal_rounding_mode(rm)), d_nm);
 }
 

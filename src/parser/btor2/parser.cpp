@@ -4,6 +4,7 @@
 
 #include "bv/bitvector.h"
 #include "orvane/enums.h"
+#include "orvane/exception.h"
 #include "orvane/option.h"
 #include "util/number_string.h"
 #include "util/timer.h"
@@ -232,6 +233,18 @@ bool Parser::error_eof() {
 /* --- Lines --------------------------------------------------------------- */
 
 bool Parser::parse_line(ParsedKind *kind, int64_t *line_id) {
+  d_keyword_coo = Lexer::Coordinate{};
+  try {
+    return read_line(kind, line_id);
+  } catch (const orvane::Exception &e) {
+    return error(without_signature(e.msg()),
+                 d_keyword_coo.line == 0
+                     ? std::optional<Lexer::Coordinate>()
+                     : std::optional<Lexer::Coordinate>(d_keyword_coo));
+  }
+}
+
+bool Parser::read_line(ParsedKind *kind, int64_t *line_id) {
   Token token = d_lexer->next_token(Token::NUMBER_DEC);
   if (token == Token::ENDOFFILE) {
     d_done = true;
@@ -258,6 +271,7 @@ bool Parser::parse_line(ParsedKind *kind, int64_t *line_id) {
   if (token == Token::INVALID) {
     return error_invalid();
   }
+  d_keyword_coo = d_lexer->coo();
   if (token == Token::SORT) {
     if (kind != nullptr) {
       *kind = ParsedKind::SORT;
@@ -789,7 +803,7 @@ bool Parser::check() {
     } else if (d_result == Result::UNSAT) {
       *d_out << " unsatisfiable." << std::endl;
     } else {
-      *d_out << std::endl;
+      *d_out << " unknown." << std::endl;
     }
   }
   d_bad_properties.clear();
@@ -824,8 +838,8 @@ bool Parser::print_model() {
       lines << id << " " << value.value<std::string>(2) << suffix;
     } else if (input.sort().is_array()) {
       while (value.kind() == Kind::STORE) {
-        lines << id << "[" << model_text(d_orvane->get_value(value[1]))
-              << "] " << model_text(d_orvane->get_value(value[2])) << suffix;
+        lines << id << "[" << model_text(d_orvane->get_value(value[1])) << "] "
+              << model_text(d_orvane->get_value(value[2])) << suffix;
         value = value[0];
       }
       if (value.kind() == Kind::CONST_ARRAY) {

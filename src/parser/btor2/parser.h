@@ -70,8 +70,12 @@ class Parser : public vexa::parser::Parser {
   bool parse_string_line(const std::string &input,
                          ParsedKind &kind,
                          int64_t &id);
-  /** Reads one line; at the end of input sets d_done and writes nothing. */
+  /**
+   * Reads one line; at the end of input sets d_done and writes nothing.
+   * What the term manager refuses is a located error at the line's keyword.
+   */
   bool parse_line(ParsedKind *kind, int64_t *line_id);
+  bool read_line(ParsedKind *kind, int64_t *line_id);
   bool parse_sort(int64_t line_id);
   /** Reads the id of a declared sort. */
   bool parse_sort_id(int64_t &sid, orvane::Sort &res);
@@ -122,6 +126,8 @@ class Parser : public vexa::parser::Parser {
   orvane::Term d_bv1_zero;
   std::unique_ptr<Lexer> d_lexer;
   bool d_parse_only = false;
+  /** Where the keyword of the line being read starts. */
+  Lexer::Coordinate d_keyword_coo{};
   std::vector<std::tuple<orvane::Term, int64_t, std::string>> d_bad_properties;
   Statistics d_statistics;
 };

@@ -164,7 +164,7 @@ bool Parser::parse_from_string(const std::string &input, F &&parse) {
     d_lexer->init(nullptr);
     throw;
   } catch (const orvane::Exception &e) {
-    ok = error(e.msg());
+    ok = error(without_signature(e.msg()));
   } catch (const std::exception &e) {
     ok = error(e.what());
   }
@@ -296,14 +296,17 @@ bool Parser::parse_command(bool parse_only) {
   } catch (const orvane::Exception &e) {
     if (d_in_solver_call) {
       // The solver refused a call on a complete command: its exception is
-      // the caller's to handle, and the parser stays usable.
+      // the caller's to handle, and the parser stays usable. It names the
+      // command, as a parse error would.
       d_in_solver_call = false;
+      const Lexer::Coordinate coo =
+          d_work.empty() ? d_lexer->coo() : d_work.front().d_coo;
       cleanup_after_error();
-      throw;
+      throw orvane::Exception(located(without_signature(e.msg()), coo));
     }
     // The term manager refused what the checks let through: that is bad
     // input, and the scopes of the half-read term must not survive it.
-    res = error(e.msg());
+    res = error(without_signature(e.msg()));
   } catch (const std::exception &e) {
     if (d_in_solver_call) {
       d_in_solver_call = false;
@@ -422,10 +425,14 @@ bool Parser::parse_rpar() {
 
 bool Parser::error(const std::string &msg,
                    const std::optional<Lexer::Coordinate> &coo) {
-  const Lexer::Coordinate &c = coo ? *coo : d_lexer->coo();
-  d_error = d_infile_name + ":" + std::to_string(c.line) + ":" +
-            std::to_string(c.col) + ": " + msg;
+  d_error = located(msg, coo ? *coo : d_lexer->coo());
   return false;
+}
+
+std::string Parser::located(const std::string &msg,
+                            const Lexer::Coordinate &coo) const {
+  return d_infile_name + ":" + std::to_string(coo.line) + ":" +
+         std::to_string(coo.col) + ": " + msg;
 }
 
 bool Parser::error_arg(const std::string &msg) {
@@ -774,7 +781,7 @@ bool Parser::parse_command_set_option() {
   try {
     options.set(name, value);
   } catch (const orvane::Exception &e) {
-    return error(e.msg(), vcoo);
+    return error(without_signature(e.msg()), vcoo);
   } catch (const std::logic_error &e) {
     return error(e.what(), vcoo);
   }

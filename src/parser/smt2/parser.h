@@ -134,6 +134,9 @@ class Parser : public vexa::parser::Parser {
   bool parse_rpar();
   bool error(const std::string &msg,
              const std::optional<Lexer::Coordinate> &coo = std::nullopt);
+  /** `msg` prefixed with the input's name, line and column of `coo`. */
+  std::string located(const std::string &msg,
+                      const Lexer::Coordinate &coo) const;
   bool error_arg(const std::string &msg);
   bool error_invalid();
   bool error_eof();

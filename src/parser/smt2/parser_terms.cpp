@@ -3,49 +3,15 @@
 #include "parser/smt2/parser.h"
 
 #include <algorithm>
-#include <set>
-#include <unordered_map>
 #include <vector>
 
 #include "node/kind.h"
 #include "node/node.h"
+#include "node/node_utils.h"
 #include "orvane/rounding_mode.h"
 #include "parser/smt2/parser_internal.h"
 
 namespace vexa::parser::smt2 {
-
-namespace {
-
-/** Whether `term` mentions a variable that no binder inside it binds. */
-bool has_free_variable(const vexa::Node &term) {
-  std::unordered_map<vexa::Node, std::set<vexa::Node>> free;
-  std::vector<vexa::Node> visit{term};
-  while (!visit.empty()) {
-    vexa::Node cur = visit.back();
-    auto [it, inserted] = free.try_emplace(cur);
-    if (inserted) {
-      visit.insert(visit.end(), cur.begin(), cur.end());
-      continue;
-    }
-    visit.pop_back();
-    if (cur.is_variable()) {
-      free[cur].insert(cur);
-      continue;
-    }
-    std::set<vexa::Node> vars;
-    for (const vexa::Node &child : cur) {
-      const std::set<vexa::Node> &cv = free.at(child);
-      vars.insert(cv.begin(), cv.end());
-    }
-    if (vexa::node::is_binder(cur.kind())) {
-      vars.erase(cur[0]);
-    }
-    free[cur] = std::move(vars);
-  }
-  return !free.at(term).empty();
-}
-
-}  // namespace
 
 /* --- Terms: items and scopes --------------------------------------------- */
 
@@ -777,7 +743,7 @@ bool Parser::close_term_bang(size_t k) {
         return error("invalid annotation syntax, expected symbol", value.d_coo);
       }
       Node *vnode = std::get<Node *>(value.d_item);
-      if (has_free_variable(term.node())) {
+      if (node::utils::has_free_variable(term.node())) {
         // A name stands for a closed term wherever it is used.
         return error("cannot name term '" + vnode->d_symbol +
                          "': it mentions a bound variable",

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api_test_utils.h"
@@ -79,14 +80,45 @@ TEST(Options, EveryPublicOptionRoundTripsThroughItsName) {
   }
 }
 
-TEST(Options, CountIsOutsideTheTable) {
+TEST(Options, NumbersThatNameNoOptionAreRefused) {
+  // Every entry point that takes an option refuses a number cast to one
+  // with its own check, the count and out-of-range numbers alike; the
+  // table lookup behind it must not escape as a standard exception.
   Options opts;
-  EXPECT_THROW(opts.get(Option::NUM_OPTIONS), std::out_of_range);
-  EXPECT_THROW(opts.set(Option::NUM_OPTIONS, 1u), std::out_of_range);
-  EXPECT_THROW(opts.is_bool(Option::NUM_OPTIONS), std::out_of_range);
-  EXPECT_THROW(OptionInfo(opts, Option::NUM_OPTIONS), Exception);
+  const std::vector<std::pair<const char *, std::function<void(Option)>>>
+      calls = {
+          {"is_bool", [&](Option o) { opts.is_bool(o); }},
+          {"is_numeric", [&](Option o) { opts.is_numeric(o); }},
+          {"is_mode", [&](Option o) { opts.is_mode(o); }},
+          {"is_str", [&](Option o) { opts.is_str(o); }},
+          {"shrt", [&](Option o) { opts.shrt(o); }},
+          {"lng", [&](Option o) { opts.lng(o); }},
+          {"description", [&](Option o) { opts.description(o); }},
+          {"modes", [&](Option o) { opts.modes(o); }},
+          {"get", [&](Option o) { opts.get(o); }},
+          {"get_mode", [&](Option o) { opts.get_mode(o); }},
+          {"get_str", [&](Option o) { opts.get_str(o); }},
+          {"set number", [&](Option o) { opts.set(o, 1u); }},
+          {"set string", [&](Option o) { opts.set(o, std::string("x")); }},
+          {"set C string", [&](Option o) { opts.set(o, "x"); }},
+      };
+  for (int n : {static_cast<int>(Option::NUM_OPTIONS), -1, 100}) {
+    for (const auto &[name, call] : calls) {
+      EXPECT_EQ(detail_of([&]() { call(static_cast<Option>(n)); }),
+                "invalid option number '" + std::to_string(n) + "'")
+          << name << " " << n;
+    }
+  }
   EXPECT_EQ(error_of([&]() { OptionInfo(opts, Option::NUM_OPTIONS); }),
             "invalid option");
+  EXPECT_EQ(
+      error_of([&]() {
+        opts.set(Option::WRITE_CNF, static_cast<const char *>(nullptr));
+      }),
+      test::check_msg("void orvane::Options::set(orvane::Option, const char*)",
+                      "argument 'value' must not be a null pointer"));
+  // Nothing changed.
+  EXPECT_EQ(opts.get_str(Option::WRITE_CNF), "");
 }
 
 TEST(Options, SetByOption) {
@@ -103,8 +135,6 @@ TEST(Options, SetByOption) {
   EXPECT_EQ(opts.get_mode(Option::BV_SOLVER), "prop");
   opts.set(Option::WRITE_CNF, std::string("out.cnf"));
   EXPECT_EQ(opts.get_str(Option::WRITE_CNF), "out.cnf");
-  EXPECT_THROW(opts.set(Option::WRITE_CNF, static_cast<const char *>(nullptr)),
-               std::logic_error);
   EXPECT_EQ(opts.get_str(Option::WRITE_CNF), "out.cnf");
 }
 

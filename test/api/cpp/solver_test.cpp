@@ -186,6 +186,9 @@ TEST_F(SolverTest, ArgumentAndStateRefusals) {
   Term foreign = other.mk_const(other.mk_bool_sort(), "f");
   Term var = d_tm.mk_var(d_bool, "v");
   Term b = d_tm.mk_const(d_bool, "b");
+  Term w = d_tm.mk_var(d_bool, "w");
+  Term not_var = mk(Kind::NOT, {var});
+  Term half_bound = mk(Kind::FORALL, {w, mk(Kind::OR, {w, var})});
   Options plain;
   Orvane s(d_tm, d_models);
   Orvane p(d_tm, plain);
@@ -193,6 +196,13 @@ TEST_F(SolverTest, ArgumentAndStateRefusals) {
       {[&]() { s.assert_formula(Term()); }, "expected non-null term"},
       {[&]() { s.assert_formula(d_x); }, "expected Boolean term"},
       {[&]() { s.assert_formula(var); }, "expected non-variable term"},
+      // Nested or under a binder of another variable, it is just as free.
+      {[&]() { s.assert_formula(not_var); },
+       "expected term without free variables"},
+      {[&]() {
+         s.assert_formula(mk(Kind::AND, {b, half_bound}));
+       },
+       "expected term without free variables"},
       {[&]() { s.assert_formula(foreign); },
        "mismatching term manager for asserted formula"},
       {[&]() {
@@ -204,6 +214,10 @@ TEST_F(SolverTest, ArgumentAndStateRefusals) {
          s.check_sat({b, var});
        },
        "expected non-variable term"},
+      {[&]() {
+         s.check_sat({b, not_var});
+       },
+       "expected term without free variables"},
       {[&]() {
          s.check_sat({b, b, foreign});
        },
@@ -253,6 +267,10 @@ TEST_F(SolverTest, ArgumentAndStateRefusals) {
   // Nothing was asserted or opened by the refused calls.
   EXPECT_TRUE(s.get_assertions().empty());
   EXPECT_EQ(s.check_sat(), Result::SAT);
+  // Bound where it occurs, a variable is no free one.
+  s.assert_formula(mk(Kind::FORALL, {var, mk(Kind::OR, {var, not_var})}));
+  EXPECT_EQ(s.check_sat({mk(Kind::EXISTS, {w, mk(Kind::AND, {w, b})})}),
+            Result::SAT);
   EXPECT_EQ(error_of([&]() { s.assert_formula(Term()); }),
             "invalid call to 'void orvane::Orvane::assert_formula(const "
             "orvane::Term&)', expected non-null term");

@@ -329,8 +329,15 @@ TEST_F(TermManagerTest, FloatingPointValues) {
   EXPECT_TRUE(d_tm.mk_fp_nan(d_tm.mk_fp_sort(62, 3)).is_fp_value_nan());
   // The thread-local node manager is put back.
   EXPECT_EQ(vexa::fp::SymFpuNM::s_nm, nullptr);
-  EXPECT_THROW(d_tm.mk_rm_value(static_cast<RoundingMode>(5)),
-               std::out_of_range);
+  // A number that names no rounding mode is refused by a check.
+  const std::string rm_sig =
+      "orvane::Term orvane::TermManager::mk_rm_value(orvane::RoundingMode)";
+  expect_bad_calls({
+      {"rm 5", [&] { d_tm.mk_rm_value(static_cast<RoundingMode>(5)); },
+       check_msg(rm_sig, "invalid rounding mode number '5'")},
+      {"rm -1", [&] { d_tm.mk_rm_value(static_cast<RoundingMode>(-1)); },
+       check_msg(rm_sig, "invalid rounding mode number '-1'")},
+  });
   EXPECT_EQ(d_tm.mk_rm_value(RoundingMode::RNA),
             d_tm.mk_rm_value(RoundingMode::RNA));
   EXPECT_NE(d_tm.mk_rm_value(RoundingMode::RNA),

@@ -30,7 +30,8 @@ public class TermTest {
     Check.eq(14, Options_option(o, null, "write-cnf"), "option of a name");
     Check.raises(IAE, "~invalid option 'nope'", () -> Options_option(o, null, "nope"), "unknown name");
     Check.raises(NPE, "null string", () -> Options_option(o, null, null), "null option name");
-    Check.raises(IAE, "~::at", () -> Options_is_bool(o, null, 1000), "bad option number");
+    Check.raises(IAE, "~invalid option number '1000'", () -> Options_is_bool(o, null, 1000),
+        "bad option number");
     Check.raises(IAE, "~invalid option value, expected value <= 3",
         () -> Options_set__SWIG_3(o, null, 0, -1), "-1 on a small maximum");
     Check.raises(NPE, "null string", () -> Options_set__SWIG_1(o, null, null, null), "null name first");
@@ -128,7 +129,8 @@ public class TermTest {
     Check.ok(Term_to_bool(t, null) && Term_is_true(t, null), "true");
     long rm = TermManager_mk_rm_value(tm, null, 4);
     Check.ok(Term_to_rm(rm, null) == 4 && Term_is_rm_value_rtz(rm, null), "rounding mode");
-    Check.raises(IAE, "~::at", () -> TermManager_mk_rm_value(tm, null, 5), "mode 5");
+    Check.raises(IAE, "~invalid rounding mode number '5'",
+        () -> TermManager_mk_rm_value(tm, null, 5), "mode 5");
     long f32 = TermManager_mk_fp_sort(tm, null, 8, 24);
     long half = TermManager_mk_fp_value__SWIG_1(tm, null, f32, null, rm, null, "0.5");
     Check.eq("1/2", Term_fp_value_to_real_str(half, null), "real text");

@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "orvane/option.h"
@@ -440,9 +441,9 @@ TEST(Btor2ParserTest, terminator_between_lines_and_in_checks) {
     std::string out;
   };
   // Asked before each of the 8 lines and at the end of input; after that
-  // the solver asks, and a stopped check has no answer.
+  // the solver asks, and a stopped check answers unknown.
   const Case cases[] = {
-      {10, "Bad property 9 (p)\n"},
+      {10, "Bad property 9 (p) unknown.\n"},
       {1000, "Bad property 9 (p) satisfiable.\n"},
       // Stopped after 6 lines: no bad property yet, the constraints alone
       // are checked, and that check is stopped too.
@@ -486,25 +487,22 @@ TEST(Btor2ParserTest, sat_solver_factory_is_refused) {
   }
 }
 
-TEST(Btor2ParserTest, term_manager_refusals_pass_through) {
-  orvane::TermManager tm;
-  orvane::Options options;
-  std::ostringstream out;
-  orvane::parser::Parser parser(tm, options, "btor2", &out);
-  // Slice indices beyond the operand's width are the term manager's.
-  bool located = false, passed = false;
-  try {
-    parser.parse(s_xy + "4 sort bitvec 2\n5 slice 4 2 9 8\n", false, false);
-  } catch (const orvane::parser::Exception &) {
-    located = true;
-  } catch (const orvane::Exception &) {
-    passed = true;
+TEST(Btor2ParserTest, term_manager_refusals_are_located) {
+  // What the table of operand checks lets through and the term manager
+  // refuses is bad input all the same: located at the line's keyword,
+  // without the interface's C++ signature.
+  const std::string arr = s_bv8 + "2 sort bitvec 4\n3 sort array 1 1\n";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {s_xy + "4 sort bitvec 2\n5 slice 4 2 9 8\n",
+       "5:3: upper index must be less than the bit-vector size of given term"},
+      {arr + "4 input 3\n5 input 2\n6 read 1 4 5\n",
+       "6:3: sort of index term does not match index sort of array"},
+      {arr + "4 sort array 3 1\n",
+       "4:3: array sorts not supported as index sort of array"},
+  };
+  for (const auto &[input, msg] : cases) {
+    EXPECT_EQ(run(input).error, "<string>:" + msg) << input;
   }
-  EXPECT_FALSE(located);
-  EXPECT_TRUE(passed);
-  // The parser stays usable.
-  parser.parse("6 sort bitvec 1\n7 input 6\n8 bad 7\n", false, false);
-  EXPECT_EQ(out.str(), "Bad property 8 satisfiable.\n");
 }
 
 }  // namespace vexa::parser::btor2

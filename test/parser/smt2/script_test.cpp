@@ -192,9 +192,7 @@ TEST(Smt2ScriptTest, control_command_errors) {
       {"numeric options take numerals", "(set-option :verbosity -1)", "",
        "<string>:1:24: expected numeral argument to option 'verbosity'"},
       {"numeric bounds", "(set-option :rewrite-level 3)", "",
-       "<string>:1:28: invalid call to 'void orvane::Options::set(const "
-       "std::string&, const std::string&)', invalid option value, expected "
-       "value <= 2"},
+       "<string>:1:28: invalid option value, expected value <= 2"},
       {"echo needs a string", "(echo foo)", "",
        "<string>:1:7: expected string after 'echo'"},
       {"exit takes nothing", "(exit 1)", "", "<string>:1:7: missing ')'"},
@@ -520,10 +518,7 @@ TEST(Smt2ScriptTest, declarations_and_definitions) {
       {"a sort that was refused",
        "(declare-const x (Array (Array Bool Bool) "
        "Bool))",
-       "",
-       "<string>:1:47: invalid call to 'orvane::Sort "
-       "orvane::TermManager::mk_array_sort(const orvane::Sort&, const "
-       "orvane::Sort&)', array sorts not supported as index sort of array"},
+       "", "<string>:1:47: array sorts not supported as index sort of array"},
   });
 }
 

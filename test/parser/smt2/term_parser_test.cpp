@@ -271,17 +271,13 @@ TEST_F(Smt2TermParserTest, operator_errors) {
        "<string>:1:17: element sort of array and sort of "
        "element do not match"},
       {"(bvadd a and)", "<string>:1:10: expected term"},
-      // The term manager's refusals become located errors.
+      // The term manager's refusals become located errors, without the
+      // interface's C++ signature.
       {"(_ bv 8)",
-       "<string>:1:8: invalid call to 'orvane::Term "
-       "orvane::TermManager::mk_bv_value(const orvane::Sort&, const "
-       "std::string&, uint8_t)', argument 'value' must not be an empty "
-       "string"},
+       "<string>:1:8: argument 'value' must not be an empty string"},
       {"(_ bv256 8)",
-       "<string>:1:11: invalid call to 'orvane::Term "
-       "orvane::TermManager::mk_bv_value(const orvane::Sort&, const "
-       "std::string&, uint8_t)', value '256' does not fit into a bit-vector "
-       "of size '8'"},
+       "<string>:1:11: value '256' does not fit into a bit-vector of size "
+       "'8'"},
   };
   for (const ErrorCase &c : cases) {
     EXPECT_EQ(term_error(c.input), c.error) << c.input;
@@ -486,9 +482,8 @@ TEST_F(Smt2TermParserTest, sorts) {
       {"(Array Bool Bool Bool)", "<string>:1:18: missing ')'"},
       {"(Array Bool", "<string>:1:12: unexpected end of file"},
       {"(_ FloatingPoint 100 24)",
-       "<string>:1:24: invalid call to 'orvane::Sort "
-       "orvane::TermManager::mk_fp_sort(uint64_t, uint64_t)', expected "
-       "floating-point exponent size <= 62, got '100'"},
+       "<string>:1:24: expected floating-point exponent size <= 62, got "
+       "'100'"},
   };
   for (const ErrorCase &c : cases) {
     EXPECT_EQ(sort_error(c.input), c.error) << c.input;
