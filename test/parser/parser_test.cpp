@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -219,6 +220,45 @@ TEST(ParserTest, terminator) {
     EXPECT_GT(after.d_calls, 2);
     EXPECT_EQ(out.str(), "sat\nsat\n");
     parser.configure_terminator(nullptr);
+  }
+}
+
+TEST(ParserTest, solver_outlives_the_parsers_hold) {
+  // A solver taken from the parser stays with its holder when the parser
+  // lets go of it (a reset, or the parser's end); from then on it polls
+  // no terminator of the parser, which the caller may free.
+  orvane::TermManager tm;
+  orvane::Options options;
+  for (const char *drop : {"(reset)", "(reset-assertions)", ""}) {
+    SCOPED_TRACE(*drop ? drop : "the parser's end");
+    std::ostringstream out;
+    CountingTerminator term(1000000);
+    auto parser =
+        std::make_unique<orvane::parser::Parser>(tm, options, "smt2", &out);
+    parser->configure_terminator(&term);
+    parser->parse("(declare-const a Bool)(assert a)", false, false);
+    std::shared_ptr<orvane::Orvane> solver = parser->orvane();
+    term.d_calls = 0;
+    EXPECT_EQ(solver->check_sat(), orvane::Result::SAT);
+    EXPECT_GT(term.d_calls, 0);
+    if (*drop) {
+      parser->parse(drop, false, false);
+    } else {
+      parser.reset();
+    }
+    term.d_calls = 0;
+    EXPECT_EQ(solver->check_sat(), orvane::Result::SAT);
+    EXPECT_EQ(term.d_calls, 0);
+    if (parser) {
+      // The parser's next solver polls it.
+      parser->parse("(declare-const b Bool)(assert b)(check-sat)", false,
+                    false);
+      EXPECT_EQ(out.str(), "sat\n");
+      EXPECT_NE(parser->orvane(), solver);
+      term.d_calls = 0;
+      EXPECT_EQ(parser->orvane()->check_sat(), orvane::Result::SAT);
+      EXPECT_GT(term.d_calls, 0);
+    }
   }
 }
 
