@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unordered_set>
+
+#include "solver/fun/fun_solver.h"
 #include "solver/solver_fixture.h"
 
 namespace vexa::test {
@@ -140,8 +143,24 @@ TEST_F(TestArrayFunValues, values_of_unregistered_terms) {
 }
 
 // Applications that agree on their arguments only in the model, with
-// argument tuples whose id sums coincide.
+// argument tuples whose id sums coincide; the tuples key the function
+// models by a hash that tells permuted and shifted tuples apart.
 TEST_F(TestArrayFunValues, congruence_over_tuples) {
+  std::vector<Node> vals;
+  for (uint64_t v = 0; v < 16; ++v) {
+    vals.push_back(bv(4, v));
+  }
+  std::unordered_set<uint64_t> pairs, triples;
+  for (const Node &a : vals) {
+    for (const Node &b : vals) {
+      pairs.insert(fun::FunSolver::hash_values({a, b}));
+      for (const Node &c : vals) {
+        triples.insert(fun::FunSolver::hash_values({a, b, c}));
+      }
+    }
+  }
+  EXPECT_EQ(pairs.size(), 16u * 16);
+  EXPECT_EQ(triples.size(), 16u * 16 * 16);
   Type bv4 = d_nm.mk_bv_type(4);
   Node g = d_nm.mk_const(d_nm.mk_fun_type({bv4, bv4, bv4}), "g");
   Node p = cst(4, "p"), q = cst(4, "q");

@@ -24,12 +24,11 @@ using node::Kind;
 /* --- Apply ---------------------------------------------------------------- */
 
 FunSolver::Apply::Apply(const Node &apply, SolverState &state, bool with_value)
-    : d_apply(apply), d_hash(util::hash::s_fnv_offset_basis) {
+    : d_apply(apply) {
   for (size_t i = 1, n = apply.num_children(); i < n; ++i) {
     d_values.push_back(state.value(apply[i]));
-    // A sum of ids would make permuted and shifted tuples collide.
-    d_hash = util::hash::fnv1a_64(d_values.back().id(), d_hash);
   }
+  d_hash = hash_values(d_values);
   if (with_value) {
     d_value = state.value(apply);
   }
@@ -42,6 +41,15 @@ bool FunSolver::Apply::operator==(const Apply &other) const {
     }
   }
   return true;
+}
+
+uint64_t FunSolver::hash_values(const std::vector<Node> &values) {
+  // A sum of ids would make permuted and shifted tuples collide.
+  uint64_t hash = util::hash::s_fnv_offset_basis;
+  for (const Node &v : values) {
+    hash = util::hash::fnv1a_64(v.id(), hash);
+  }
+  return hash;
 }
 
 /* --- Statistics ----------------------------------------------------------- */

@@ -45,6 +45,10 @@ class FunSolver : public Solver {
     return type.is_fun() || type.is_uninterpreted();
   }
 
+  /** The hash of a tuple of argument values, which keys the function
+   * models. */
+  static uint64_t hash_values(const std::vector<Node> &values);
+
   FunSolver(Env &env, SolverState &state);
   ~FunSolver() override;
 
