@@ -280,6 +280,10 @@ bool FunSolver::equal_functions(const Node &f, const Node &g) {
   if (f == g) {
     return true;
   }
+  // Their values, which are lambdas, also where f or g is a term over
+  // functions such as an if-then-else.
+  Node fv = d_solver_state.value(f);
+  Node gv = d_solver_state.value(g);
   // The tuples that either model records: where they differ the functions
   // do.
   std::vector<std::vector<Node>> tuples;
@@ -292,7 +296,7 @@ bool FunSolver::equal_functions(const Node &f, const Node &g) {
     }
   }
   for (const std::vector<Node> &args : tuples) {
-    if (apply_value(f, args) != apply_value(g, args)) {
+    if (apply_value(fv, args) != apply_value(gv, args)) {
       return false;
     }
   }
@@ -302,8 +306,6 @@ bool FunSolver::equal_functions(const Node &f, const Node &g) {
   }
   // A lambda may differ anywhere: over the whole domain where it is small,
   // else by a query for a tuple where they differ.
-  Node fv = d_solver_state.value(f);
-  Node gv = d_solver_state.value(g);
   std::vector<std::vector<Node>> domains = argument_domains(fv, gv);
   if (!domains.empty()) {
     std::vector<size_t> pos(domains.size(), 0);
