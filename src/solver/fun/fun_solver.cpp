@@ -267,7 +267,7 @@ std::vector<std::vector<Node>> FunSolver::argument_domains(const Node &f,
     } else {
       dom = all_values(nm, types[i], s_max_tuples / num_tuples);
     }
-    if (dom.empty()) {
+    if (dom.empty() || dom.size() > s_max_tuples / num_tuples) {
       return {};
     }
     num_tuples *= dom.size();
