@@ -10,6 +10,41 @@
 
 namespace vexa::parser::smt2 {
 
+namespace {
+
+/**
+ * Writes the parameters of a function value, one per nested lambda, as
+ * "(x1 S1) (x2 S2) ..." and returns the body below the last of them.
+ */
+orvane::Term write_parameters(std::ostream &out, const orvane::Term &value) {
+  orvane::Term cur = value;
+  bool first = true;
+  while (cur.kind() == orvane::Kind::LAMBDA) {
+    if (!first) {
+      out << " ";
+    }
+    first = false;
+    orvane::Term var = cur[0];
+    out << "(" << var << " " << var.sort() << ")";
+    cur = cur[1];
+  }
+  return cur;
+}
+
+/** A value; a function of several arguments as one lambda over all of them,
+ * which reads back as a value of the function's sort. */
+void write_value(std::ostream &out, const orvane::Term &value) {
+  if (value.kind() != orvane::Kind::LAMBDA) {
+    out << value;
+    return;
+  }
+  out << "(lambda (";
+  orvane::Term body = write_parameters(out, value);
+  out << ") " << body << ")";
+}
+
+}  // namespace
+
 /* --- Queries ---------------------------------------------------------------
  */
 
@@ -128,7 +163,9 @@ bool Parser::parse_command_get_value(bool parse_only) {
     if (n > 1) {
       out << std::endl << "  ";
     }
-    out << "(" << texts[i] << " " << values[i] << ")";
+    out << "(" << texts[i] << " ";
+    write_value(out, values[i]);
+    out << ")";
   }
   if (n > 1) {
     out << std::endl;
@@ -172,18 +209,8 @@ bool Parser::print_model(bool query) {
       ss << ") " << sort << " " << value << ")" << std::endl;
       continue;
     }
-    Term cur = value;
-    bool first = true;
-    while (cur.kind() == Kind::LAMBDA) {
-      if (!first) {
-        ss << " ";
-      }
-      first = false;
-      Term var = cur[0];
-      ss << "(" << var << " " << var.sort() << ")";
-      cur = cur[1];
-    }
-    ss << ") " << sort.fun_codomain() << " " << cur << ")" << std::endl;
+    Term body = write_parameters(ss, value);
+    ss << ") " << sort.fun_codomain() << " " << body << ")" << std::endl;
   }
   ss << ")" << std::endl;
   *d_out << ss.str() << std::flush;

@@ -1,10 +1,17 @@
 #include "solver/fun/fun_solver.h"
 
+#include "bv/bitvector.h"
 #include "env/env.h"
+#include "fp/floating_point.h"
+#include "fp/rounding_mode.h"
+#include "node/compute_value_exception.h"
 #include "node/node_manager.h"
 #include "node/node_utils.h"
+#include "option/options.h"
+#include "orvane/result.h"
 #include "rewrite/rewriter.h"
 #include "solver/solver_state.h"
+#include "solver/solving_context.h"
 #include "util/hash.h"
 #include "util/logger.h"
 #include "util/statistics.h"
@@ -17,12 +24,11 @@ using node::Kind;
 /* --- Apply ---------------------------------------------------------------- */
 
 FunSolver::Apply::Apply(const Node &apply, SolverState &state, bool with_value)
-    : d_apply(apply), d_hash(util::hash::s_fnv_offset_basis) {
+    : d_apply(apply) {
   for (size_t i = 1, n = apply.num_children(); i < n; ++i) {
     d_values.push_back(state.value(apply[i]));
-    // A sum of ids would make permuted and shifted tuples collide.
-    d_hash = util::hash::fnv1a_64(d_values.back().id(), d_hash);
   }
+  d_hash = hash_values(d_values);
   if (with_value) {
     d_value = state.value(apply);
   }
@@ -35,6 +41,15 @@ bool FunSolver::Apply::operator==(const Apply &other) const {
     }
   }
   return true;
+}
+
+uint64_t FunSolver::hash_values(const std::vector<Node> &values) {
+  // A sum of ids would make permuted and shifted tuples collide.
+  uint64_t hash = util::hash::s_fnv_offset_basis;
+  for (const Node &v : values) {
+    hash = util::hash::fnv1a_64(v.id(), hash);
+  }
+  return hash;
 }
 
 /* --- Statistics ----------------------------------------------------------- */
@@ -75,6 +90,12 @@ bool FunSolver::check() {
   reset_cached_values();
   util::Timer timer(d_stats.time_check);
   ++d_stats.num_checks;
+  // Cleared also when a value throws.
+  struct Reset {
+    bool &flag;
+    ~Reset() { flag = false; }
+  } reset{d_in_check};
+  d_in_check = true;
   for (size_t i = 0; i < d_applies.size(); ++i) {
     // A copy: values may register new applications.
     Node t = d_applies[i];
@@ -171,12 +192,100 @@ Node FunSolver::apply_value(const Node &fun, const std::vector<Node> &args) {
   return value(d_env.nm().mk_node(Kind::APPLY, children));
 }
 
+namespace {
+
+/** Up to this many argument tuples, function equalities are decided by
+ * evaluating both sides at each. */
+constexpr uint64_t s_max_tuples = 4096;
+
+/** Every value of a finite sort with at most `limit` values; else empty. */
+std::vector<Node> all_values(NodeManager &nm,
+                             const Type &type,
+                             uint64_t limit) {
+  std::vector<Node> res;
+  if (type.is_bool()) {
+    res = {nm.mk_value(false), nm.mk_value(true)};
+  } else if (type.is_rm()) {
+    for (uint32_t i = 0; i < 5; ++i) {
+      res.push_back(nm.mk_value(static_cast<RoundingMode>(i)));
+    }
+  } else if (type.is_bv() || type.is_fp()) {
+    uint64_t w =
+        type.is_bv() ? type.bv_size() : type.fp_exp_size() + type.fp_sig_size();
+    if (w >= 63 || (uint64_t{1} << w) > limit) {
+      return res;
+    }
+    for (uint64_t i = 0; i < (uint64_t{1} << w); ++i) {
+      BitVector bits = BitVector::from_ui(w, i);
+      res.push_back(type.is_bv()
+                        ? nm.mk_value(bits)
+                        : nm.mk_value(FloatingPoint(type.fp_exp_size(),
+                                                    type.fp_sig_size(), bits)));
+    }
+  }
+  if (res.size() > limit) {
+    res.clear();
+  }
+  return res;
+}
+
+}  // namespace
+
+std::vector<std::vector<Node>> FunSolver::argument_domains(const Node &f,
+                                                           const Node &g) {
+  NodeManager &nm = d_env.nm();
+  const std::vector<Type> &types = f.type().fun_types();
+  size_t k = types.size() - 1;
+  // Values of an uninterpreted sort are only compared for equality, so the
+  // ones that neither side mentions behave alike: one fresh element per
+  // argument of the sort stands for them.
+  std::unordered_map<Type, std::vector<Node>> mentioned;
+  std::unordered_set<Node> seen;
+  std::vector<Node> visit{f, g};
+  while (!visit.empty()) {
+    Node cur = visit.back();
+    visit.pop_back();
+    if (!seen.insert(cur).second) {
+      continue;
+    }
+    if (cur.is_value() && cur.type().is_uninterpreted()) {
+      mentioned[cur.type()].push_back(cur);
+    }
+    visit.insert(visit.end(), cur.begin(), cur.end());
+  }
+  std::vector<std::vector<Node>> domains;
+  uint64_t num_tuples = 1;
+  for (size_t i = 0; i < k; ++i) {
+    std::vector<Node> dom;
+    if (types[i].is_uninterpreted()) {
+      std::vector<Node> &m = mentioned[types[i]];
+      // An id no live or later term shares names an element nothing uses.
+      Node fresh = nm.mk_var(types[i]);
+      m.push_back(
+          nm.mk_value(types[i], "@const_" + std::to_string(fresh.id())));
+      dom = m;
+    } else {
+      dom = all_values(nm, types[i], s_max_tuples / num_tuples);
+    }
+    if (dom.empty() || dom.size() > s_max_tuples / num_tuples) {
+      return {};
+    }
+    num_tuples *= dom.size();
+    domains.push_back(std::move(dom));
+  }
+  return domains;
+}
+
 bool FunSolver::equal_functions(const Node &f, const Node &g) {
   if (f == g) {
     return true;
   }
-  // Every argument tuple that either model mentions; elsewhere both models
-  // give the codomain's default value.
+  // Their values, which are lambdas, also where f or g is a term over
+  // functions such as an if-then-else.
+  Node fv = d_solver_state.value(f);
+  Node gv = d_solver_state.value(g);
+  // The tuples that either model records: where they differ the functions
+  // do.
   std::vector<std::vector<Node>> tuples;
   for (const Node &h : {f, g}) {
     auto it = d_fun_models.find(h);
@@ -186,18 +295,67 @@ bool FunSolver::equal_functions(const Node &f, const Node &g) {
       }
     }
   }
-  std::vector<Node> dflt;
-  const std::vector<Type> &types = f.type().fun_types();
-  for (size_t i = 0; i + 1 < types.size(); ++i) {
-    dflt.push_back(node::utils::mk_default_value(d_env.nm(), types[i]));
-  }
-  tuples.push_back(dflt);
   for (const std::vector<Node> &args : tuples) {
-    if (apply_value(f, args) != apply_value(g, args)) {
+    if (apply_value(fv, args) != apply_value(gv, args)) {
       return false;
     }
   }
-  return true;
+  // Elsewhere the models of two functions both give the default value.
+  if (f.kind() == Kind::CONSTANT && g.kind() == Kind::CONSTANT) {
+    return true;
+  }
+  // A lambda may differ anywhere: over the whole domain where it is small,
+  // else by a query for a tuple where they differ.
+  std::vector<std::vector<Node>> domains = argument_domains(fv, gv);
+  if (!domains.empty()) {
+    std::vector<size_t> pos(domains.size(), 0);
+    std::vector<Node> args(domains.size());
+    for (;;) {
+      for (size_t i = 0; i < domains.size(); ++i) {
+        args[i] = domains[i][pos[i]];
+      }
+      if (apply_value(fv, args) != apply_value(gv, args)) {
+        return false;
+      }
+      size_t i = 0;
+      while (i < pos.size() && ++pos[i] == domains[i].size()) {
+        pos[i++] = 0;
+      }
+      if (i == pos.size()) {
+        return true;
+      }
+    }
+  }
+  return !differ_somewhere(fv, gv);
+}
+
+bool FunSolver::differ_somewhere(const Node &fv, const Node &gv) {
+  NodeManager &nm = d_env.nm();
+  const std::vector<Type> &types = fv.type().fun_types();
+  std::vector<Node> fa{fv}, ga{gv};
+  for (size_t i = 0; i + 1 < types.size(); ++i) {
+    Node x = nm.mk_const(types[i]);
+    fa.push_back(x);
+    ga.push_back(x);
+  }
+  Rewriter &rw = d_env.rewriter();
+  Node query = nm.mk_node(
+      Kind::NOT,
+      {nm.mk_node(Kind::EQUAL,
+                  {rw.rewrite(beta_reduce(nm.mk_node(Kind::APPLY, fa))),
+                   rw.rewrite(beta_reduce(nm.mk_node(Kind::APPLY, ga)))})});
+  option::Options options;
+  SolvingContext ctx(nm, options, d_env.sat_factory(), "funeq", true);
+  ctx.configure_terminator(d_env.terminator());
+  ctx.assert_formula(query);
+  // Unknown also where the query holds what the solvers refuse, such as
+  // equalities over an uninterpreted sort.
+  orvane::Result res = ctx.solve();
+  if (res == orvane::Result::UNKNOWN) {
+    // No answer is better than a guess.
+    throw ComputeValueException(query);
+  }
+  return res == orvane::Result::SAT;
 }
 
 Node FunSolver::value(const Node &term) {
@@ -225,9 +383,18 @@ Node FunSolver::value(const Node &term) {
       // The body may mention constants: its value, not just its rewrite.
       return d_solver_state.value(d_env.rewriter().rewrite(beta_reduce(term)));
     }
-    if (term.type().is_uninterpreted()) {
-      return nm.mk_value(term.type(), "@const_" + std::to_string(term.id()));
+    if (d_in_check && term.type().is_uninterpreted()) {
+      // The first application of a congruence class: a fresh element,
+      // recorded at once so that the class's other applications and the
+      // function's value give the same.
+      Apply a(term, d_solver_state, false);
+      a.set_value(
+          nm.mk_value(term.type(), "@const_" + std::to_string(term.id())));
+      Node res = a.value();
+      d_fun_models[term[0]].insert(std::move(a));
+      return res;
     }
+    // Where the model's function has no entry it gives the default value.
     return node::utils::mk_default_value(nm, term.type());
   }
   auto it = d_fun_models.find(term);

@@ -45,6 +45,10 @@ class FunSolver : public Solver {
     return type.is_fun() || type.is_uninterpreted();
   }
 
+  /** The hash of a tuple of argument values, which keys the function
+   * models. */
+  static uint64_t hash_values(const std::vector<Node> &values);
+
   FunSolver(Env &env, SolverState &state);
   ~FunSolver() override;
 
@@ -67,6 +71,7 @@ class FunSolver : public Solver {
     uint64_t hash() const { return d_hash; }
     const Node &value() const { return d_value; }
     const std::vector<Node> &values() const { return d_values; }
+    void set_value(const Node &value) { d_value = value; }
 
     bool operator==(const Apply &other) const;
 
@@ -99,10 +104,19 @@ class FunSolver : public Solver {
   Node apply_value(const Node &fun, const std::vector<Node> &args);
   /** Whether two functions agree everywhere in the model. */
   bool equal_functions(const Node &f, const Node &g);
+  /**
+   * For each argument of the function values `f` and `g`, the values that
+   * decide their equality; empty when the tuples would be too many.
+   */
+  std::vector<std::vector<Node>> argument_domains(const Node &f, const Node &g);
+  /** Whether two function values differ at some tuple, by a query. */
+  bool differ_somewhere(const Node &fv, const Node &gv);
 
   backtrack::vector<Node> d_applies;
   std::unordered_map<Node, std::unordered_set<Apply, HashApply>> d_fun_models;
   Statistics d_stats;
+  /** Set while `check` builds the function models. */
+  bool d_in_check = false;
 };
 
 }  // namespace vexa::fun

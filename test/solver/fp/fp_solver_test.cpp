@@ -11,6 +11,7 @@
 #include "node/node_manager.h"
 #include "option/options.h"
 #include "sat/sat_solver_factory.h"
+#include "solver/solver_fixture.h"
 #include "solver/solving_context.h"
 
 namespace vexa::fp {
@@ -93,32 +94,53 @@ TEST_F(FpSolverTest, OpenResultsAreIndependentPerOperator) {
 }
 
 // Validity constraints of constants hold in every scope, also after the
-// scope in which the constant was first met is popped.
+// scope in which the constant was first met is popped, and also when the
+// check of that scope was stopped at any point: its validity lemmas may then
+// be dropped with the scope before they reach the SAT solver, and a later
+// scope must send them again.
 TEST_F(FpSolverTest, ConstantsStayValidAcrossScopes) {
   Node x = fp_const("x"), y = fp_const("y");
   Node r = d_nm.mk_const(d_nm.mk_rm_type(), "r");
-  SolvingContext ctx(d_nm, d_options, d_factory);
-  for (int round = 0; round < 3; ++round) {
+  // No NaN is also a zero or below another value.
+  std::vector<Node> nan_zero = {
+      mk(Kind::FP_IS_NAN, {x}),
+      mk(Kind::OR, {mk(Kind::FP_IS_ZERO, {x}), mk(Kind::FP_LEQ, {x, y})})};
+  // Five rounding modes only.
+  std::vector<Node> no_mode;
+  for (uint32_t i = 0; i < 5; ++i) {
+    no_mode.push_back(mk(
+        Kind::NOT,
+        {mk(Kind::EQUAL, {r, d_nm.mk_value(static_cast<RoundingMode>(i))})}));
+  }
+  auto check_unsat = [](SolvingContext &ctx, const std::vector<Node> &fs) {
     ctx.push();
-    ctx.assert_formula(mk(Kind::FP_IS_NAN, {x}));
-    ASSERT_EQ(ctx.solve(), Result::SAT);
-    ctx.pop();
-    ctx.push();
-    // No NaN is also a zero or below another value.
-    ctx.assert_formula(mk(Kind::FP_IS_NAN, {x}));
-    ctx.assert_formula(
-        mk(Kind::OR, {mk(Kind::FP_IS_ZERO, {x}), mk(Kind::FP_LEQ, {x, y})}));
-    EXPECT_EQ(ctx.solve(), Result::UNSAT);
-    ctx.pop();
-    ctx.push();
-    // Five rounding modes only.
-    for (uint32_t i = 0; i < 5; ++i) {
-      ctx.assert_formula(mk(
-          Kind::NOT,
-          {mk(Kind::EQUAL, {r, d_nm.mk_value(static_cast<RoundingMode>(i))})}));
+    for (const Node &f : fs) {
+      ctx.assert_formula(f);
     }
-    EXPECT_EQ(ctx.solve(), Result::UNSAT);
+    Result res = ctx.solve();
     ctx.pop();
+    return res == Result::UNSAT;
+  };
+  // The first check stopped at its k-th poll of the terminator, until it
+  // is no longer stopped; k = 0 never stops it.
+  for (uint64_t k = 1;; ++k) {
+    ASSERT_LT(k, 100000u);
+    SolvingContext ctx(d_nm, d_options, d_factory);
+    test::CountingTerminator stop(k);
+    ctx.configure_terminator(&stop);
+    ctx.push();
+    ctx.assert_formula(mk(Kind::FP_IS_NAN, {x}));
+    ctx.assert_formula(mk(Kind::NOT, {mk(Kind::EQUAL, {r, rne()})}));
+    Result first = ctx.solve();
+    ctx.pop();
+    ctx.configure_terminator(nullptr);
+    for (int round = 0; round < 2; ++round) {
+      EXPECT_TRUE(check_unsat(ctx, nan_zero)) << k;
+      EXPECT_TRUE(check_unsat(ctx, no_mode)) << k;
+    }
+    if (first != Result::UNKNOWN) {
+      break;
+    }
   }
 }
 
