@@ -11,6 +11,9 @@ A script (.smt2, .btor2 or .btor) says what it expects in comment lines:
   ; ULIMIT-V: 6000000                 address-space limit in KiB
 
 The EXPECT and EXPECT-RE lines, in order, are the whole standard output.
+Internal names that end in a number (`@const_5`, `@vexa.var_16`, `@t48`)
+are renumbered by their first appearance on both sides before comparing,
+so that a script tests which names are the same, not the term ids.
 The program runs in the script's folder on the file's bare name, so located
 errors read `name:line:column`.
 
@@ -48,6 +51,22 @@ def directives(path):
     return args, expect, code, timeout, vlimit
 
 
+INTERNAL = re.compile(r"(@[A-Za-z._]+)(\d+)")
+
+
+def renumber(lines):
+    seen = {}
+
+    def one(m):
+        name = m.group(0)
+        if name not in seen:
+            seen[name] = sum(1 for k in seen if k.startswith(m.group(1)) and
+                             INTERNAL.fullmatch(k).group(1) == m.group(1))
+        return f"{m.group(1)}<{seen[name]}>"
+
+    return [INTERNAL.sub(one, line) for line in lines]
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__.strip().splitlines()[-1].strip())
@@ -75,7 +94,8 @@ def main():
     out = proc.stdout.splitlines()
     ok = proc.returncode == code_want and len(out) == len(expect)
     if ok:
-        for (kind, want), got in zip(expect, out):
+        wants = renumber([want for _, want in expect])
+        for (kind, _), want, got in zip(expect, wants, renumber(out)):
             if (kind == "lit" and got != want) or (kind == "re" and not re.fullmatch(want, got)):
                 ok = False
                 break
