@@ -42,7 +42,13 @@ class StopAt : public Terminator {
  */
 class StoppedCheckTest : public ::testing::Test {
  public:
-  using Formula = std::function<std::vector<Term>(TermManager &)>;
+  /** Assertions; those from index `push_at` on are asserted one level
+   * up. */
+  struct Problem {
+    std::vector<Term> assertions;
+    size_t push_at;
+  };
+  using Formula = std::function<Problem(TermManager &)>;
 
   struct Config {
     const char *name;
@@ -167,8 +173,17 @@ class StoppedCheckTest : public ::testing::Test {
              Result expected,
              uint64_t budget) {
     TermManager tm;
-    std::vector<Term> assertions = formula(tm);
+    Problem p = formula(tm);
+    const std::vector<Term> &assertions = p.assertions;
     std::vector<Term> consts = consts_of(assertions);
+    auto assert_all = [&p](Orvane &s) {
+      for (size_t i = 0; i < p.assertions.size(); ++i) {
+        if (i == p.push_at) {
+          s.push(1);
+        }
+        s.assert_formula(p.assertions[i]);
+      }
+    };
     bool complete = std::string(c.engine) == "bitblast";
     uint64_t total;
     {
@@ -176,9 +191,7 @@ class StoppedCheckTest : public ::testing::Test {
       StopAt term;
       term.stop_at(complete ? std::numeric_limits<uint64_t>::max() : budget);
       fresh.configure_terminator(&term);
-      for (const Term &a : assertions) {
-        fresh.assert_formula(a);
-      }
+      assert_all(fresh);
       Result res = fresh.check_sat();
       total = term.polls();
       if (complete) {
@@ -190,9 +203,7 @@ class StoppedCheckTest : public ::testing::Test {
       Orvane s(tm, options(c));
       StopAt term;
       s.configure_terminator(&term);
-      for (const Term &a : assertions) {
-        s.assert_formula(a);
-      }
+      assert_all(s);
       for (uint64_t round = 0; round < (complete ? 2 : 3); ++round) {
         if (round == 0) {
           term.stop_at(k);
@@ -215,7 +226,7 @@ class StoppedCheckTest : public ::testing::Test {
           ++wrong;
           ADD_FAILURE() << c.name << ": stopped at poll " << k << " of "
                         << total << ", check " << round + 1 << " answered "
-                        << res;
+                        << res << ", expected " << expected;
           break;
         }
       }
@@ -238,18 +249,48 @@ TEST_F(StoppedCheckTest, RepeatedCheckAfterAStopAnywhere) {
   // Local search on an unsat formula never ends: its checks get this many
   // polls.
   const uint64_t budget = 60;
-  Formula prime = [](TermManager &tm) { return product(tm, w, 251); };
-  Formula semiprime = [](TermManager &tm) { return product(tm, w, 251 * 241); };
-  Formula unsat = [](TermManager &tm) { return linear_system(tm, w, false); };
-  Formula planted = [](TermManager &tm) { return linear_system(tm, w, true); };
+  auto at_level_0 = [](std::vector<Term> assertions) {
+    size_t n = assertions.size();
+    return Problem{std::move(assertions), n};
+  };
+  Formula prime = [&](TermManager &tm) {
+    return at_level_0(product(tm, w, 251));
+  };
+  Formula semiprime = [&](TermManager &tm) {
+    return at_level_0(product(tm, w, 251 * 241));
+  };
+  Formula unsat = [&](TermManager &tm) {
+    return at_level_0(linear_system(tm, w, false));
+  };
+  Formula planted = [&](TermManager &tm) {
+    return at_level_0(linear_system(tm, w, true));
+  };
+  // x = y + 1 makes preprocessing substitute x; a stop before the next
+  // level left that level's assertions to the engine with x free.
+  Formula substituted = [](TermManager &tm) {
+    Sort s = tm.mk_bv_sort(8);
+    Term x = tm.mk_const(s, "x"), y = tm.mk_const(s, "y");
+    Term sum = mk(tm, Kind::BV_ADD, {y, bv(tm, 8, 1)});
+    return Problem{
+        {mk(tm, Kind::EQUAL, {x, sum}),
+         mk(tm, Kind::BV_SGT,
+            {mk(tm, Kind::BV_SDIV, {x, y}), mk(tm, Kind::BV_SUB, {y, x})}),
+         mk(tm, Kind::EQUAL,
+            {mk(tm, Kind::BV_RORI, {x}, {3}), mk(tm, Kind::BV_NEG, {y})})},
+        1};
+  };
   struct Case {
     Config config;
     Formula formula;
     Result expected;
   } cases[] = {
-      {bitblast, prime, Result::UNSAT}, {bitblast, semiprime, Result::SAT},
-      {prop, unsat, Result::UNSAT},     {preprop, unsat, Result::UNSAT},
-      {prop, planted, Result::SAT},     {preprop, planted, Result::SAT},
+      {bitblast, prime, Result::UNSAT},
+      {bitblast, semiprime, Result::SAT},
+      {prop, unsat, Result::UNSAT},
+      {preprop, unsat, Result::UNSAT},
+      {prop, planted, Result::SAT},
+      {preprop, planted, Result::SAT},
+      {bitblast, substituted, Result::UNSAT},
   };
   for (const Case &c : cases) {
     sweep(c.config, c.formula, c.expected, budget);
