@@ -388,8 +388,9 @@ Node SolverEngine::value(const Node &term) {
   }
   if (d_in_solving_mode) {
     // The model is of the processed terms.
-    const Node &processed =
-        d_abstraction_module ? d_abstraction_module->process(term) : term;
+    const Node &processed = d_abstraction_module
+                                ? d_abstraction_module->process(term)
+                                : term;
     process_term(processed);
     return _value(processed);
   }
