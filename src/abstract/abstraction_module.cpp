@@ -115,32 +115,47 @@ void AbstractionModule::add_lemma_list(Kind kind,
 const Node &AbstractionModule::process(const Node &term) {
   NodeManager &nm = d_env.nm();
   std::vector<Node> visit{term};
-  while (!visit.empty()) {
-    Node cur = visit.back();
-    auto [it, inserted] = d_abstraction_cache.emplace(cur, Node());
-    if (inserted) {
-      Kind k = cur.kind();
-      // Nothing under a binder is abstracted: the bit-vector model says
-      // nothing about bound values.
-      if (node::is_binder(k) || k == Kind::AM_ABSTRACT) {
-        it->second = cur;
-        visit.pop_back();
-      } else {
-        visit.insert(visit.end(), cur.begin(), cur.end());
+  // The terms this call enters: a walk cut short (a limit stops the
+  // rewriter) must not leave entries without their abstraction, which a
+  // later walk would take for finished.
+  std::vector<Node> entered;
+  try {
+    while (!visit.empty()) {
+      Node cur = visit.back();
+      auto [it, inserted] = d_abstraction_cache.emplace(cur, Node());
+      if (inserted) {
+        entered.push_back(cur);
+        Kind k = cur.kind();
+        // Nothing under a binder is abstracted: the bit-vector model says
+        // nothing about bound values.
+        if (node::is_binder(k) || k == Kind::AM_ABSTRACT) {
+          it->second = cur;
+          visit.pop_back();
+        } else {
+          visit.insert(visit.end(), cur.begin(), cur.end());
+        }
+        continue;
       }
-      continue;
-    }
-    if (it->second.is_null()) {
-      Node r = d_rewriter.rewrite(
-          node::utils::rebuild_node(nm, cur, d_abstraction_cache));
-      if (abstract(r)) {
-        ++d_stats.num_terms;
-        d_stats.terms << r.kind();
-        r = nm.mk_node(Kind::AM_ABSTRACT, {r});
+      if (it->second.is_null()) {
+        Node r = d_rewriter.rewrite(
+            node::utils::rebuild_node(nm, cur, d_abstraction_cache));
+        if (abstract(r)) {
+          ++d_stats.num_terms;
+          d_stats.terms << r.kind();
+          r = nm.mk_node(Kind::AM_ABSTRACT, {r});
+        }
+        d_abstraction_cache[cur] = r;
       }
-      d_abstraction_cache[cur] = r;
+      visit.pop_back();
     }
-    visit.pop_back();
+  } catch (...) {
+    for (const Node &n : entered) {
+      auto it = d_abstraction_cache.find(n);
+      if (it != d_abstraction_cache.end() && it->second.is_null()) {
+        d_abstraction_cache.erase(it);
+      }
+    }
+    throw;
   }
   return d_abstraction_cache.at(term);
 }
@@ -237,6 +252,8 @@ void AbstractionModule::check() {
   util::Timer timer(d_stats.time_check);
   ++d_stats.num_checks;
   d_added_lemma = false;
+  // Left over by a round that was stopped: its model is gone.
+  d_lemma_buffer.clear();
   for (size_t i = 0; i < d_term_abstractions.size(); ++i) {
     // A copy: lemmas may append to the list.
     Node abstr = d_term_abstractions[i];
@@ -455,8 +472,10 @@ bool AbstractionModule::lemma_no_abstract(const Node &lemma, LemmaKind kind) {
   if (d_sent_lemmas.contains(r)) {
     return false;
   }
-  d_sent_lemmas.insert(r);
+  // Listed as sent only once the engine took it: a lemma listed but lost
+  // would never be sent again.
   bool res = d_solver_state.lemma(r);
+  d_sent_lemmas.insert(r);
   if (res) {
     d_added_lemma = true;
     d_stats.lemmas << kind;

@@ -52,6 +52,10 @@ bool Preprocessor::is_inconsistent() const {
   return d_assertions.is_inconsistent();
 }
 
+bool Preprocessor::has_unprocessed() const {
+  return !d_assertions.empty();
+}
+
 namespace {
 
 /** Levels opened between two questions to the terminator; asking reads the

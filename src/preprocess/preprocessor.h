@@ -80,6 +80,10 @@ class Preprocessor {
       const std::unordered_set<Node> &original_assertions) const;
 
   bool is_inconsistent() const;
+  /** Whether a stop left assertions for the next call; they are not fit
+   * for solving before then (substitutions found earlier are not applied
+   * to them). */
+  bool has_unprocessed() const;
 
  private:
   friend class PreprocessorTest;

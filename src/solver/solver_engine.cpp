@@ -112,10 +112,6 @@ void SolverEngine::process_assertion(const Node &original,
   Node assertion = original;
   if (d_abstraction_module) {
     assertion = d_abstraction_module->process_assertion(original, lemma);
-    if (!lemma && assertion != original) {
-      d_abstracted_assertions.push_back(assertion);
-      d_abstracted_originals.push_back(original);
-    }
   }
   if (!d_register_assertion_cache.contains(assertion)) {
     if (d_logger.is_log_enabled(2)) {
@@ -129,6 +125,12 @@ void SolverEngine::process_assertion(const Node &original,
     d_register_assertion_cache.insert(assertion);
   }
   process_term(assertion);
+  // Once registered: a stopped registration is taken again by the next
+  // check, which would list the assertion twice.
+  if (!lemma && assertion != original) {
+    d_abstracted_assertions.push_back(assertion);
+    d_abstracted_originals.push_back(original);
+  }
 }
 
 void SolverEngine::process_term(const Node &term) {
@@ -200,15 +202,17 @@ bool SolverEngine::lemma(const Node &lemma, bool scoped) {
   }
   // A copy: the rewriter's cache may be cleared before the lemma is used.
   Node rewritten = d_env.rewriter().rewrite(lemma);
-  if (!d_lemma_cache.insert(rewritten).second) {
+  if (d_lemma_cache.contains(rewritten)) {
     return false;
   }
-  ++d_stats.num_lemmas;
+  // Pending first: a lemma in the cache is never taken again.
   if (scoped) {
     d_pending_scoped_lemmas.push_back(rewritten);
   } else {
     d_pending_lemmas.push_back(rewritten);
   }
+  d_lemma_cache.insert(rewritten);
+  ++d_stats.num_lemmas;
   return true;
 }
 
@@ -224,18 +228,37 @@ void SolverEngine::process_lemmas() {
   // Lemmas valid on their own stay after a pop: they are registered as
   // top-level assertions. Scoped lemmas are assumed at their level, so that
   // the pop of that level drops them.
-  std::vector<Node> lemmas;
-  lemmas.swap(d_pending_lemmas);
-  for (const Node &l : lemmas) {
-    process_assertion(l, true, true);
-  }
-  std::vector<Node> scoped(d_pending_scoped_lemmas.begin(),
-                           d_pending_scoped_lemmas.end());
-  d_pending_scoped_lemmas.clear();
-  bool top = d_backtrack_mgr.num_levels() == 0;
-  for (const Node &l : scoped) {
-    process_assertion(l, top, true);
-  }
+  //
+  // A lemma leaves its list only once it is registered: the lemma cache
+  // refuses it when it is sent again, so a registration stopped by a limit
+  // must leave it, and those after it, for the next round or check.
+  // Lemmas that registering appends wait for the next round.
+  auto register_list = [this](auto &pending, bool top) {
+    size_t n = pending.size(), done = 0;
+    auto drop_done = [&pending, &done]() {
+      if (done == 0) {
+        return;
+      }
+      std::vector<Node> rest(pending.begin() + done, pending.end());
+      pending.clear();
+      for (Node &l : rest) {
+        pending.push_back(std::move(l));
+      }
+    };
+    try {
+      for (; done < n; ++done) {
+        // A copy: registering may append to the list.
+        Node l = pending[done];
+        process_assertion(l, top, true);
+      }
+    } catch (...) {
+      drop_done();
+      throw;
+    }
+    drop_done();
+  };
+  register_list(d_pending_lemmas, true);
+  register_list(d_pending_scoped_lemmas, d_backtrack_mgr.num_levels() == 0);
 }
 
 /* --- Solving -------------------------------------------------------------- */

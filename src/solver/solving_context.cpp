@@ -172,7 +172,11 @@ orvane::Result SolvingContext::solve() {
   d_sat_state = _preprocess();
   d_pp_sat_state = d_sat_state;
   bool stopped = false;
-  if (d_sat_state == orvane::Result::UNKNOWN) {
+  // A stopped preprocessing leaves assertions that the engine must not
+  // take as they are: they would be registered for good without the
+  // substitutions of earlier levels.
+  if (d_sat_state == orvane::Result::UNKNOWN &&
+      !d_preprocessor.has_unprocessed()) {
     try {
       d_sat_state = d_solver_engine.solve();
       if (d_sat_state == orvane::Result::SAT && d_has_quantifier.get() &&

@@ -1,6 +1,7 @@
 #include "solver/fp/fp_solver.h"
 
 #include <stdexcept>
+#include <unordered_set>
 #include <vector>
 
 #include "fp/floating_point.h"
@@ -39,12 +40,15 @@ bool FpSolver::check() {
   }
   // Constants word-blasted in a popped scope need their validity lemma
   // again; the word blaster sends it for constants it meets anew.
+  // Terms count as visited only once the walk is through: a walk stopped
+  // by a limit leaves the next one the constants it did not reach.
+  std::unordered_set<Node> walked;
   for (uint64_t j = i; j < n; ++j) {
     std::vector<Node> visit{d_word_blast_queue[j]};
     while (!visit.empty()) {
       Node cur = visit.back();
       visit.pop_back();
-      if (!d_visited.insert(cur).second) {
+      if (d_visited.contains(cur) || !walked.insert(cur).second) {
         continue;
       }
       if (!cur.is_const() && !WordBlaster::is_leaf(cur)) {
@@ -57,6 +61,9 @@ bool FpSolver::check() {
         d_word_blaster.add_cur_word_blasted_const(cur);
       }
     }
+  }
+  for (const Node &cur : walked) {
+    d_visited.insert(cur);
   }
   for (uint64_t j = i; j < n; ++j) {
     Node leaf = d_word_blast_queue[j];

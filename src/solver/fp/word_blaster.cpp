@@ -536,7 +536,15 @@ Node WordBlaster::_word_blast(const Node &node) {
     }
     if ((type.is_rm() || type.is_fp()) && (cur.is_const() || is_leaf(cur))) {
       Node lemma = valid(cur);
-      d_solver_state.lemma(lemma);
+      try {
+        d_solver_state.lemma(lemma);
+      } catch (...) {
+        // A form without its validity lemma would be taken as complete
+        // (and skipped) by later calls.
+        in.d_rm_map.erase(cur);
+        in.d_unpacked_float_map.erase(cur);
+        throw;
+      }
       d_cur_word_blasted_consts.insert(cur);
       continue;
     }

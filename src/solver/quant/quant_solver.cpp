@@ -152,9 +152,9 @@ bool QuantSolver::check() {
       if (d_logger.is_log_enabled(2)) {
         d_logger.log(2).stream() << "Active exists: " << q;
       }
-      if (!d_skolemization_lemmas.contains(q)) {
-        lemma(skolemization_lemma(q), LemmaKind::SKOLEMIZATION);
-      }
+      // The lemma cache tells whether it was sent: the lemma is built (and
+      // kept) before it is sent, which a limit may stop.
+      lemma(skolemization_lemma(q), LemmaKind::SKOLEMIZATION);
     }
   }
   for (size_t i = 0; i < d_assertions.size(); ++i) {
@@ -166,22 +166,26 @@ bool QuantSolver::check() {
 
 void QuantSolver::lemma(const Node &lemma, LemmaKind kind) {
   Node rewritten = d_env.rewriter().rewrite(lemma);
-  if (!d_lemma_cache.insert(rewritten).second) {
+  if (d_lemma_cache.contains(rewritten)) {
     if (d_logger.is_log_enabled(2)) {
       d_logger.log(2).stream() << "Duplicate lemma: " << rewritten;
     }
     return;
   }
   if (rewritten.is_value() && rewritten.value<bool>()) {
+    d_lemma_cache.insert(rewritten);
     return;
   }
-  d_stats.lemmas << kind;
-  ++d_stats.num_lemmas;
   // A lemma the engine already holds (it keeps lemmas across the scopes
   // that this cache forgets) gives the next pass nothing new.
   if (d_solver_state.lemma(rewritten)) {
     d_lemma_sent = true;
   }
+  // Cached only once the engine took it: a lemma cached but lost would
+  // never be sent again.
+  d_lemma_cache.insert(rewritten);
+  d_stats.lemmas << kind;
+  ++d_stats.num_lemmas;
 }
 
 /* --- Ground terms and constants ------------------------------------------- */
