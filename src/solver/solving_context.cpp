@@ -251,7 +251,13 @@ void SolvingContext::log_termination(const char *reason, const char *what) {
 }
 
 orvane::Result SolvingContext::preprocess() {
-  return _preprocess();
+  try {
+    return _preprocess();
+  } catch (const Terminated &e) {
+    // Stopped by the terminator: what is left waits for the next call.
+    log_termination(nullptr, e.what());
+    return orvane::Result::UNKNOWN;
+  }
 }
 
 orvane::Result SolvingContext::_preprocess() {

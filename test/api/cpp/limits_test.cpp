@@ -167,5 +167,21 @@ TEST_F(LimitsTest, InterpolantsAfterAStoppedProofReplay) {
   EXPECT_NO_THROW(s.get_interpolant({fa}));
 }
 
+TEST_F(LimitsTest, SimplifyStoppedByTheTerminatorThrowsNothing) {
+  // Rewriting the reduction stops at the terminator's first question: the
+  // caller sees no exception, and the assertions are decided later.
+  class Always : public Terminator {
+   public:
+    bool terminate() override { return true; }
+  } always;
+  Orvane s(d_tm);
+  s.configure_terminator(&always);
+  Term t = mk(Kind::BV_REDXOR, {bv_const(10000, "sx")});
+  s.assert_formula(mk(Kind::EQUAL, {t, d_tm.mk_bv_one(t.sort())}));
+  EXPECT_NO_THROW(s.simplify());
+  s.configure_terminator(nullptr);
+  EXPECT_EQ(s.check_sat(), Result::SAT);
+}
+
 }  // namespace
 }  // namespace orvane
