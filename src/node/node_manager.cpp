@@ -1,5 +1,6 @@
 #include "node/node_manager.h"
 
+#include <new>
 #include <stdexcept>
 
 #include "bv/bitvector.h"
@@ -367,13 +368,24 @@ Type NodeManager::compute_type(Kind kind,
 /* --- Collection ---------------------------------------------------------- */
 
 void NodeManager::garbage_collect(NodeData *data) {
-  d_gc_queue.push_back(data);
+  // Called from destructors: running out of memory here must not end the
+  // process. A term that finds no room in the queue stays allocated with
+  // no reference, still valid, and is found again like any other.
+  auto enqueue = [this](NodeData *r) {
+    try {
+      d_gc_queue.push_back(r);
+    } catch (const std::bad_alloc &) {
+    }
+  };
+  enqueue(data);
   if (d_in_gc) {
     return;
   }
   d_in_gc = true;
-  for (size_t head = 0; head < d_gc_queue.size(); ++head) {
-    NodeData *r = d_gc_queue[head];
+  // A stack: it holds the terms still to free, not all the freed ones.
+  while (!d_gc_queue.empty()) {
+    NodeData *r = d_gc_queue.back();
+    d_gc_queue.pop_back();
     Kind k = r->d_kind;
     if (r->has_children()) {
       // Unlink while the children are still there: the hash reads them.
@@ -384,7 +396,7 @@ void NodeManager::garbage_collect(NodeData *data) {
         // Direct decrement: the child joins this queue instead of starting a
         // nested collection.
         if (c && --c->d_refs == 0) {
-          d_gc_queue.push_back(c);
+          enqueue(c);
         }
       }
     } else if (k == Kind::VALUE) {

@@ -93,6 +93,17 @@ std::string Parser::without_signature(const std::string &msg) {
   return begin == std::string::npos ? std::string() : msg.substr(begin);
 }
 
+std::string Parser::check_value_memory(uint64_t width) const {
+  uint64_t mb = d_options.get(orvane::Option::MEMORY_LIMIT);
+  // In bytes, rounded up; limits beyond 2^44 MB count as none.
+  uint64_t bytes = width / 8 + (width % 8 != 0);
+  if (mb == 0 || mb >= (uint64_t{1} << 44) || bytes <= (mb << 20)) {
+    return {};
+  }
+  return "bit-vector value of size " + std::to_string(width) +
+         " exceeds memory limit of " + std::to_string(mb) + " MB";
+}
+
 void Parser::init_orvane() {
   if (d_orvane) {
     return;

@@ -97,6 +97,13 @@ class Parser {
    */
   static std::string without_signature(const std::string &msg);
 
+  /**
+   * Empty when a bit-vector value of `width` bits fits the memory limit (or
+   * there is none), else the text of the error that refuses it: such a value
+   * could never be held, so it is refused before it is built.
+   */
+  std::string check_value_memory(uint64_t width) const;
+
   /** The caller's options; `reset` copies them back into d_options. */
   orvane::Options &d_user_options;
   /** The parser's own copy; set-option changes only this one. */

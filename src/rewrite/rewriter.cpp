@@ -10,6 +10,7 @@
 #include "node/node_utils.h"
 #include "rewrite/rewrite_schedule.h"
 #include "util/stack_probe.h"
+#include "util/terminated.h"
 
 namespace vexa {
 
@@ -45,6 +46,21 @@ NodeManager &Rewriter::nm() {
 
 /* --- Walks --------------------------------------------------------------- */
 
+namespace {
+
+/** Nodes rewritten or built between two questions to the terminator, which
+ * reads the clock and the memory usage. */
+constexpr uint64_t s_steps_per_poll = 1 << 12;
+
+}  // namespace
+
+void Rewriter::poll() {
+  if (d_terminable && ++d_num_steps % s_steps_per_poll == 0 &&
+      d_env.terminate()) {
+    throw Terminated("terminated while rewriting");
+  }
+}
+
 template <class Finish>
 const Node &Rewriter::walk(NodeMap &cache, const Node &node, Finish finish) {
   auto it = cache.find(node);
@@ -76,6 +92,7 @@ const Node &Rewriter::walk(NodeMap &cache, const Node &node, Finish finish) {
       continue;
     }
     visit.pop_back();
+    poll();
     Node res = finish(node::utils::rebuild_node(nm(), *t, cache));
     cache[*t] = std::move(res);
   }
@@ -102,6 +119,7 @@ void Rewriter::clear_cache() {
 const Node &Rewriter::mk_node(Kind kind,
                               const std::vector<Node> &children,
                               const std::vector<uint64_t> &indices) {
+  poll();
   Node node = nm().mk_node(kind, children, indices);
   if (d_depth == 0) {
     // The outermost call: the thread may be another one than last time.

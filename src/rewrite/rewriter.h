@@ -65,6 +65,15 @@ class Rewriter {
   /** Empties the rewrite and the evaluation cache. */
   void clear_cache();
 
+  /**
+   * While set, rewriting asks the environment's terminator every few
+   * thousand nodes and throws Terminated when it answers true: a single
+   * rule may build millions of nodes. Results finished before the stop stay
+   * cached. Set only by callers that can give up a rewrite half-way.
+   */
+  void set_terminable(bool value) { d_terminable = value; }
+  bool terminable() const { return d_terminable; }
+
   NodeManager &nm();
 
   /** The schedule of BV_COMP nodes; a derived rewriter may replace it. The
@@ -125,6 +134,11 @@ class Rewriter {
   // partly evaluated term is no rewrite result, it may hold derived
   // operators.
   NodeMap d_eval_cache;
+  /** Asks the terminator every s_steps_per_poll steps when terminable. */
+  void poll();
+
+  bool d_terminable = false;
+  uint64_t d_num_steps = 0;
   /** Number of mk_node calls in progress. */
   uint64_t d_depth = 0;
   /** Stack addresses below this are too close to the end of the stack;

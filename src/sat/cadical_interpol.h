@@ -34,6 +34,8 @@ class CadicalInterpol : public Cadical {
   void add(int32_t lit, int64_t id) override;
   void assume(int32_t lit) override;
   orvane::Result solve() override;
+  /** Also stops the proof replay, which then fails (proof_stopped()). */
+  void configure_terminator(orvane::Terminator *terminator) override;
 
   /**
    * Hands every later clause and proof step to `tracer`, which replaces and
@@ -48,6 +50,11 @@ class CadicalInterpol : public Cadical {
    * interpolant from it could be wrong.
    */
   void check_proof() const;
+  /**
+   * Whether the terminator stopped the proof replay: the proof is lost, so
+   * no later answer of this solver can give an interpolant.
+   */
+  bool proof_stopped() const { return d_replay.stopped(); }
 
  private:
   static ssize_t write_proof(void *cookie, const char *data, size_t size);

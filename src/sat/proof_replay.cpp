@@ -5,7 +5,17 @@
 #include <queue>
 #include <utility>
 
+#include "orvane/terminator.h"
+
 namespace vexa::sat {
+
+namespace {
+
+/** Work (lemmas and the trail they may resolve) between two questions to
+ * the terminator; asking reads the clock and the memory usage. */
+constexpr uint64_t s_work_per_poll = 1 << 14;
+
+}  // namespace
 
 uint64_t ProofReplay::multiset_hash(std::vector<int32_t> lits) {
   std::sort(lits.begin(), lits.end());
@@ -244,6 +254,16 @@ void ProofReplay::fail(const std::string &msg) {
 void ProofReplay::add_lemma(const std::vector<int32_t> &clause) {
   if (failed())
     return;
+  // Weighed by the trail: each check may resolve all of it.
+  d_work += 1 + d_trail.size();
+  if (d_terminator != nullptr && d_work >= s_work_per_poll) {
+    d_work = 0;
+    if (d_terminator->terminate()) {
+      d_stopped = true;
+      fail("proof replay: terminated");
+      return;
+    }
+  }
   std::vector<uint64_t> chain;
   if (!derive(clause, chain)) {
     fail("proof replay: lemma " + std::to_string(d_clauses.size()) +

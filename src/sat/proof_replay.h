@@ -9,6 +9,10 @@
 
 #include "sat/proof_tracer.h"
 
+namespace orvane {
+class Terminator;
+}
+
 namespace vexa::sat {
 
 /**
@@ -31,6 +35,14 @@ class ProofReplay {
   explicit ProofReplay(ProofTracer *tracer = nullptr) : d_tracer(tracer) {}
 
   void set_tracer(ProofTracer *tracer) { d_tracer = tracer; }
+  /**
+   * Asked between lemmas (not owned, may be null). Checking a lemma may
+   * resolve the whole trail, so a long proof is stopped here: the replay
+   * then fails with stopped() true, and the solver goes on without it.
+   */
+  void set_terminator(orvane::Terminator *terminator) {
+    d_terminator = terminator;
+  }
 
   /** Records an original clause and returns its id. */
   uint64_t add_original(const std::vector<int32_t> &clause);
@@ -59,6 +71,8 @@ class ProofReplay {
   /** Whether the replay stopped on a step it could not confirm. */
   bool failed() const { return !d_error.empty(); }
   const std::string &error() const { return d_error; }
+  /** Whether the replay failed because the terminator asked to stop. */
+  bool stopped() const { return d_stopped; }
 
   /** The number of clause ids given out so far. */
   uint64_t num_clauses() const { return d_clauses.size() - 1; }
@@ -108,6 +122,10 @@ class ProofReplay {
   bool derive(const std::vector<int32_t> &clause, std::vector<uint64_t> &chain);
 
   ProofTracer *d_tracer;
+  orvane::Terminator *d_terminator = nullptr;
+  /** Work done since the terminator was last asked. */
+  uint64_t d_work = 0;
+  bool d_stopped = false;
   /** Indexed by id; entry 0 is unused. */
   std::vector<Clause> d_clauses{Clause()};
   /** Per id: whether the clause takes no part in propagation. */

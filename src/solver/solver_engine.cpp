@@ -14,6 +14,7 @@
 #include "solver/solving_context.h"
 #include "util/logger.h"
 #include "util/memory_usage.h"
+#include "util/terminated.h"
 
 namespace vexa {
 
@@ -196,12 +197,45 @@ void SolverEngine::process_term(const Node &term) {
 
 /* --- Lemmas --------------------------------------------------------------- */
 
+namespace {
+
+/** Lets the rewriter stop at a limit while it lives. */
+class Terminable {
+ public:
+  explicit Terminable(Rewriter &rw) : d_rw(rw), d_before(rw.terminable()) {
+    d_rw.set_terminable(true);
+  }
+  ~Terminable() { d_rw.set_terminable(d_before); }
+  Terminable(const Terminable &) = delete;
+  Terminable &operator=(const Terminable &) = delete;
+
+ private:
+  Rewriter &d_rw;
+  bool d_before;
+};
+
+}  // namespace
+
 bool SolverEngine::lemma(const Node &lemma, bool scoped) {
   if (d_logger.is_log_enabled(2)) {
     d_logger.log(2).stream() << "lemma: " << lemma;
   }
   // A copy: the rewriter's cache may be cleared before the lemma is used.
-  Node rewritten = d_env.rewriter().rewrite(lemma);
+  Node rewritten;
+  bool stopped = false;
+  {
+    // A word-blasted lemma may take longer to rewrite than the limit
+    // allows. Stopped, it is queued as it is, so that no lemma is lost to
+    // the theory solver that sent it; the stop itself comes out of
+    // process_lemmas, which rewrites it first.
+    Terminable terminable(d_env.rewriter());
+    try {
+      rewritten = d_env.rewriter().rewrite(lemma);
+    } catch (const Terminated &) {
+      rewritten = lemma;
+      stopped = true;
+    }
+  }
   if (d_lemma_cache.contains(rewritten)) {
     return false;
   }
@@ -212,6 +246,9 @@ bool SolverEngine::lemma(const Node &lemma, bool scoped) {
     d_pending_lemmas.push_back(rewritten);
   }
   d_lemma_cache.insert(rewritten);
+  if (stopped) {
+    d_unrewritten_lemmas.insert(rewritten);
+  }
   ++d_stats.num_lemmas;
   return true;
 }
@@ -220,7 +257,32 @@ size_t SolverEngine::num_pending_lemmas() const {
   return d_pending_lemmas.size() + d_pending_scoped_lemmas.size();
 }
 
+void SolverEngine::rewrite_stopped_lemmas() {
+  if (d_unrewritten_lemmas.empty()) {
+    return;
+  }
+  Terminable terminable(d_env.rewriter());
+  auto rewrite = [&](Node &l) {
+    if (d_unrewritten_lemmas.count(l) == 0) {
+      return;
+    }
+    Node rewritten = d_env.rewriter().rewrite(l);
+    d_lemma_cache.insert(rewritten);
+    d_unrewritten_lemmas.erase(l);
+    l = rewritten;
+  };
+  for (Node &l : d_pending_lemmas) {
+    rewrite(l);
+  }
+  for (size_t i = 0, n = d_pending_scoped_lemmas.size(); i < n; ++i) {
+    rewrite(d_pending_scoped_lemmas[i]);
+  }
+  // What is left was popped with its level.
+  d_unrewritten_lemmas.clear();
+}
+
 void SolverEngine::process_lemmas() {
+  rewrite_stopped_lemmas();
   if (d_logger.is_log_enabled(1)) {
     d_logger.log(1).stream()
         << "Processing " << num_pending_lemmas() << " lemmas";
@@ -388,9 +450,8 @@ Node SolverEngine::value(const Node &term) {
   }
   if (d_in_solving_mode) {
     // The model is of the processed terms.
-    const Node &processed = d_abstraction_module
-                                ? d_abstraction_module->process(term)
-                                : term;
+    const Node &processed =
+        d_abstraction_module ? d_abstraction_module->process(term) : term;
     process_term(processed);
     return _value(processed);
   }

@@ -5,6 +5,7 @@
 #include <malloc.h>
 #endif
 #include <iostream>
+#include <new>
 #include <unordered_map>
 
 #include "check/check_interpolant.h"
@@ -169,13 +170,21 @@ orvane::Result SolvingContext::solve() {
   fp::SymFpuNM::Scope nm_scope(d_env.nm());
   ResourceLimits limits(*this);
 
-  d_sat_state = _preprocess();
-  d_pp_sat_state = d_sat_state;
   bool stopped = false;
+  try {
+    d_sat_state = _preprocess();
+  } catch (const Terminated &e) {
+    stopped = true;
+    stop_check(nullptr, e.what());
+  } catch (const std::bad_alloc &) {
+    stopped = true;
+    stop_check("out of memory", "while preprocessing");
+  }
+  d_pp_sat_state = d_sat_state;
   // A stopped preprocessing leaves assertions that the engine must not
   // take as they are: they would be registered for good without the
   // substitutions of earlier levels.
-  if (d_sat_state == orvane::Result::UNKNOWN &&
+  if (d_sat_state == orvane::Result::UNKNOWN && !stopped &&
       !d_preprocessor.has_unprocessed()) {
     try {
       d_sat_state = d_solver_engine.solve();
@@ -194,20 +203,19 @@ orvane::Result SolvingContext::solve() {
     } catch (const Terminated &e) {
       // Only the step that was stopped is undone; the solver stays usable.
       stopped = true;
-      log_termination(e.what());
-#if defined(__GLIBC__)
-      // The stopped step freed what it built, but the allocator keeps the
-      // pages; under a memory limit the next check would stop at once.
-      malloc_trim(0);
-#endif
-      d_sat_state = orvane::Result::UNKNOWN;
+      stop_check(nullptr, e.what());
+    } catch (const std::bad_alloc &) {
+      // A step that needs more memory than there is: as if stopped by a
+      // limit, what it built is given back as it unwinds.
+      stopped = true;
+      stop_check("out of memory", nullptr);
     }
   }
   if (d_sat_state == orvane::Result::UNKNOWN && !stopped) {
     // A stop inside the engine or the SAT solver shows only as unknown.
     ResourceTerminator *rt = d_resource_terminator.get();
     if (rt != nullptr && rt->stop_reason() != nullptr) {
-      log_termination(nullptr);
+      log_termination(nullptr, nullptr);
     }
   }
   check();
@@ -215,11 +223,23 @@ orvane::Result SolvingContext::solve() {
   return d_sat_state;
 }
 
-void SolvingContext::log_termination(const char *what) {
+void SolvingContext::stop_check(const char *reason, const char *what) {
+  log_termination(reason, what);
+#if defined(__GLIBC__)
+  // The stopped step freed what it built, but the allocator keeps the
+  // pages; under a memory limit the next check would stop at once.
+  malloc_trim(0);
+#endif
+  d_sat_state = orvane::Result::UNKNOWN;
+}
+
+void SolvingContext::log_termination(const char *reason, const char *what) {
   ResourceTerminator *rt = d_resource_terminator.get();
-  const char *reason = rt != nullptr && rt->stop_reason() != nullptr
-                           ? rt->stop_reason()
-                           : "terminated by the user's terminator";
+  if (reason == nullptr) {
+    reason = rt != nullptr && rt->stop_reason() != nullptr
+                 ? rt->stop_reason()
+                 : "terminated by the user's terminator";
+  }
   auto write = [&](std::ostream &out) {
     out << "check stopped, answer unknown: " << reason;
     if (what != nullptr) {
@@ -235,7 +255,13 @@ void SolvingContext::log_termination(const char *what) {
 }
 
 orvane::Result SolvingContext::preprocess() {
-  return _preprocess();
+  try {
+    return _preprocess();
+  } catch (const Terminated &e) {
+    // Stopped by the terminator: what is left waits for the next call.
+    log_termination(nullptr, e.what());
+    return orvane::Result::UNKNOWN;
+  }
 }
 
 orvane::Result SolvingContext::_preprocess() {

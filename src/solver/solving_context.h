@@ -180,9 +180,12 @@ class SolvingContext {
   orvane::Result _preprocess();
   /** The self-checks of the last answer. */
   void check();
-  /** Logs why a check answers unknown after a stop; `what` names the step
-   * that was stopped, if known. */
-  void log_termination(const char *what);
+  /** Ends a stopped check with unknown: logs it and gives the freed memory
+   * back to the system. */
+  void stop_check(const char *reason, const char *what);
+  /** Logs why a check answers unknown after a stop: `reason`, or when null
+   * the terminator's; `what` names the step that was stopped, if known. */
+  void log_termination(const char *reason, const char *what);
 
   Env d_env;
   util::Logger &d_logger;

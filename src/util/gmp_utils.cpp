@@ -1,6 +1,8 @@
 #include "util/gmp_utils.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 #include "util/hash.h"
@@ -38,7 +40,42 @@ void finish(mpq_ptr q) {
   mpq_canonicalize(q);
 }
 
+// GMP's own functions abort on failure. These throw instead: GMP leaves the
+// operand it was growing as it was, so the caller can unwind.
+
+void *gmp_allocate(size_t size) {
+  void *res = std::malloc(size);
+  if (res == nullptr && size != 0) {
+    throw std::bad_alloc();
+  }
+  return res;
+}
+
+void *gmp_reallocate(void *ptr, size_t, size_t size) {
+  void *res = std::realloc(ptr, size);
+  if (res == nullptr && size != 0) {
+    throw std::bad_alloc();
+  }
+  return res;
+}
+
+void gmp_free(void *ptr, size_t) {
+  std::free(ptr);
+}
+
+const bool s_gmp_allocators_installed = (install_gmp_allocators(), true);
+
 }  // namespace
+
+void install_gmp_allocators() {
+  void *(*alloc)(size_t);
+  void *(*realloc)(void *, size_t, size_t);
+  void (*free)(void *, size_t);
+  mp_get_memory_functions(&alloc, &realloc, &free);
+  if (alloc != gmp_allocate) {
+    mp_set_memory_functions(gmp_allocate, gmp_reallocate, gmp_free);
+  }
+}
 
 void mpz_set_ull(mpz_ptr z, uint64_t v) {
   if constexpr (s_ulong_is_64) {

@@ -25,6 +25,13 @@ void mpz_fdiv_r_2exp_ull(mpz_ptr r, mpz_srcptr a, uint64_t n);
 /** r = a * 2^n. */
 void mpz_mul_2exp_ull(mpz_ptr r, mpz_srcptr a, uint64_t n);
 
+/**
+ * Makes GMP's allocation functions throw std::bad_alloc instead of ending
+ * the process when memory runs out. Runs when the library is loaded; calling
+ * it again does nothing.
+ */
+void install_gmp_allocators();
+
 /** Hash of the magnitude of `z`; z and -z hash alike, 0 hashes to `seed`. */
 uint64_t mpz_hash(mpz_srcptr z, uint64_t seed);
 

@@ -1,8 +1,11 @@
 #include "util/gmp_utils.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cstdlib>
 #include <limits>
+#include <new>
 #include <stdexcept>
 
 namespace vexa::util {
@@ -118,6 +121,43 @@ TEST(GmpUtilsTest, zero_denominator_is_refused) {
     EXPECT_THROW(mpq_from_rat_string(q, "1.5", z), std::invalid_argument) << z;
   }
   EXPECT_THROW(mpq_from_dec_string(q, "1/0"), std::invalid_argument);
+}
+
+namespace {
+
+/** Exits 0 when growing an integer beyond the address space throws and
+ * leaves the integer as it was. */
+void grow_beyond_address_space() {
+  rlimit limit{uint64_t{4} << 30, uint64_t{4} << 30};
+  setrlimit(RLIMIT_AS, &limit);
+  mpz_t z;
+  mpz_init_set_ui(z, 7);
+  int code = 1;
+  try {
+    mpz_mul_2exp(z, z, uint64_t{1} << 36);
+  } catch (const std::bad_alloc &) {
+    code = mpz_cmp_ui(z, 7) == 0 ? 0 : 2;
+  }
+  mpz_clear(z);
+  std::exit(code);
+}
+
+}  // namespace
+
+TEST(GmpUtilsTest, allocation_failure_throws) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address-space limit breaks AddressSanitizer";
+#endif
+  // Installed when the library is loaded: GMP's own functions would end
+  // the process. In a child, under an address-space limit of 4 GB.
+  EXPECT_EXIT(grow_beyond_address_space(), ::testing::ExitedWithCode(0), "");
+  // Calling it again keeps the same functions.
+  void *(*before)(size_t);
+  mp_get_memory_functions(&before, nullptr, nullptr);
+  install_gmp_allocators();
+  void *(*after)(size_t);
+  mp_get_memory_functions(&after, nullptr, nullptr);
+  EXPECT_EQ(before, after);
 }
 
 }  // namespace vexa::util

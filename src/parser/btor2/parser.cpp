@@ -1,5 +1,6 @@
 #include "parser/btor2/parser.h"
 
+#include <new>
 #include <sstream>
 
 #include "bv/bitvector.h"
@@ -135,7 +136,12 @@ bool Parser::parse(const std::string &infile_name,
   const uint64_t lines_before = d_statistics.num_lines;
   bool ok = true;
   while (!d_done && !(d_terminator != nullptr && d_terminator->terminate())) {
-    ok = parse_line(nullptr, nullptr);
+    try {
+      ok = parse_line(nullptr, nullptr);
+    } catch (const std::bad_alloc &) {
+      // A term too large for the memory left: refused on its line.
+      ok = error("out of memory");
+    }
     if (!ok) {
       break;
     }
@@ -539,6 +545,9 @@ bool Parser::parse_constant(Token op,
   if (!sort.is_bv()) {
     return error("expected bit-vector sort", sid_coo);
   }
+  if (std::string msg = check_value_memory(sort.bv_size()); !msg.empty()) {
+    return error(msg, sid_coo);
+  }
   // A decimal run may hold minus signs anywhere.
   const std::string digits = d_lexer->token();
   if (!util::is_valid_bv_str(digits, base)) {
@@ -641,6 +650,9 @@ bool Parser::parse_operator(Token op,
     case Token::ZERO:
       if (!sort.is_bv()) {
         return error("expected bit-vector sort", sid_coo);
+      }
+      if (std::string msg = check_value_memory(sort.bv_size()); !msg.empty()) {
+        return error(msg, sid_coo);
       }
       res = op == Token::ONE    ? d_tm.mk_bv_one(sort)
             : op == Token::ONES ? d_tm.mk_bv_ones(sort)

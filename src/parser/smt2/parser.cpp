@@ -160,9 +160,8 @@ bool Parser::parse_from_string(const std::string &input, F &&parse) {
   try {
     ok = parse();
   } catch (const std::bad_alloc &) {
-    cleanup_after_error();
-    d_lexer->init(nullptr);
-    throw;
+    // A term too large for the memory left: refused where it stands.
+    ok = error("out of memory");
   } catch (const orvane::Exception &e) {
     ok = error(without_signature(e.msg()));
   } catch (const std::exception &e) {
@@ -290,9 +289,10 @@ bool Parser::parse_command(bool parse_only) {
   try {
     res = dispatch_command(token, parse_only);
   } catch (const std::bad_alloc &) {
+    // A term or an answer too large for the memory left: refused at the
+    // command that asked for it, and the process goes on.
     d_in_solver_call = false;
-    cleanup_after_error();
-    throw;
+    res = error("out of memory");
   } catch (const orvane::Exception &e) {
     if (d_in_solver_call) {
       // The solver refused a call on a complete command: its exception is

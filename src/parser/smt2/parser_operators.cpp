@@ -288,9 +288,14 @@ bool Parser::parse_open_term_indexed() {
   std::optional<Term> value;
   const ParsedItem &us = d_work.back();
   switch (id) {
-    case Token::BV_VALUE:
+    case Token::BV_VALUE: {
+      std::string too_large = check_value_memory(us.d_idxs[0]);
+      if (!too_large.empty()) {
+        return error(too_large, us.d_idxs_coo[0]);
+      }
       value = d_tm.mk_bv_value(d_tm.mk_bv_sort(us.d_idxs[0]), us.d_strs[0], 10);
       break;
+    }
     case Token::FP_NAN_VALUE:
       value = d_tm.mk_fp_nan(d_tm.mk_fp_sort(us.d_idxs[0], us.d_idxs[1]));
       break;

@@ -12,6 +12,14 @@ PassRewrite::PassRewrite(Env &env, backtrack::BacktrackManager *mgr)
 void PassRewrite::apply(AssertionVector &assertions) {
   util::Timer timer(d_stats.time_apply);
   Rewriter &rewriter = d_env.rewriter();
+  // A stop leaves the window as far as it got; the next check takes it up
+  // again from its start.
+  struct Restore {
+    Rewriter &rw;
+    bool terminable;
+    ~Restore() { rw.set_terminable(terminable); }
+  } restore{rewriter, rewriter.terminable()};
+  rewriter.set_terminable(true);
   for (uint64_t i = 0, size = assertions.size(); i < size; ++i) {
     const Node &assertion = assertions[i];
     if (processed(assertion)) {

@@ -13,6 +13,7 @@
 #include "rewrite/rewriter.h"
 #include "sat/cadical.h"
 #include "solver/bv/aig_bitblaster.h"
+#include "util/terminated.h"
 
 namespace vexa::preprocess::pass {
 
@@ -82,12 +83,17 @@ void PassSkeletonPreproc::apply(AssertionVector &assertions) {
   // Literal of each bit-blasted term's first bit -> the term.
   std::unordered_map<int64_t, Node> lit_to_term;
   int simplify_result = 0;
-  {
+  // Bit-blasting, encoding and simplifying grow with the skeleton: all of
+  // them stop at a limit.
+  orvane::Terminator *terminator = d_env.terminator();
+  try {
     // The bit-blaster owns the AIG nodes: everything holding one goes with
     // this scope.
     CnfSatInterface sat(*d_sat_solver);
     bv::AigBitblaster bitblaster(true);
+    bitblaster.set_terminator(terminator);
     bitblast::AigCnfEncoder encoder(sat);
+    encoder.set_terminator(terminator);
     {
       util::Timer timer_encode(d_sp_stats.time_encode);
       for (const Node &assertion : new_assertions) {
@@ -102,7 +108,10 @@ void PassSkeletonPreproc::apply(AssertionVector &assertions) {
 
     {
       util::Timer timer_sat(d_sp_stats.time_sat);
+      // What a stopped simplification fixed is implied all the same.
+      d_sat_solver->configure_terminator(terminator);
       simplify_result = d_sat_solver->solver().simplify(s_simplify_rounds);
+      d_sat_solver->configure_terminator(nullptr);
       d_fixed_listener->collect();
     }
 
@@ -124,6 +133,12 @@ void PassSkeletonPreproc::apply(AssertionVector &assertions) {
       lit_to_term.emplace(lit, cur);
       visit.insert(visit.end(), cur.rbegin(), cur.rend());
     }
+  } catch (const Terminated &) {
+    // The solver holds a part of the skeleton: the next run starts over.
+    d_fixed_listener.reset();
+    d_sat_solver = std::make_unique<sat::Cadical>();
+    d_reset.set_reset(true);
+    throw;
   }
 
   NodeManager &nm = d_env.nm();

@@ -180,8 +180,9 @@ BvBitblastSolver::Statistics::Statistics(util::Statistics &stats)
           stats.new_stat<uint64_t>("solver::bv::bitblast::cnf::num_clauses")),
       num_cnf_literals(
           stats.new_stat<uint64_t>("solver::bv::bitblast::cnf::num_literals")),
-      num_cached_models(stats.new_stat<uint64_t>(
-          "solver::bv::bitblast::num_cached_models")) {}
+      num_cached_models(
+          stats.new_stat<uint64_t>("solver::bv::bitblast::num_cached_models")) {
+}
 
 /* --- BvBitblastSolver ----------------------------------------------------- */
 
@@ -285,6 +286,12 @@ int32_t BvBitblastSolver::assumption_literal(const Node &term) {
 }
 
 orvane::Result BvBitblastSolver::solve() {
+  auto *interpol = dynamic_cast<sat::CadicalInterpol *>(d_sat_solver.get());
+  if (interpol != nullptr && interpol->proof_stopped()) {
+    // A check stopped in the proof replay: its proof is lost, the next one
+    // starts from a fresh solver with everything encoded anew.
+    d_reset_sat = true;
+  }
   if (d_reset_sat) {
     init_sat_solver();
     d_reset_sat = false;
@@ -388,6 +395,12 @@ orvane::Result BvBitblastSolver::solve() {
     util::Timer timer(d_stats.time_sat);
     d_last_result = d_sat_solver->solve();
   }
+  interpol = dynamic_cast<sat::CadicalInterpol *>(d_sat_solver.get());
+  if (d_last_result == orvane::Result::UNSAT && interpol != nullptr &&
+      interpol->proof_stopped()) {
+    // Found after the stop: there is no proof to interpolate from.
+    d_last_result = orvane::Result::UNKNOWN;
+  }
   if (d_last_result == orvane::Result::SAT && use_model_cache()) {
     cache_model();
   }
@@ -443,8 +456,7 @@ Node BvBitblastSolver::value(const Node &term) {
     return nm.mk_value(BitVector::mk_zero(type.bv_size()));
   }
   auto bit_value = [this](const bitblast::AigNode &bit) {
-    return d_cached ? d_model_cache.value(bit)
-                    : d_cnf_encoder->value(bit) == 1;
+    return d_cached ? d_model_cache.value(bit) : d_cnf_encoder->value(bit) == 1;
   };
   if (type.is_bool()) {
     return nm.mk_value(bit_value(bits[0]));

@@ -78,6 +78,23 @@ TEST_F(LimitsTest, WorkThatGrowsWithTheInputStopsAtTheLimit) {
        false},
       // 199999 * cy != 0: normalization may decide it before the limit.
       {"200000 additions deep", [&] { return add_chain(200000); }, false},
+      // Rewritten into a million exclusive ors, then bit-blasted.
+      {"reduction of 10^6 bits",
+       [&] {
+         Term t = mk(Kind::BV_REDXOR, {bv_const(1000000, "rx")});
+         return mk(Kind::EQUAL, {t, d_tm.mk_bv_one(t.sort())});
+       },
+       false},
+      {"one concat of 100000 bits",
+       [&] {
+         std::vector<Term> bits;
+         for (int i = 0; i < 100000; ++i) {
+           bits.push_back(bv_const(1, "cb" + std::to_string(i)));
+         }
+         return mk(Kind::EQUAL,
+                   {mk(Kind::BV_CONCAT, bits), bv_const(100000, "cw")});
+       },
+       false},
   };
   Term x = bv_const(8, "x");
   for (const Case &c : cases) {
@@ -107,6 +124,63 @@ TEST_F(LimitsTest, WorkThatGrowsWithTheInputStopsAtTheLimit) {
     ASSERT_EQ(s.check_sat(), Result::SAT) << c.name;
     EXPECT_EQ(s.get_value(x).value<std::string>(10), "3") << c.name;
   }
+}
+
+/** Answers true once `ms` milliseconds have passed, until disarmed. */
+class DeadlineTerminator : public Terminator {
+ public:
+  explicit DeadlineTerminator(uint64_t ms)
+      : d_deadline(std::chrono::steady_clock::now() +
+                   std::chrono::milliseconds(ms)) {}
+  bool terminate() override {
+    return d_armed && std::chrono::steady_clock::now() >= d_deadline;
+  }
+  void disarm() { d_armed = false; }
+
+ private:
+  std::chrono::steady_clock::time_point d_deadline;
+  bool d_armed = true;
+};
+
+TEST_F(LimitsTest, InterpolantsAfterAStoppedProofReplay) {
+  // The proof replay after a floating-point lemma is the longest step of
+  // this check. Stopped there, the proof is lost: the check repeated
+  // without a limit must start from a fresh proof and give an interpolant.
+  Options opts;
+  opts.set(Option::PRODUCE_INTERPOLANTS, 1u);
+  Orvane s(d_tm, opts);
+  DeadlineTerminator t(150);
+  s.configure_terminator(&t);
+  Term v = bv_const(33, "v2");
+  Term half = d_tm.mk_fp_value(d_tm.mk_fp_sort(2, 3),
+                               d_tm.mk_rm_value(RoundingMode::RNE), "0.5");
+  Term conv =
+      mk(Kind::FP_TO_UBV, {d_tm.mk_rm_value(RoundingMode::RTN), half}, {33});
+  Term hard = mk(Kind::BV_SMULO, {conv, mk(Kind::BV_RORI, {v}, {9})});
+  Term c = bv_const(33, "c");
+  Term fa = mk(Kind::AND, {hard, mk(Kind::EQUAL, {c, v})});
+  s.assert_formula(fa);
+  s.assert_formula(mk(Kind::BV_ULT, {c, bv_const(33, "d")}));
+  EXPECT_EQ(s.check_sat(), Result::UNKNOWN);
+  t.disarm();
+  ASSERT_EQ(s.check_sat(), Result::UNSAT);
+  EXPECT_NO_THROW(s.get_interpolant({fa}));
+}
+
+TEST_F(LimitsTest, SimplifyStoppedByTheTerminatorThrowsNothing) {
+  // Rewriting the reduction stops at the terminator's first question: the
+  // caller sees no exception, and the assertions are decided later.
+  class Always : public Terminator {
+   public:
+    bool terminate() override { return true; }
+  } always;
+  Orvane s(d_tm);
+  s.configure_terminator(&always);
+  Term t = mk(Kind::BV_REDXOR, {bv_const(10000, "sx")});
+  s.assert_formula(mk(Kind::EQUAL, {t, d_tm.mk_bv_one(t.sort())}));
+  EXPECT_NO_THROW(s.simplify());
+  s.configure_terminator(nullptr);
+  EXPECT_EQ(s.check_sat(), Result::SAT);
 }
 
 }  // namespace
