@@ -151,6 +151,119 @@ void random_query(NodeManager &nm,
   }
 }
 
+/**
+ * Random formulas over constants of 16, 32 and 64 bits with wide
+ * multiplication, division and remainder, an array of 16-bit elements
+ * and a 16-bit function: comparisons of terms with constants and small
+ * values, most of them equalities, so that a few formulas are already
+ * inconsistent.
+ */
+class WideFormula {
+ public:
+  WideFormula(NodeManager &nm, RandomBvFormula &rng) : d_nm(nm), d_rng(rng) {
+    for (uint64_t w : {16, 32, 64}) {
+      std::vector<Node> consts;
+      for (uint32_t i = 0; i < 3; ++i) {
+        consts.push_back(
+            nm.mk_const(nm.mk_bv_type(w),
+                        "w" + std::to_string(w) + "_" + std::to_string(i)));
+      }
+      d_consts.push_back(consts);
+    }
+    Type t16 = nm.mk_bv_type(16);
+    d_array = nm.mk_const(nm.mk_array_type(t16, t16), "m");
+    d_fun = nm.mk_const(nm.mk_fun_type({t16, t16}), "f");
+  }
+
+  /** Leaves arrays and functions out from now on. */
+  void set_bv_only(bool bv_only) { d_bv_only = bv_only; }
+
+  std::string smt2_preamble() const {
+    std::string res;
+    for (const auto &consts : d_consts) {
+      for (const Node &c : consts) {
+        res += "(declare-const " + c.str() + " " + c.type().str() + ")\n";
+      }
+    }
+    return res + "(declare-const m (Array (_ BitVec 16) (_ BitVec 16)))\n" +
+           "(declare-fun f ((_ BitVec 16)) (_ BitVec 16))\n";
+  }
+
+  Node formula() {
+    Node a = atom();
+    switch (d_rng.pick(6)) {
+      case 0:
+        return d_nm.mk_node(Kind::NOT, {a});
+      case 1:
+        return d_nm.mk_node(Kind::OR, {a, atom()});
+      default:
+        return a;
+    }
+  }
+
+ private:
+  Node atom() {
+    // Mostly 16 bits; 64-bit products of unknowns are hard to refute.
+    uint32_t p = d_rng.pick(10);
+    uint32_t wi = p < 5 ? 0 : p < 8 ? 1 : 2;
+    Node c = d_consts[wi][d_rng.pick(3)];
+    Node t = d_rng.pick(3) == 0 ? value(wi) : term(wi, wi == 0 ? 2 : 1);
+    switch (d_rng.pick(4)) {
+      case 0:
+        return d_nm.mk_node(Kind::BV_ULT, {c, t});
+      case 1:
+        return d_nm.mk_node(Kind::BV_ULE, {t, c});
+      default:
+        return d_nm.mk_node(Kind::EQUAL, {c, t});
+    }
+  }
+
+  Node value(uint32_t wi) {
+    uint64_t w = 16u << wi;
+    uint64_t v = d_rng.pick(4) == 0 ? d_rng.rng()() : d_rng.pick(10);
+    return d_nm.mk_value(BitVector::from_ui(w, w < 64 ? v % (1ull << w) : v));
+  }
+
+  Node term(uint32_t wi, uint32_t depth) {
+    if (depth == 0 || d_rng.pick(4) == 0) {
+      return d_rng.pick(5) == 0 ? value(wi) : d_consts[wi][d_rng.pick(3)];
+    }
+    static const Kind ops[] = {Kind::BV_MUL, Kind::BV_UDIV, Kind::BV_UREM,
+                               Kind::BV_MUL, Kind::BV_UDIV, Kind::BV_UREM,
+                               Kind::BV_ADD, Kind::BV_SUB,  Kind::BV_XOR};
+    uint32_t choice = d_rng.pick(d_bv_only ? 10 : 12);
+    if (choice < 9) {
+      return d_nm.mk_node(ops[choice],
+                          {term(wi, depth - 1), term(wi, depth - 1)});
+    }
+    if (choice == 9) {
+      // A term of another width, cut or extended to this one.
+      uint32_t other = d_rng.pick(3);
+      uint64_t w = 16u << wi, ow = 16u << other;
+      Node t = term(other, depth - 1);
+      if (ow > w) {
+        return d_nm.mk_node(Kind::BV_EXTRACT, {t}, {w - 1, 0});
+      }
+      if (ow < w) {
+        return d_nm.mk_node(Kind::BV_ZERO_EXTEND, {t}, {w - ow});
+      }
+      return t;
+    }
+    Node t16 = term(0, depth - 1);
+    Node res = choice == 10 ? d_nm.mk_node(Kind::SELECT, {d_array, t16})
+                            : d_nm.mk_node(Kind::APPLY, {d_fun, t16});
+    return wi == 0
+               ? res
+               : d_nm.mk_node(Kind::BV_ZERO_EXTEND, {res}, {(16u << wi) - 16});
+  }
+
+  NodeManager &d_nm;
+  RandomBvFormula &d_rng;
+  std::vector<std::vector<Node>> d_consts;
+  Node d_array, d_fun;
+  bool d_bv_only = false;
+};
+
 bool interpolation_available(NodeManager &nm, sat::SatSolverFactory &factory) {
   try {
     option::Options options;
@@ -330,6 +443,54 @@ TEST(InterpolantQueries, PreprocessingOptionsAgainstZ3) {
                      what);
 }
 
+/**
+ * Queries over 16 to 64 bits with wide multiplication and division,
+ * arrays and functions, under both algorithms and the non-default
+ * preprocessing options. A lemma of the array or function solver that
+ * mixes both sides is refused; every answer is an interpolant.
+ */
+TEST(InterpolantQueries, WideArithmeticArraysAndFunctionsAgainstZ3) {
+  constexpr uint32_t rounds = 16;
+  NodeManager nm;
+  RandomBvFormula rng(nm, 777);
+  WideFormula gen(nm, rng);
+  option::Options plain;
+  // Formula sets that take long to refute are left out.
+  plain.time_limit_per.set(2000, true);
+  sat::SatSolverFactory factory(plain);
+  if (!interpolation_available(nm, factory)) {
+    GTEST_SKIP() << "no interpolating SAT solver";
+  }
+  std::vector<std::string> queries, what;
+  QueryCounts counts;
+  for (uint32_t round = 0; round < rounds; ++round) {
+    bool pudlak = round % 2 == 1;
+    option::Options options = interpolation_options(pudlak, round % 5 == 4);
+    std::string trace = std::string(pudlak ? "pudlak" : "mcmillan") +
+                        " round " + std::to_string(round) + ":";
+    for (const char *flag : {"pp-elim-bvudiv", "pp-elim-extracts",
+                             "pp-contr-ands", "interpolants-simp"}) {
+      if (rng.pick(2) == 1) {
+        options.set(flag, "true", true);
+        trace += std::string(" --") + flag;
+      }
+    }
+    gen.set_bv_only(round % 3 != 0);
+    random_query(
+        nm, factory, plain, options, rng, [&] { return gen.formula(); }, trace,
+        queries, what, counts);
+    if (::testing::Test::HasFatalFailure()) {
+      return;
+    }
+  }
+  EXPECT_GT(counts.queries, 10u);
+  std::cout << counts.queries << " queries, " << counts.sequences
+            << " of them sequences, " << counts.unsupported << " refused, "
+            << queries.size() << " z3 checks" << std::endl;
+  expect_unsat_on_z3("(set-logic QF_AUFBV)\n" + gen.smt2_preamble(), queries,
+                     what);
+}
+
 }  // namespace vexa::test
 
 namespace vexa::test {
@@ -433,6 +594,45 @@ TEST_F(InterpolantQueryCases, SizeStatisticsOnlyWhenAsked) {
     ctx->get_interpolant({fs[0]});
     EXPECT_EQ(stat(*ctx, "interpolant_bitlevel"), "1");
     EXPECT_EQ(stat(*ctx, "size::aig::0_bit_level") != "0", on);
+  }
+}
+
+}  // namespace vexa::test
+
+namespace vexa::test {
+
+/**
+ * Wide multiplications and divisions stay abstracted with interpolants:
+ * the refutation rests on the module's lemmas, which the bit level labels
+ * by side, and the interpolant names the operators, not their
+ * abstractions. The self-check is on.
+ */
+TEST_F(InterpolantQueryCases, AbstractionStaysOn) {
+  Node x = cst(64, "x"), y = cst(64, "y"), z = cst(64, "z"), q = cst(64, "q");
+  std::vector<Node> a = {eq(z, mk(Kind::BV_MUL, {x, y})), eq(x, bv(64, 3)),
+                         eq(q, mk(Kind::BV_UDIV, {z, y}))};
+  std::vector<Node> b = {
+      eq(y, bv(64, 5)),
+      mk(Kind::NOT, {eq(mk(Kind::BV_ADD, {z, q}), bv(64, 18))})};
+  for (bool pudlak : {false, true}) {
+    option::Options opts(d_opts);
+    opts.interpolants_algo.set(pudlak ? option::InterpolantsAlgo::PUDLAK
+                                      : option::InterpolantsAlgo::MCMILLAN,
+                               true);
+    std::vector<Node> all(a);
+    all.insert(all.end(), b.begin(), b.end());
+    auto ctx = unsat_context(all, opts);
+    const auto stats = ctx->env().statistics().get();
+    EXPECT_NE(stats.at("solver::abstract::terms::total"), "0");
+    Node itp = ctx->get_interpolant({a.begin(), a.end()});
+    std::vector<Node> stack{itp};
+    while (!stack.empty()) {
+      Node cur = stack.back();
+      stack.pop_back();
+      EXPECT_NE(cur.kind(), Kind::AM_ABSTRACT) << itp;
+      stack.insert(stack.end(), cur.begin(), cur.end());
+    }
+    EXPECT_EQ(consts_of({itp}).count(x), 0u) << itp;
   }
 }
 
