@@ -483,6 +483,15 @@ bool AbstractionModule::lemma_no_abstract(const Node &lemma, LemmaKind kind) {
   return res;
 }
 
+bool AbstractionModule::lemma_abstract(const Node &lemma, LemmaKind kind) {
+  bool res = d_solver_state.lemma(lemma);
+  if (res) {
+    d_added_lemma = true;
+    d_stats.lemmas << kind;
+  }
+  return res;
+}
+
 /* --- Tools ---------------------------------------------------------------- */
 
 void AbstractionModule::print_initial_lemmas() const {

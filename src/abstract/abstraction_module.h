@@ -57,6 +57,9 @@ class AbstractionModule {
 
   /** One refinement round; lemmas go to the solver state. */
   void check();
+  /** Sends `lemma` as it is: the engine abstracts its operators like
+   * those of any assertion. */
+  bool lemma_abstract(const Node &lemma, LemmaKind kind);
 
   /* Development tools: they print to standard output. */
 

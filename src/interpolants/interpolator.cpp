@@ -293,6 +293,16 @@ Node Interpolator::get_interpolant(const std::unordered_set<Node> &a,
     if (d_env.options().interpolants_simp()) {
       res = post_process_bit_level(res);
     }
+    // The bit level sees the preprocessed sides: a constant that
+    // preprocessing gave both of them is shared there but not here.
+    std::unordered_set<Node> shared = shared_consts(a, b);
+    for (const Node &c : get_consts({res})) {
+      if (shared.find(c) == shared.end()) {
+        throw Unsupported(
+            "interpolation queries over symbols introduced by preprocessing "
+            "not supported");
+      }
+    }
   }
 
   if (log) {

@@ -282,7 +282,10 @@ void Options::finalize() {
     sat_solver.set(SatSolver::CADICAL, sat_solver.is_set_by_user());
     abstraction_assert.set(false, false);
   }
-  if (bv_solver() == BvSolver::PREPROP) {
+  // With interpolants, "prop" bit-blasts when local search gives up, as
+  // "preprop" does: only the bit level refutes.
+  if (bv_solver() == BvSolver::PREPROP ||
+      (bv_solver() == BvSolver::PROP && produce_interpolants())) {
     if (!prop_nprops.is_set_by_user()) {
       prop_nprops.set(10000, false);
     }

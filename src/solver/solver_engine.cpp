@@ -71,9 +71,7 @@ SolverEngine::SolverEngine(SolvingContext &context)
       d_quant_solver(d_env, d_solver_state),
       d_abstracted_assertions(&d_backtrack_mgr),
       d_abstracted_originals(&d_backtrack_mgr) {
-  // Interpolants from the bit-blasted formula would name abstraction terms.
-  if (d_env.options().abstraction() &&
-      !d_env.options().produce_interpolants()) {
+  if (d_env.options().abstraction()) {
     d_abstraction_module =
         std::make_unique<abstract::AbstractionModule>(d_env, d_solver_state);
   }

@@ -363,3 +363,68 @@ TEST(CnfInterpolants, pivot_without_label_is_an_internal_error) {
 }
 
 }  // namespace vexa::sat::interpolants
+
+namespace vexa::sat::interpolants {
+
+/**
+ * A fixed refutation on which the two constructions differ. A is g1 and
+ * (g1 -> g2), B is (not g2), all shared; the proof resolves the A clauses
+ * on g1, then the result with B on g2. McMillan keeps the shared literals
+ * of the A clauses and gives g1 and g2; Pudlak starts the A clauses from
+ * false and gives g2.
+ */
+TEST(CnfInterpolants, mcmillan_and_pudlak_differ) {
+  struct Case {
+    option::InterpolantsAlgo algo;
+    bool lift;
+    /** The interpolant's value for g1 g2 = 00, 01, 10, 11. */
+    std::vector<bool> table;
+  };
+  const Case cases[] = {
+      {option::InterpolantsAlgo::MCMILLAN, true, {false, false, false, true}},
+      {option::InterpolantsAlgo::MCMILLAN, false, {false, false, false, true}},
+      {option::InterpolantsAlgo::PUDLAK, true, {false, true, false, true}},
+      {option::InterpolantsAlgo::PUDLAK, false, {false, true, false, true}}};
+  for (const Case &c : cases) {
+    NodeManager nm;
+    option::Options options;
+    options.interpolants_algo.set(c.algo, true);
+    options.interpolants_lift.set(c.lift, true);
+    SatSolverFactory factory(options);
+    Env env(nm, factory, options);
+    bv::AigBitblaster bb;
+    Node g1 = nm.mk_const(nm.mk_bool_type(), "g1");
+    Node g2 = nm.mk_const(nm.mk_bool_type(), "g2");
+    bb.bitblast(g1);
+    bb.bitblast(g2);
+    int32_t v1 = static_cast<int32_t>(bb.bits(g1)[0].get_id());
+    int32_t v2 = static_cast<int32_t>(bb.bits(g2)[0].get_id());
+    CadicalTracer t(env, bb);
+    t.set_clause_label(10);
+    t.add_original_clause(1, false, {v1}, false);
+    t.set_clause_label(11);
+    t.add_original_clause(2, false, {-v1, v2}, false);
+    t.set_clause_label(12);
+    t.add_original_clause(3, false, {-v2}, false);
+    t.add_derived_clause(4, true, {v2}, {1, 2});
+    t.add_derived_clause(5, true, {}, {4, 3});
+    t.conclude_unsat(ProofTracer::CONFLICT, {5});
+    Node itp = t.get_interpolant(
+        {{1, VariableKind::GLOBAL},
+         {v1, VariableKind::GLOBAL},
+         {v2, VariableKind::GLOBAL}},
+        {{10, ClauseKind::A}, {11, ClauseKind::A}, {12, ClauseKind::B}},
+        {{g1, VariableKind::GLOBAL}, {g2, VariableKind::GLOBAL}});
+    ASSERT_FALSE(itp.is_null());
+    for (uint32_t bits = 0; bits < 4; ++bits) {
+      bool b1 = bits & 2, b2 = bits & 1;
+      EXPECT_EQ(eval(itp, {{g1, b1}, {g2, b2}}), c.table[bits])
+          << (c.algo == option::InterpolantsAlgo::PUDLAK ? "pudlak"
+                                                         : "mcmillan")
+          << " lift " << c.lift << ": " << itp << " at g1 " << b1 << " g2 "
+          << b2;
+    }
+  }
+}
+
+}  // namespace vexa::sat::interpolants

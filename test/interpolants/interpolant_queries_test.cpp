@@ -33,6 +33,259 @@ struct Config {
   bool subst;
 };
 
+/** What a run of random queries did. */
+struct QueryCounts {
+  uint32_t queries = 0;
+  uint32_t sequences = 0;
+  uint32_t unsupported = 0;
+  size_t formulas = 0;
+};
+
+/**
+ * One random query: formulas from `next` until their conjunction is unsat
+ * (decided under `plain`), partitioned at random into a sequence of one to
+ * three partitions and the rest, some asserted at a deeper scope level,
+ * then checked under `options` with the self-check on. The z3 queries that
+ * must answer unsat go to `queries`. A refusal (Unsupported) is counted,
+ * never an answer.
+ */
+template <class Next>
+void random_query(NodeManager &nm,
+                  sat::SatSolverFactory &factory,
+                  const option::Options &plain,
+                  const option::Options &options,
+                  RandomBvFormula &rng,
+                  Next next,
+                  const std::string &trace,
+                  std::vector<std::string> &queries,
+                  std::vector<std::string> &what,
+                  QueryCounts &counts) {
+  SCOPED_TRACE(trace);
+  // Formulas until their conjunction is unsat.
+  std::vector<Node> formulas;
+  {
+    SolvingContext ref(nm, plain, factory, "ref");
+    for (uint32_t i = 0; i < 24; ++i) {
+      Node f = next();
+      ref.push();
+      ref.assert_formula(f);
+      orvane::Result res = ref.solve();
+      // A formula that is unsat on its own makes a trivial query.
+      ref.pop();
+      if (res == orvane::Result::UNKNOWN ||
+          (formulas.size() < 3 && res == orvane::Result::UNSAT)) {
+        continue;
+      }
+      formulas.push_back(f);
+      ref.assert_formula(f);
+      if (ref.solve() == orvane::Result::UNSAT) {
+        break;
+      }
+    }
+    if (ref.solve() != orvane::Result::UNSAT) {
+      return;
+    }
+  }
+  // Every partition and B get at least one formula.
+  uint32_t num_parts = 1 + rng.pick(std::min<uint32_t>(
+                               3, static_cast<uint32_t>(formulas.size()) - 1));
+  // Partition of each formula; num_parts stands for B.
+  std::vector<std::unordered_set<Node>> parts(num_parts);
+  std::vector<uint32_t> part_of;
+  for (size_t i = 0; i < formulas.size(); ++i) {
+    uint32_t p =
+        i <= num_parts ? static_cast<uint32_t>(i) : rng.pick(num_parts + 1);
+    part_of.push_back(p);
+    if (p < num_parts) {
+      parts[p].insert(formulas[i]);
+    }
+  }
+
+  SolvingContext ctx(nm, options, factory, "main");
+  if (rng.pick(3) == 0) {
+    // A check on a scope that is gone again: the SAT solver starts
+    // afresh for the query's check.
+    ctx.push();
+    ctx.assert_formula(next());
+    ctx.solve();
+    ctx.pop();
+  }
+  // Some formulas at a deeper scope level.
+  size_t split = rng.pick(2) == 0 ? formulas.size() : formulas.size() / 2;
+  for (size_t i = 0; i < formulas.size(); ++i) {
+    if (i == split) {
+      ctx.push();
+    }
+    ctx.assert_formula(formulas[i]);
+  }
+  ASSERT_EQ(ctx.solve(), orvane::Result::UNSAT);
+  std::vector<Node> interpolants;
+  try {
+    interpolants = ctx.get_interpolants(parts);
+  } catch (const Error &e) {
+    FAIL() << e.what();
+  } catch (const Unsupported &e) {
+    ++counts.unsupported;
+    return;
+  }
+  ASSERT_EQ(interpolants.size(), parts.size());
+  ++counts.queries;
+  counts.sequences += num_parts > 1;
+  counts.formulas += formulas.size();
+
+  for (uint32_t i = 0; i < num_parts; ++i) {
+    const Node &itp = interpolants[i];
+    ASSERT_TRUE(itp.type().is_bool());
+    check_sequence_interpolant(formulas, part_of, i, itp, trace, queries, what);
+    std::string si = itp.str();
+    if (i > 0) {
+      std::vector<std::string> sp{interpolants[i - 1].str(),
+                                  "(not " + si + ")"};
+      for (const Node &t : parts[i]) {
+        sp.push_back(t.str());
+      }
+      queries.push_back(conj(sp));
+      what.push_back(trace + ": I" + std::to_string(i - 1) + " and P" +
+                     std::to_string(i) + " and not I" + std::to_string(i));
+    }
+  }
+}
+
+/**
+ * Random formulas over constants of 16, 32 and 64 bits with wide
+ * multiplication, division and remainder, an array of 16-bit elements
+ * and a 16-bit function: comparisons of terms with constants and small
+ * values, most of them equalities, so that a few formulas are already
+ * inconsistent.
+ */
+class WideFormula {
+ public:
+  WideFormula(NodeManager &nm, RandomBvFormula &rng) : d_nm(nm), d_rng(rng) {
+    for (uint64_t w : {16, 32, 64}) {
+      std::vector<Node> consts;
+      for (uint32_t i = 0; i < 3; ++i) {
+        consts.push_back(
+            nm.mk_const(nm.mk_bv_type(w),
+                        "w" + std::to_string(w) + "_" + std::to_string(i)));
+      }
+      d_consts.push_back(consts);
+    }
+    Type t16 = nm.mk_bv_type(16);
+    d_array = nm.mk_const(nm.mk_array_type(t16, t16), "m");
+    d_fun = nm.mk_const(nm.mk_fun_type({t16, t16}), "f");
+  }
+
+  /** Leaves arrays and functions out from now on. */
+  void set_bv_only(bool bv_only) { d_bv_only = bv_only; }
+
+  std::string smt2_preamble() const {
+    std::string res;
+    for (const auto &consts : d_consts) {
+      for (const Node &c : consts) {
+        res += "(declare-const " + c.str() + " " + c.type().str() + ")\n";
+      }
+    }
+    return res + "(declare-const m (Array (_ BitVec 16) (_ BitVec 16)))\n" +
+           "(declare-fun f ((_ BitVec 16)) (_ BitVec 16))\n";
+  }
+
+  Node formula() {
+    Node a = atom();
+    switch (d_rng.pick(6)) {
+      case 0:
+        return d_nm.mk_node(Kind::NOT, {a});
+      case 1:
+        return d_nm.mk_node(Kind::OR, {a, atom()});
+      default:
+        return a;
+    }
+  }
+
+ private:
+  Node atom() {
+    // Mostly 16 bits; 64-bit products of unknowns are hard to refute.
+    uint32_t p = d_rng.pick(10);
+    uint32_t wi = p < 5 ? 0 : p < 8 ? 1 : 2;
+    Node c = d_consts[wi][d_rng.pick(3)];
+    Node t = d_rng.pick(3) == 0 ? value(wi) : term(wi, wi == 0 ? 2 : 1);
+    switch (d_rng.pick(4)) {
+      case 0:
+        return d_nm.mk_node(Kind::BV_ULT, {c, t});
+      case 1:
+        return d_nm.mk_node(Kind::BV_ULE, {t, c});
+      default:
+        return d_nm.mk_node(Kind::EQUAL, {c, t});
+    }
+  }
+
+  Node value(uint32_t wi) {
+    uint64_t w = 16u << wi;
+    uint64_t v = d_rng.pick(4) == 0 ? d_rng.rng()() : d_rng.pick(10);
+    return d_nm.mk_value(BitVector::from_ui(w, w < 64 ? v % (1ull << w) : v));
+  }
+
+  Node term(uint32_t wi, uint32_t depth) {
+    if (depth == 0 || d_rng.pick(4) == 0) {
+      return d_rng.pick(5) == 0 ? value(wi) : d_consts[wi][d_rng.pick(3)];
+    }
+    static const Kind ops[] = {Kind::BV_MUL, Kind::BV_UDIV, Kind::BV_UREM,
+                               Kind::BV_MUL, Kind::BV_UDIV, Kind::BV_UREM,
+                               Kind::BV_ADD, Kind::BV_SUB,  Kind::BV_XOR};
+    uint32_t choice = d_rng.pick(d_bv_only ? 10 : 12);
+    if (choice < 9) {
+      return d_nm.mk_node(ops[choice],
+                          {term(wi, depth - 1), term(wi, depth - 1)});
+    }
+    if (choice == 9) {
+      // A term of another width, cut or extended to this one.
+      uint32_t other = d_rng.pick(3);
+      uint64_t w = 16u << wi, ow = 16u << other;
+      Node t = term(other, depth - 1);
+      if (ow > w) {
+        return d_nm.mk_node(Kind::BV_EXTRACT, {t}, {w - 1, 0});
+      }
+      if (ow < w) {
+        return d_nm.mk_node(Kind::BV_ZERO_EXTEND, {t}, {w - ow});
+      }
+      return t;
+    }
+    Node t16 = term(0, depth - 1);
+    Node res = choice == 10 ? d_nm.mk_node(Kind::SELECT, {d_array, t16})
+                            : d_nm.mk_node(Kind::APPLY, {d_fun, t16});
+    return wi == 0
+               ? res
+               : d_nm.mk_node(Kind::BV_ZERO_EXTEND, {res}, {(16u << wi) - 16});
+  }
+
+  NodeManager &d_nm;
+  RandomBvFormula &d_rng;
+  std::vector<std::vector<Node>> d_consts;
+  Node d_array, d_fun;
+  bool d_bv_only = false;
+};
+
+bool interpolation_available(NodeManager &nm, sat::SatSolverFactory &factory) {
+  try {
+    option::Options options;
+    options.produce_interpolants.set(true, true);
+    SolvingContext ctx(nm, options, factory);
+  } catch (const Unsupported &) {
+    return false;
+  }
+  return true;
+}
+
+option::Options interpolation_options(bool pudlak, bool subst) {
+  option::Options options;
+  options.produce_interpolants.set(true, true);
+  options.check_interpolant.set(true, true);
+  options.interpolants_algo.set(pudlak ? option::InterpolantsAlgo::PUDLAK
+                                       : option::InterpolantsAlgo::MCMILLAN,
+                                true);
+  options.interpolants_subst.set(subst, true);
+  return options;
+}
+
 }  // namespace
 
 /**
@@ -57,129 +310,184 @@ TEST(InterpolantQueries, RandomPartitionsAgainstZ3) {
     SolvingContext ctx(nm, plain, factory);
     gen.exclude_uneliminated(ctx.rewriter());
   }
-
-  try {
-    option::Options options;
-    options.produce_interpolants.set(true, true);
-    SolvingContext ctx(nm, options, factory);
-  } catch (const Unsupported &e) {
-    GTEST_SKIP() << e.what();
+  if (!interpolation_available(nm, factory)) {
+    GTEST_SKIP() << "no interpolating SAT solver";
   }
 
   // z3 queries that must all answer unsat, with what they stand for.
   std::vector<std::string> queries, what;
-  uint32_t num_queries = 0, num_sequences = 0;
-  size_t num_formulas = 0;
+  QueryCounts counts;
   for (const Config &config : configs) {
-    option::Options options;
-    options.produce_interpolants.set(true, true);
-    options.check_interpolant.set(true, true);
-    options.interpolants_algo.set(config.pudlak
-                                      ? option::InterpolantsAlgo::PUDLAK
-                                      : option::InterpolantsAlgo::MCMILLAN,
-                                  true);
-    options.interpolants_subst.set(config.subst, true);
+    option::Options options =
+        interpolation_options(config.pudlak, config.subst);
     for (uint32_t round = 0; round < rounds_per_config; ++round) {
-      // Formulas until their conjunction is unsat.
-      std::vector<Node> formulas;
-      {
-        SolvingContext ref(nm, plain, factory, "ref");
-        for (uint32_t i = 0; i < 24; ++i) {
-          Node f = gen.formula(2 + gen.pick(3));
-          ref.push();
-          ref.assert_formula(f);
-          orvane::Result res = ref.solve();
-          // A formula that is unsat on its own makes a trivial query.
-          ref.pop();
-          if (formulas.size() < 3 && res == orvane::Result::UNSAT) {
-            continue;
-          }
-          formulas.push_back(f);
-          ref.assert_formula(f);
-          if (ref.solve() == orvane::Result::UNSAT) {
-            break;
-          }
-        }
-        if (ref.solve() != orvane::Result::UNSAT) {
-          continue;
-        }
-      }
-      num_formulas += formulas.size();
-      // Every partition and B get at least one formula.
-      uint32_t num_parts =
-          1 + gen.pick(std::min<uint32_t>(
-                  3, static_cast<uint32_t>(formulas.size()) - 1));
-      // Partition of each formula; num_parts stands for B.
-      std::vector<std::unordered_set<Node>> parts(num_parts);
-      std::vector<uint32_t> part_of;
-      for (size_t i = 0; i < formulas.size(); ++i) {
-        uint32_t p =
-            i <= num_parts ? static_cast<uint32_t>(i) : gen.pick(num_parts + 1);
-        part_of.push_back(p);
-        if (p < num_parts) {
-          parts[p].insert(formulas[i]);
-        }
-      }
-      std::string trace =
-          std::string(config.name) + " round " + std::to_string(round);
-      SCOPED_TRACE(trace);
-
-      SolvingContext ctx(nm, options, factory, "main");
-      if (gen.pick(3) == 0) {
-        // A check on a scope that is gone again: the SAT solver starts
-        // afresh for the query's check.
-        ctx.push();
-        ctx.assert_formula(gen.formula(3));
-        ctx.solve();
-        ctx.pop();
-      }
-      // Some formulas at a deeper scope level.
-      size_t split = gen.pick(2) == 0 ? formulas.size() : formulas.size() / 2;
-      for (size_t i = 0; i < formulas.size(); ++i) {
-        if (i == split) {
-          ctx.push();
-        }
-        ctx.assert_formula(formulas[i]);
-      }
-      ASSERT_EQ(ctx.solve(), orvane::Result::UNSAT);
-      std::vector<Node> interpolants;
-      try {
-        interpolants = ctx.get_interpolants(parts);
-      } catch (const Error &e) {
-        FAIL() << e.what();
-      } catch (const Unsupported &e) {
-        FAIL() << e.what();
-      }
-      ASSERT_EQ(interpolants.size(), parts.size());
-      ++num_queries;
-      num_sequences += num_parts > 1;
-
-      for (uint32_t i = 0; i < num_parts; ++i) {
-        const Node &itp = interpolants[i];
-        ASSERT_TRUE(itp.type().is_bool());
-        check_sequence_interpolant(formulas, part_of, i, itp, trace, queries,
-                                   what);
-        std::string si = itp.str();
-        if (i > 0) {
-          std::vector<std::string> sp{interpolants[i - 1].str(),
-                                      "(not " + si + ")"};
-          for (const Node &t : parts[i]) {
-            sp.push_back(t.str());
-          }
-          queries.push_back(conj(sp));
-          what.push_back(trace + ": I" + std::to_string(i - 1) + " and P" +
-                         std::to_string(i) + " and not I" + std::to_string(i));
-        }
+      random_query(
+          nm, factory, plain, options, gen,
+          [&] { return gen.formula(2 + gen.pick(3)); },
+          std::string(config.name) + " round " + std::to_string(round), queries,
+          what, counts);
+      if (::testing::Test::HasFatalFailure()) {
+        return;
       }
     }
   }
-  EXPECT_GT(num_queries, 60u);
-  EXPECT_GT(num_sequences, 20u);
-  std::cout << num_queries << " queries, " << num_sequences
-            << " of them sequences, " << num_formulas << " formulas, "
+  EXPECT_EQ(counts.unsupported, 0u);
+  EXPECT_GT(counts.queries, 60u);
+  EXPECT_GT(counts.sequences, 20u);
+  std::cout << counts.queries << " queries, " << counts.sequences
+            << " of them sequences, " << counts.formulas << " formulas, "
             << queries.size() << " z3 checks" << std::endl;
 
   expect_unsat_on_z3("(set-logic QF_BV)\n" + gen.smt2_preamble(), queries,
+                     what);
+}
+
+/**
+ * The same queries under random combinations of the preprocessing options
+ * (every pass on or off, each rewrite level) and of the interpolation
+ * options. Passes that introduce symbols of their own (division
+ * elimination, extract elimination) must stay out of the way: no
+ * interpolant may name a symbol that is not in both sides.
+ */
+TEST(InterpolantQueries, PreprocessingOptionsAgainstZ3) {
+  constexpr uint32_t rounds = 100;
+  NodeManager nm;
+  RandomBvFormula gen(nm, 4242);
+  option::Options plain;
+  sat::SatSolverFactory factory(plain);
+  {
+    SolvingContext ctx(nm, plain, factory);
+    gen.exclude_uneliminated(ctx.rewriter());
+  }
+  if (!interpolation_available(nm, factory)) {
+    GTEST_SKIP() << "no interpolating SAT solver";
+  }
+  const char *flags[] = {"preprocess",
+                         "pp-contr-ands",
+                         "pp-elim-extracts",
+                         "pp-elim-bvudiv",
+                         "pp-embedded",
+                         "pp-flatten-and",
+                         "pp-normalize",
+                         "pp-skeleton-preproc",
+                         "pp-variable-subst",
+                         "pp-variable-subst-norm-eq",
+                         "pp-variable-subst-norm-diseq",
+                         "pp-variable-subst-norm-bv-ineq",
+                         "interpolants-simp",
+                         "interpolants-lift"};
+  std::vector<std::string> queries, what;
+  QueryCounts counts;
+  uint32_t with_udiv_elim = 0;
+  for (uint32_t round = 0; round < rounds; ++round) {
+    option::Options options =
+        interpolation_options(gen.pick(2) == 1, gen.pick(3) == 0);
+    std::string trace = "round " + std::to_string(round) + ":";
+    for (const char *flag : flags) {
+      bool on = gen.pick(2) == 1;
+      options.set(flag, on ? "true" : "false", true);
+      trace += std::string(" --") + (on ? "" : "no-") + flag;
+    }
+    // Division elimination in most rounds, on formulas that divide.
+    if (gen.pick(4) != 0) {
+      options.set("pp-elim-bvudiv", "true", true);
+      trace += " --pp-elim-bvudiv";
+    }
+    uint64_t level = gen.pick(3);
+    options.rewrite_level.set(level, true);
+    trace += " -rwl " + std::to_string(level);
+    with_udiv_elim += options.pp_elim_bvudiv();
+    // A few divisions that several formulas share, over constants of one
+    // width, related to constants of that width.
+    std::vector<Node> pool = gen.consts();
+    // Three Booleans, then three constants of each width.
+    size_t w = 3 * (3 + gen.pick(6));
+    std::vector<Node> divs;
+    for (uint32_t i = 0; i < 2; ++i) {
+      Node x = pool[w + gen.pick(3)], y = pool[w + gen.pick(3)];
+      divs.push_back(nm.mk_node(Kind::BV_UDIV, {x, y}));
+      divs.push_back(nm.mk_node(Kind::BV_UREM, {x, y}));
+    }
+    random_query(
+        nm, factory, plain, options, gen,
+        [&] {
+          if (gen.pick(3) == 0) {
+            return gen.formula(2 + gen.pick(3));
+          }
+          Node d = divs[gen.pick(4)];
+          Node c = pool[w + gen.pick(3)];
+          switch (gen.pick(4)) {
+            case 0:
+              return nm.mk_node(Kind::EQUAL, {c, d});
+            case 1:
+              return nm.mk_node(Kind::BV_ULT, {c, d});
+            case 2:
+              return nm.mk_node(Kind::BV_ULE, {d, c});
+            default:
+              return nm.mk_node(
+                  Kind::NOT, {nm.mk_node(Kind::EQUAL, {d, divs[gen.pick(4)]})});
+          }
+        },
+        trace, queries, what, counts);
+    if (::testing::Test::HasFatalFailure()) {
+      return;
+    }
+  }
+  EXPECT_EQ(counts.unsupported, 0u);
+  EXPECT_GT(counts.queries, 60u);
+  EXPECT_GT(with_udiv_elim, 50u);
+  std::cout << counts.queries << " queries, " << counts.sequences
+            << " of them sequences, " << queries.size() << " z3 checks"
+            << std::endl;
+  expect_unsat_on_z3("(set-logic QF_BV)\n" + gen.smt2_preamble(), queries,
+                     what);
+}
+
+/**
+ * Queries over 16 to 64 bits with wide multiplication and division,
+ * arrays and functions, under both algorithms and the non-default
+ * preprocessing options. A lemma of the array or function solver that
+ * mixes both sides is refused; every answer is an interpolant.
+ */
+TEST(InterpolantQueries, WideArithmeticArraysAndFunctionsAgainstZ3) {
+  constexpr uint32_t rounds = 16;
+  NodeManager nm;
+  RandomBvFormula rng(nm, 777);
+  WideFormula gen(nm, rng);
+  option::Options plain;
+  // Formula sets that take long to refute are left out.
+  plain.time_limit_per.set(2000, true);
+  sat::SatSolverFactory factory(plain);
+  if (!interpolation_available(nm, factory)) {
+    GTEST_SKIP() << "no interpolating SAT solver";
+  }
+  std::vector<std::string> queries, what;
+  QueryCounts counts;
+  for (uint32_t round = 0; round < rounds; ++round) {
+    bool pudlak = round % 2 == 1;
+    option::Options options = interpolation_options(pudlak, round % 5 == 4);
+    std::string trace = std::string(pudlak ? "pudlak" : "mcmillan") +
+                        " round " + std::to_string(round) + ":";
+    for (const char *flag : {"pp-elim-bvudiv", "pp-elim-extracts",
+                             "pp-contr-ands", "interpolants-simp"}) {
+      if (rng.pick(2) == 1) {
+        options.set(flag, "true", true);
+        trace += std::string(" --") + flag;
+      }
+    }
+    gen.set_bv_only(round % 3 != 0);
+    random_query(
+        nm, factory, plain, options, rng, [&] { return gen.formula(); }, trace,
+        queries, what, counts);
+    if (::testing::Test::HasFatalFailure()) {
+      return;
+    }
+  }
+  EXPECT_GT(counts.queries, 10u);
+  std::cout << counts.queries << " queries, " << counts.sequences
+            << " of them sequences, " << counts.unsupported << " refused, "
+            << queries.size() << " z3 checks" << std::endl;
+  expect_unsat_on_z3("(set-logic QF_AUFBV)\n" + gen.smt2_preamble(), queries,
                      what);
 }
 
@@ -286,6 +594,45 @@ TEST_F(InterpolantQueryCases, SizeStatisticsOnlyWhenAsked) {
     ctx->get_interpolant({fs[0]});
     EXPECT_EQ(stat(*ctx, "interpolant_bitlevel"), "1");
     EXPECT_EQ(stat(*ctx, "size::aig::0_bit_level") != "0", on);
+  }
+}
+
+}  // namespace vexa::test
+
+namespace vexa::test {
+
+/**
+ * Wide multiplications and divisions stay abstracted with interpolants:
+ * the refutation rests on the module's lemmas, which the bit level labels
+ * by side, and the interpolant names the operators, not their
+ * abstractions. The self-check is on.
+ */
+TEST_F(InterpolantQueryCases, AbstractionStaysOn) {
+  Node x = cst(64, "x"), y = cst(64, "y"), z = cst(64, "z"), q = cst(64, "q");
+  std::vector<Node> a = {eq(z, mk(Kind::BV_MUL, {x, y})), eq(x, bv(64, 3)),
+                         eq(q, mk(Kind::BV_UDIV, {z, y}))};
+  std::vector<Node> b = {
+      eq(y, bv(64, 5)),
+      mk(Kind::NOT, {eq(mk(Kind::BV_ADD, {z, q}), bv(64, 18))})};
+  for (bool pudlak : {false, true}) {
+    option::Options opts(d_opts);
+    opts.interpolants_algo.set(pudlak ? option::InterpolantsAlgo::PUDLAK
+                                      : option::InterpolantsAlgo::MCMILLAN,
+                               true);
+    std::vector<Node> all(a);
+    all.insert(all.end(), b.begin(), b.end());
+    auto ctx = unsat_context(all, opts);
+    const auto stats = ctx->env().statistics().get();
+    EXPECT_NE(stats.at("solver::abstract::terms::total"), "0");
+    Node itp = ctx->get_interpolant({a.begin(), a.end()});
+    std::vector<Node> stack{itp};
+    while (!stack.empty()) {
+      Node cur = stack.back();
+      stack.pop_back();
+      EXPECT_NE(cur.kind(), Kind::AM_ABSTRACT) << itp;
+      stack.insert(stack.end(), cur.begin(), cur.end());
+    }
+    EXPECT_EQ(consts_of({itp}).count(x), 0u) << itp;
   }
 }
 

@@ -6,6 +6,7 @@
 #include "env/env.h"
 #include "node/node_manager.h"
 #include "node/node_utils.h"
+#include "option/options.h"
 #include "preprocess/assertion_vector.h"
 
 namespace vexa::preprocess::pass {
@@ -21,6 +22,11 @@ PassElimUdiv::PassElimUdiv(Env &env, backtrack::BacktrackManager *mgr)
       d_eud_stats(env.statistics(), "preprocess::elim_udiv::") {}
 
 void PassElimUdiv::apply(AssertionVector &assertions) {
+  // Both sides of an interpolation query would share the fresh quotients
+  // and remainders, and an interpolant could name them.
+  if (d_env.options().produce_interpolants()) {
+    return;
+  }
   util::Timer timer(d_stats.time_apply);
   d_cache.clear();
   for (uint64_t i = 0, size = assertions.size(); i < size; ++i) {

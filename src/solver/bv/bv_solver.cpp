@@ -74,8 +74,15 @@ orvane::Result BvSolver::solve() {
       res = d_bitblast_solver.solve();
       break;
     case option::BvSolver::PROP:
+      d_cur_solver = option::BvSolver::PROP;
       res = d_prop_solver->solve();
       if (res == orvane::Result::UNSAT && d_produce_interpolants) {
+        res = d_bitblast_solver.solve();
+      } else if (res == orvane::Result::UNKNOWN && d_produce_interpolants &&
+                 !d_env.terminate()) {
+        // Local search never refutes: without the bit level no query
+        // could be answered.
+        d_cur_solver = option::BvSolver::BITBLAST;
         res = d_bitblast_solver.solve();
       }
       break;
