@@ -220,19 +220,41 @@ BitVector PassNormalize::normalize_add(const Node &n,
       c.ibvsub(k);
       add_to(pending, t[0], k.bvneg());
     } else if (kind == Kind::BV_MUL) {
-      size_t s = t[0].kind() == Kind::BV_ADD
-                     ? 0
-                     : (t[1].kind() == Kind::BV_ADD ? 1 : 2);
-      if (s < 2 && distributions < s_max_distributions) {
-        ++distributions;
-        const Node &o = t[1 - s];
-        add_to(pending, d_rewriter.mk_node(Kind::BV_MUL, {t[s][0], o}), k);
-        add_to(pending, d_rewriter.mk_node(Kind::BV_MUL, {t[s][1], o}), k);
-        continue;
-      }
       ProdMap factors;
       compute_occurrences_mul(t, factors);
       BitVector f = normalize_mul(t, factors, false);
+      // A factor that is a sum, or a negation (not u = -u - 1), is
+      // distributed over the other factors, also deep in a nested product;
+      // the monomials go back to the work list for the next such factor.
+      auto sum = std::find_if(factors.begin(), factors.end(), [](auto &e) {
+        return e.second > 0 && (e.first.kind() == Kind::BV_ADD ||
+                                e.first.kind() == Kind::BV_NOT);
+      });
+      if (sum != factors.end() && distributions < s_max_distributions) {
+        ++distributions;
+        Node s = sum->first;
+        sum->second -= 1;
+        SumMap summands;
+        if (is_sum(s)) {
+          compute_occurrences_add(s, summands);
+        } else {
+          summands.emplace(s[0], BitVector::mk_ones(w));
+          summands.emplace(nm.mk_value(BitVector::mk_ones(w)),
+                           BitVector::mk_one(w));
+        }
+        BitVector kf = f.bvmul(k);
+        for (const auto &[u, ku] : summands) {
+          if (ku.is_zero()) {
+            continue;
+          }
+          ProdMap mono = factors;
+          mono[u] += 1;
+          Node p = mk_prod(mono);
+          add_to(pending, p.is_null() ? nm.mk_value(BitVector::mk_one(w)) : p,
+                 ku.bvmul(kf));
+        }
+        continue;
+      }
       Node m = mk_prod(factors);
       if (m.is_null()) {
         // All factors were values.
@@ -305,6 +327,11 @@ BitVector PassNormalize::normalize_mul(const Node &n,
       add_to(pending, t[0], k);
       Node one = nm.mk_value(BitVector::mk_one(w));
       add_to(occs, nm.mk_node(Kind::BV_SHL, {one, t[1]}), k);
+    } else if (is_sum(t)) {
+      // A sum as a factor is itself brought into normal form, so that
+      // equal sums in two products become the same factor.
+      Node s = normalized_sum(t);
+      add_to(s == t ? occs : pending, s, k);
     } else {
       add_to(occs, t, k);
     }
@@ -313,6 +340,24 @@ BitVector PassNormalize::normalize_mul(const Node &n,
     add_to(occs, nm.mk_value(c), mpz_class(1));
   }
   return c;
+}
+
+Node PassNormalize::normalized_sum(const Node &s) {
+  auto [it, inserted] = d_sum_cache.emplace(s, s);
+  if (!inserted) {
+    // Done, or in progress further up: a sum below itself stays as it is.
+    return it->second;
+  }
+  SumMap occs;
+  compute_occurrences_add(s, occs);
+  normalize_add(s, occs, true, true);
+  Node res = mk_sum(occs);
+  if (res.is_null()) {
+    res = d_env.nm().mk_value(BitVector::mk_zero(s.type().bv_size()));
+  }
+  d_sum_cache[s] = res;
+  d_sum_cache.emplace(res, res);
+  return res;
 }
 
 PassNormalize::SumMap PassNormalize::common_sum(SumMap &a, SumMap &b) {
@@ -944,6 +989,7 @@ void PassNormalize::apply(AssertionVector &assertions) {
     d_logger.log(1).stream() << "Apply normalization";
   }
   d_cache.clear();
+  d_sum_cache.clear();
   std::vector<Node> current;
   bool found_false = false;
   bool any_processed = false;
@@ -1033,6 +1079,7 @@ void PassNormalize::apply(AssertionVector &assertions) {
     }
   }
   d_cache.clear();
+  d_sum_cache.clear();
 }
 
 }  // namespace vexa::preprocess::pass

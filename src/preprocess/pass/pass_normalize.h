@@ -102,11 +102,16 @@ class PassNormalize : public PreprocessingPass {
   /** `n` with the term that `get_top` finds replaced by `new_top`. */
   Node rebuild_top(const Node &n, const Node &new_top);
   Node normalize_equality(const Node &e);
+  /** The normal form of the sum `s`, memoized in `d_sum_cache`. */
+  Node normalized_sum(const Node &s);
 
   /** True when following the recorded forms from `to` reaches `from`. */
   bool leads_back(const Node &from, const Node &to) const;
 
   std::unordered_map<Node, Node> d_cache;
+  /** Sum -> its normal form, for sums met as factors; emptied with
+   * `d_cache`. */
+  std::unordered_map<Node, Node> d_sum_cache;
   /** Assertion -> the normalized form that replaced it. */
   std::unordered_map<Node, Node> d_normalized;
   Rewriter d_rewriter;
