@@ -1,6 +1,7 @@
 #include "preprocess/pass/pass_normalize.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <unordered_set>
 
@@ -1014,48 +1015,77 @@ void PassNormalize::apply(AssertionVector &assertions) {
   if (d_enable_scoring && !found_false && any_processed) {
     normalize_adders(current, pass2);
     util::Timer timer_score(d_no_stats.time_score);
-    AigScore s0, s1, s2;
+    // The managers ask the terminator while they make gates, so that a
+    // limit stops a scoring of millions of gates at once.
+    orvane::Terminator *terminator = d_env.terminator();
+    auto s0 = std::make_unique<AigScore>(terminator);
+    auto s1 = std::make_unique<AigScore>(terminator);
+    auto s2 = std::make_unique<AigScore>(terminator);
+    // Pass 2 equal to pass 1 would count the same gates again.
+    bool same2 = pass2 == current;
     bool any = false;
     for (uint64_t i = 0, size = assertions.size(); i < size; ++i) {
       if (assertions[i] != current[i] || assertions[i] != pass2[i]) {
-        s0.push(assertions[i]);
-        s1.push(d_env.rewriter().rewrite(current[i]));
-        s2.push(d_env.rewriter().rewrite(pass2[i]));
+        s0->push(assertions[i]);
+        s1->push(d_env.rewriter().rewrite(current[i]));
+        if (!same2) {
+          s2->push(d_env.rewriter().rewrite(pass2[i]));
+        }
         any = true;
       }
     }
-    // Only a version whose count is complete may win: a count so far is
-    // only a lower bound of the whole.
+    // A version wins once its count is complete and below the count of the
+    // assertions so far, a lower bound of theirs; it drops out, and its
+    // gates are freed, once its count so far reaches their complete count.
+    uint64_t initial = 0, p1 = 0, p2 = 0;
+    bool out1 = false, out2 = same2;
     while (any) {
-      if (d_env.terminate()) {
+      if (!s0->done()) {
+        s0->process(s_score_steps);
+      }
+      if (!out1) {
+        s1->process(s_score_steps);
+      }
+      if (!out2) {
+        s2->process(s_score_steps);
+      }
+      if (s0->terminated() || (s1 && s1->terminated()) ||
+          (s2 && s2->terminated()) || d_env.terminate()) {
         break;
       }
-      s0.process(s_score_steps);
-      s1.process(s_score_steps);
-      s2.process(s_score_steps);
-      uint64_t initial = s0.num_ands();
-      uint64_t p1 = s1.num_ands(), p2 = s2.num_ands();
-      if (s1.done() && p1 < initial && (!s2.done() || p1 <= p2)) {
+      initial = s0->num_ands();
+      p1 = out1 ? p1 : s1->num_ands();
+      p2 = same2 ? p1 : (out2 ? p2 : s2->num_ands());
+      bool done2 = same2 ? !out1 && s1->done() : !out2 && s2->done();
+      if (!out1 && s1->done() && p1 < initial && (!done2 || p1 <= p2)) {
         ++d_no_stats.num_pass1;
         replace = true;
         break;
       }
-      if (s2.done() && p2 < initial) {
+      if (!same2 && !out2 && s2->done() && p2 < initial) {
         ++d_no_stats.num_pass2;
         replace = true;
         chosen = &pass2;
         break;
       }
-      bool open1 = !s1.done() && p1 < initial;
-      bool open2 = !s2.done() && p2 < initial;
-      if (s0.done() && !open1 && !open2) {
-        break;
+      if (s0->done()) {
+        if (!out1 && p1 >= initial) {
+          out1 = true;
+          s1.reset();
+        }
+        if (!out2 && p2 >= initial) {
+          out2 = true;
+          s2.reset();
+        }
+        if (out1 && (out2 || same2)) {
+          break;
+        }
       }
     }
     if (d_logger.is_msg_enabled(1)) {
-      d_logger.msg(1).stream() << "AIG size initial: " << s0.num_ands();
-      d_logger.msg(1).stream() << "AIG size pass 1:  " << s1.num_ands();
-      d_logger.msg(1).stream() << "AIG size pass 2:  " << s2.num_ands();
+      d_logger.msg(1).stream() << "AIG size initial: " << initial;
+      d_logger.msg(1).stream() << "AIG size pass 1:  " << p1;
+      d_logger.msg(1).stream() << "AIG size pass 2:  " << p2;
     }
   }
   if (replace) {
