@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "env/env.h"
@@ -56,7 +57,10 @@ class TestPassNormalize : public PassFixture {
         return mk(k, {self(self, depth - 1)});
       }
       if (k == Kind::BV_SHL) {
-        return mk(k, {self(self, depth - 1), bv(8, gen.pick(9))});
+        // Symbolic amounts too: the level-3 rewriter removes shifts by
+        // values before the pass sees them.
+        Node s = gen.pick(2) == 0 ? bv(8, gen.pick(9)) : self(self, depth - 1);
+        return mk(k, {self(self, depth - 1), s});
       }
       return mk(k, {self(self, depth - 1), self(self, depth - 1)});
     };
@@ -77,6 +81,146 @@ class TestPassNormalize : public PassFixture {
       default:
         return eq(l, r);
     }
+  }
+
+  /**
+   * An equality, or its negation, between a sum or product shape over the
+   * generator's constants of 4 to 6 bits and its expansion or a shuffle of it:
+   * subtraction, powers up to 4, products of binomials. The leaves shift by
+   * symbolic amounts and negate; a third of the shapes is mutated into a
+   * near miss (x << s read as x * s, a monomial dropped, a coefficient off
+   * by one, not x read as -x).
+   */
+  Node shape(RandomBvFormula &gen) {
+    // Narrow, so that the oracle decides the expansions quickly.
+    uint64_t w = 4 + gen.pick(3);
+    std::vector<Node> cs;
+    for (const Node &k : gen.consts()) {
+      if (k.type().is_bv() && k.type().bv_size() == w) {
+        cs.push_back(k);
+      }
+    }
+    auto var = [&]() { return cs[gen.pick(static_cast<uint32_t>(cs.size()))]; };
+    bool mutate = gen.pick(3) == 0;
+    // A leaf and the same value written another way.
+    auto leaf = [&](Node &other) {
+      Node x = var(), y = var();
+      switch (gen.pick(6)) {
+        case 0:
+          other = mul(x, mk(Kind::BV_SHL, {bv(w, 1), y}));
+          return mk(Kind::BV_SHL, {x, y});
+        case 1:
+          other = add(mk(Kind::BV_NEG, {x}), bv(w, (uint64_t{1} << w) - 1));
+          return bnot(x);
+        case 2:
+          other = add(x, add(bnot(y), bv(w, 1)));
+          return mk(Kind::BV_SUB, {x, y});
+        case 3:
+          other = mul(bv(w, 6), x);
+          return add(mul(x, bv(w, 2)), add(x, mul(bv(w, 3), x)));
+        default:
+          other = x;
+          return x;
+      }
+    };
+    auto sum = [&](const std::vector<Node> &ts) {
+      Node r = ts[0];
+      for (size_t i = 1; i < ts.size(); ++i) {
+        r = add(r, ts[i]);
+      }
+      return r;
+    };
+    auto prod = [&](const std::vector<Node> &ts) {
+      Node r = ts[0];
+      for (size_t i = 1; i < ts.size(); ++i) {
+        r = mul(r, ts[i]);
+      }
+      return r;
+    };
+    auto shuffle = [&](std::vector<Node> ts) {
+      std::shuffle(ts.begin(), ts.end(), gen.rng());
+      return ts;
+    };
+    Node l, r;
+    switch (gen.pick(5)) {
+      case 0: {
+        // x * (c - d) against c*x - d*x
+        Node x2, c2, d2;
+        Node x = leaf(x2), c1 = leaf(c2), d1 = leaf(d2);
+        l = mul(x, mk(Kind::BV_SUB, {c1, d1}));
+        r = mk(Kind::BV_SUB, {mul(c2, x2), mul(d2, mutate ? c2 : x2)});
+        break;
+      }
+      case 1: {
+        // (a + b)^n against its binomial expansion
+        uint32_t n = 2 + gen.pick(3);
+        Node a2, b2;
+        Node a1 = leaf(a2), b1 = leaf(b2);
+        l = prod(std::vector<Node>(n, add(a1, b1)));
+        std::vector<Node> monos;
+        uint64_t coef = 1;
+        uint32_t off = gen.pick(n + 1);
+        for (uint32_t i = 0; i <= n; ++i) {
+          std::vector<Node> fs(n - i, a2);
+          fs.insert(fs.end(), i, b2);
+          uint64_t k = coef + (mutate && i == off ? 1 : 0);
+          monos.push_back(mul(bv(w, k), prod(shuffle(fs))));
+          coef = coef * (n - i) / (i + 1);
+        }
+        r = sum(shuffle(monos));
+        break;
+      }
+      case 2:
+      case 3: {
+        // a product of binomials against its expansion, or a shuffle
+        uint32_t n = 2 + gen.pick(3);
+        std::vector<std::pair<Node, Node>> ps, qs;
+        for (uint32_t i = 0; i < n; ++i) {
+          Node u2, v2;
+          Node u1 = leaf(u2), v1 = leaf(v2);
+          ps.emplace_back(u1, v1);
+          qs.emplace_back(u2, v2);
+        }
+        std::vector<Node> fs;
+        for (const auto &[u, v] : ps) {
+          fs.push_back(add(u, v));
+        }
+        l = prod(fs);
+        if (gen.pick(2) == 0) {
+          std::vector<Node> gs;
+          for (const auto &[u, v] : qs) {
+            gs.push_back(gen.pick(2) == 0 ? add(u, v) : add(v, u));
+          }
+          if (mutate) {
+            gs[0] = add(qs[0].first, qs[0].first);
+          }
+          r = prod(shuffle(gs));
+        } else {
+          std::vector<Node> monos;
+          for (uint32_t m = 0; m < (1u << n); ++m) {
+            std::vector<Node> f;
+            for (uint32_t i = 0; i < n; ++i) {
+              f.push_back((m >> i) & 1 ? qs[i].second : qs[i].first);
+            }
+            monos.push_back(prod(shuffle(f)));
+          }
+          if (mutate) {
+            monos.erase(monos.begin() + gen.pick(1u << n));
+          }
+          r = sum(shuffle(monos));
+        }
+        break;
+      }
+      default: {
+        // x << s inside a product is x * 2^s, not x * s
+        Node x = var(), y = var(), z = var();
+        l = mul(mk(Kind::BV_SHL, {x, z}), y);
+        r = mutate ? mul(mul(y, x), z)
+                   : mul(mul(y, x), mk(Kind::BV_SHL, {bv(w, 1), z}));
+        break;
+      }
+    }
+    return gen.pick(2) == 0 ? eq(l, r) : mk(Kind::NOT, {eq(l, r)});
   }
 
   Node a = cst(8, "a"), b = cst(8, "b"), c = cst(8, "c"), d = cst(8, "d");
@@ -299,6 +443,57 @@ TEST_F(TestPassNormalize, incremental_against_z3) {
     }
   }
   EXPECT_GT(fired, 0u);
+}
+
+TEST_F(TestPassNormalize, shapes_against_z3) {
+  // Each case alone in a context of its own against z3; models are checked
+  // on the original assertions.
+  if (!Z3Oracle::available()) {
+    GTEST_SKIP() << "z3 not found at " << Z3Oracle::s_path;
+  }
+  uint64_t normalized = 0;
+  for (uint32_t seed = 1; seed <= 16; ++seed) {
+    RandomBvFormula gen(d_nm, seed);
+    std::vector<std::vector<Node>> cases;
+    std::vector<std::string> printed;
+    for (int i = 0; i < 20; ++i) {
+      std::vector<Node> as{shape(gen)};
+      if (gen.pick(3) == 0) {
+        as.push_back(relation(gen));
+      }
+      std::stringstream ss;
+      ss << "(and true";
+      for (const Node &f : as) {
+        Smt2Printer::print(ss << " ", f);
+      }
+      ss << ")";
+      cases.push_back(as);
+      printed.push_back(ss.str());
+    }
+    std::vector<std::string> expected = Z3Oracle::check_each(
+        "(set-option :timeout 1000)\n(set-logic QF_BV)\n" + gen.smt2_preamble(),
+        printed);
+    ASSERT_EQ(expected.size(), cases.size())
+        << (expected.empty() ? std::string("no output") : expected[0]);
+    for (size_t i = 0; i < cases.size(); ++i) {
+      SCOPED_TRACE(std::to_string(seed) + "/" + std::to_string(i) + ": " +
+                   printed[i]);
+      if (expected[i] == "unknown") {
+        continue;
+      }
+      auto ctx = mk_context();
+      for (const Node &f : cases[i]) {
+        ctx->assert_formula(f);
+      }
+      Result res = ctx->solve();
+      ASSERT_EQ(result_str(res), expected[i]);
+      if (res == Result::SAT) {
+        check_model(*ctx, gen, cases[i]);
+      }
+      normalized += stat_no(*ctx, "num_normalized_assertions");
+    }
+  }
+  EXPECT_GT(normalized, 0u);
 }
 
 TEST_F(TestPassNormalize, over_push_and_pop) {
