@@ -969,6 +969,26 @@ void PassNormalize::normalize_adders(const std::vector<Node> &assertions,
 
 /* --- Scoring and schedule ------------------------------------------------- */
 
+PassNormalize::Verdict PassNormalize::verdict(uint64_t initial,
+                                              bool initial_done,
+                                              uint64_t pass1,
+                                              bool pass1_done,
+                                              uint64_t pass2,
+                                              bool pass2_done) {
+  // A count so far is a lower bound of the whole: a version wins once its
+  // count is complete and below the count of the assertions so far.
+  if (pass1_done && pass1 < initial && !(pass2_done && pass2 < pass1)) {
+    return Verdict::PASS1;
+  }
+  if (pass2_done && pass2 < initial) {
+    return Verdict::PASS2;
+  }
+  if (initial_done && pass1 >= initial && pass2 >= initial) {
+    return Verdict::NONE;
+  }
+  return Verdict::OPEN;
+}
+
 bool PassNormalize::leads_back(const Node &from, const Node &to) const {
   Node cur = to;
   for (size_t i = 0; i <= d_normalized.size(); ++i) {
@@ -1034,9 +1054,6 @@ void PassNormalize::apply(AssertionVector &assertions) {
         any = true;
       }
     }
-    // A version wins once its count is complete and below the count of the
-    // assertions so far, a lower bound of theirs; it drops out, and its
-    // gates are freed, once its count so far reaches their complete count.
     uint64_t initial = 0, p1 = 0, p2 = 0;
     bool out1 = false, out2 = same2;
     while (any) {
@@ -1056,30 +1073,32 @@ void PassNormalize::apply(AssertionVector &assertions) {
       initial = s0->num_ands();
       p1 = out1 ? p1 : s1->num_ands();
       p2 = same2 ? p1 : (out2 ? p2 : s2->num_ands());
-      bool done2 = same2 ? !out1 && s1->done() : !out2 && s2->done();
-      if (!out1 && s1->done() && p1 < initial && (!done2 || p1 <= p2)) {
+      bool done1 = !out1 && s1->done();
+      bool done2 = same2 ? done1 : !out2 && s2->done();
+      Verdict v = verdict(initial, s0->done(), p1, done1, p2, done2);
+      if (v == Verdict::PASS1) {
         ++d_no_stats.num_pass1;
         replace = true;
         break;
       }
-      if (!same2 && !out2 && s2->done() && p2 < initial) {
+      if (v == Verdict::PASS2) {
         ++d_no_stats.num_pass2;
         replace = true;
         chosen = &pass2;
         break;
       }
-      if (s0->done()) {
-        if (!out1 && p1 >= initial) {
-          out1 = true;
-          s1.reset();
-        }
-        if (!out2 && p2 >= initial) {
-          out2 = true;
-          s2.reset();
-        }
-        if (out1 && (out2 || same2)) {
-          break;
-        }
+      if (v == Verdict::NONE) {
+        break;
+      }
+      // A version whose count so far reached the complete count of the
+      // assertions cannot win any more: its gates go.
+      if (s0->done() && !out1 && p1 >= initial) {
+        out1 = true;
+        s1.reset();
+      }
+      if (s0->done() && !out2 && p2 >= initial) {
+        out2 = true;
+        s2.reset();
       }
     }
     if (d_logger.is_msg_enabled(1)) {

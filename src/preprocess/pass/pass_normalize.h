@@ -66,6 +66,26 @@ class PassNormalize : public PreprocessingPass {
   void normalize_adders(const std::vector<Node> &assertions,
                         std::vector<Node> &result);
 
+  /** What the AIG counts so far settle. */
+  enum class Verdict {
+    /** Scoring goes on. */
+    OPEN,
+    /** Pass 1 replaces the assertions. */
+    PASS1,
+    /** Pass 2 replaces the assertions. */
+    PASS2,
+    /** Neither version is smaller: the assertions stay. */
+    NONE,
+  };
+  /** The verdict on the counts of the assertions as they stand, pass 1 and
+   * pass 2, each with whether it is complete. */
+  static Verdict verdict(uint64_t initial,
+                         bool initial_done,
+                         uint64_t pass1,
+                         bool pass1_done,
+                         uint64_t pass2,
+                         bool pass2_done);
+
  private:
   struct Statistics {
     Statistics(util::Statistics &stats, const std::string &prefix);

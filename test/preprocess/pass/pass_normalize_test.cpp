@@ -248,11 +248,24 @@ TEST_F(TestPassNormalize, equal_normal_forms_become_true) {
 
 TEST_F(TestPassNormalize, builder_terminates_on_mixed_exponents) {
   // With the entries kept in order of the first step, the first exponent
-  // went below zero here and the builder never stopped.
+  // went below zero here and the builder never stopped. The result is an
+  // equality with z of a product of a^3 and b^2, equivalent to the input.
   Node z = cst(8, "z");
   Node p = mul(mul(mul(mul(a, a), a), b), b);
   Node r = normalize(eq(p, z));
-  EXPECT_NE(r, fls());
+  ASSERT_EQ(r.kind(), Kind::EQUAL) << r;
+  Node prod = r[0] == z ? r[1] : r[0];
+  ASSERT_EQ(r[0] == z ? r[0] : r[1], z) << r;
+  {
+    auto ctx = mk_context();
+    PassNormalize pass(ctx->env(), nullptr);
+    PassNormalize::ProdMap occs;
+    pass.compute_occurrences_mul(prod, occs);
+    EXPECT_EQ(occs, (PassNormalize::ProdMap{{a, 3}, {b, 2}})) << r;
+    auto chk = mk_context();
+    chk->assert_formula(mk(Kind::NOT, {eq(r, eq(p, z))}));
+    EXPECT_EQ(chk->solve(), Result::UNSAT) << r;
+  }
   for (uint64_t e : {1, 2, 3, 5, 7, 8, 13, 64}) {
     PassNormalize::ProdMap m{{a, e}, {b, 2}, {c, 1}};
     auto ctx = mk_context();
@@ -360,6 +373,169 @@ TEST_F(TestPassNormalize, keeps_a_version_only_when_smaller) {
       mk(Kind::NOT, {eq(mul(mul(a, b), c), mul(a, mul(b, c)))}));
   EXPECT_EQ(ctx->solve(), Result::UNSAT);
   EXPECT_GE(stat_no(*ctx, "num_normalized_assertions"), 1u);
+}
+
+TEST_F(TestPassNormalize, scoring_verdicts) {
+  using V = PassNormalize::Verdict;
+  struct Case {
+    uint64_t i;
+    bool i_done;
+    uint64_t p;
+    bool p_done;
+    uint64_t q;
+    bool q_done;
+    V expected;
+  };
+  const Case cases[] = {
+      // complete and smaller wins; equal to pass 2 chooses pass 1
+      {10, true, 5, true, 7, true, V::PASS1},
+      {10, true, 7, true, 5, true, V::PASS2},
+      {10, true, 5, true, 5, true, V::PASS1},
+      // a complete version below an incomplete count of the assertions
+      {10, false, 5, true, 3, false, V::PASS1},
+      {10, false, 12, true, 3, true, V::PASS2},
+      // an incomplete count is only a lower bound: nothing is settled
+      {10, false, 5, false, 5, false, V::OPEN},
+      {10, true, 5, false, 20, true, V::OPEN},
+      {8, false, 9, true, 9, true, V::OPEN},
+      // equal to the assertions as they stand, or above: they stay
+      {10, true, 10, true, 10, true, V::NONE},
+      {10, true, 12, false, 10, true, V::NONE},
+      {10, true, 12, false, 11, false, V::NONE},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(
+        PassNormalize::verdict(c.i, c.i_done, c.p, c.p_done, c.q, c.q_done),
+        c.expected)
+        << c.i << c.i_done << " " << c.p << c.p_done << " " << c.q << c.q_done;
+  }
+}
+
+TEST_F(TestPassNormalize, scoring_chooses_a_strictly_smaller_version) {
+  // Through a context at 16 bits, with the scores read from the log: a
+  // larger version is refused, pass 2 wins when its chains share a partial
+  // sum that pass 1 does not, pass 1 wins when equal to pass 2.
+  Node x = cst(16, "x"), y = cst(16, "y"), z = cst(16, "z"), w = cst(16, "w");
+  Node a16 = cst(16, "a"), b16 = cst(16, "b"), c16 = cst(16, "c");
+  struct Case {
+    std::vector<Node> as;
+    uint64_t pass1, pass2;
+    int order;  // -1: the winner is smaller than I; 1: P and Q exceed I
+  };
+  const Case cases[] = {
+      {{eq(add(mul(x, add(a16, b16)), c16), y)}, 0, 0, 1},
+      {{eq(add(add(x, z), a16), b16), eq(add(add(y, z), a16), c16)}, 0, 1, -1},
+      {{eq(mul(mul(x, y), z), mul(mul(z, y), w))}, 1, 0, -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.as[0].str());
+    option::Options o(d_options);
+    o.pp_normalize.set(true, true);
+    o.verbosity.set(1, true);
+    auto ctx = mk_context(o);
+    std::stringstream log;
+    ctx->env().logger().set_stream(log);
+    for (const Node &f : c.as) {
+      ctx->assert_formula(f);
+    }
+    EXPECT_EQ(ctx->solve(), Result::SAT);
+    std::vector<Node> after = assertions(*ctx);
+    std::vector<uint64_t> sizes;
+    std::string line;
+    while (std::getline(log, line)) {
+      auto pos = line.find("AIG size ");
+      if (pos != std::string::npos) {
+        sizes.push_back(std::stoull(line.substr(line.find(':', pos) + 1)));
+      }
+    }
+    ASSERT_GE(sizes.size(), 3u) << log.str();
+    uint64_t i = sizes[0], p = sizes[1], q = sizes[2];
+    EXPECT_EQ(stat_no(*ctx, "num_pass1"), c.pass1);
+    EXPECT_EQ(stat_no(*ctx, "num_pass2"), c.pass2);
+    if (c.order > 0) {
+      EXPECT_GT(p, i);
+      EXPECT_GT(q, i);
+      ASSERT_EQ(after.size(), 1u);
+      EXPECT_EQ(after[0], ctx->rewriter().rewrite(c.as[0]));
+      EXPECT_EQ(stat_no(*ctx, "num_normalized_assertions"), 0u);
+    } else {
+      EXPECT_LT(c.pass1 ? p : q, i);
+      EXPECT_LE(c.pass1 ? p : q, c.pass1 ? q : p);
+      EXPECT_NE(after[0], ctx->rewriter().rewrite(c.as[0]));
+      EXPECT_GT(stat_no(*ctx, "num_normalized_assertions"), 0u);
+    }
+  }
+}
+
+TEST_F(TestPassNormalize, wide_terms_switch_scoring_off) {
+  // With a 65-bit term in the window the pass-2 win above is not scored and
+  // nothing is replaced; a normalization to false still is. The log line is
+  // written once.
+  Node x = cst(16, "x"), y = cst(16, "y"), z = cst(16, "z");
+  Node a16 = cst(16, "a"), b16 = cst(16, "b"), c16 = cst(16, "c");
+  Node u = cst(65, "u"), v = cst(65, "v");
+  std::vector<Node> as = {eq(add(add(x, z), a16), b16),
+                          eq(add(add(y, z), a16), c16),
+                          mk(Kind::BV_ULT, {add(u, v), v})};
+  for (bool with_false : {false, true}) {
+    option::Options o(d_options);
+    o.pp_normalize.set(true, true);
+    o.verbosity.set(1, true);
+    auto ctx = mk_context(o);
+    std::stringstream log;
+    ctx->env().logger().set_stream(log);
+    for (const Node &f : as) {
+      ctx->assert_formula(f);
+    }
+    ctx->push();
+    ctx->assert_formula(eq(add(u, bv(65, 1)), add(bv(65, 3), u)));
+    if (!with_false) {
+      ctx->pop();
+    }
+    EXPECT_EQ(ctx->solve(), with_false ? Result::UNSAT : Result::SAT);
+    std::string text = log.str();
+    std::string msg = "Disable AIG scoring, found bit-vector of size 65";
+    auto pos = text.find(msg);
+    EXPECT_NE(pos, std::string::npos) << text;
+    EXPECT_EQ(text.find(msg, pos + 1), std::string::npos) << text;
+    EXPECT_EQ(text.find("AIG size"), std::string::npos) << text;
+    if (!with_false) {
+      std::vector<Node> rewritten;
+      for (const Node &f : as) {
+        rewritten.push_back(ctx->rewriter().rewrite(f));
+      }
+      EXPECT_EQ(assertions(*ctx), rewritten);
+      EXPECT_EQ(stat_no(*ctx, "num_normalized_assertions"), 0u);
+    }
+  }
+}
+
+TEST_F(TestPassNormalize, second_check_only_reuses_recorded_forms) {
+  // The first check normalizes; a later one leaves new assertions as they
+  // are, but replaces a copy of an assertion that the first normalized by
+  // its recorded form.
+  Node x = cst(16, "x"), y = cst(16, "y"), z = cst(16, "z"), w = cst(16, "w");
+  Node first = eq(mul(mul(x, y), z), mul(mul(z, y), w));
+  Node fresh = eq(mul(mul(w, x), z), mul(mul(z, x), y));
+  auto ctx = mk_context();
+  ctx->push();
+  ctx->assert_formula(first);
+  EXPECT_EQ(ctx->solve(), Result::SAT);
+  Node recorded = assertions(*ctx)[0];
+  EXPECT_NE(recorded, first);
+  ctx->pop();
+  ctx->assert_formula(fresh);
+  ctx->assert_formula(first);
+  EXPECT_EQ(ctx->solve(), Result::SAT);
+  std::vector<Node> after = assertions(*ctx);
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(after[0], ctx->rewriter().rewrite(fresh));
+  EXPECT_EQ(after[1], recorded);
+  // The same assertion normalized by a first check of its own.
+  auto other = mk_context();
+  other->assert_formula(fresh);
+  EXPECT_EQ(other->solve(), Result::SAT);
+  EXPECT_NE(assertions(*other)[0], other->rewriter().rewrite(fresh));
 }
 
 TEST_F(TestPassNormalize, equisatisfiable_on_random_formulas) {
