@@ -218,7 +218,7 @@ AigNode AigManager::find_or_create_and(const AigNode &left,
 }
 
 void AigManager::garbage_collect(AigNodeData *data) {
-  if (d_in_gc)
+  if (d_in_gc || d_free_at_destruction)
     return;
   d_in_gc = true;
   std::vector<AigNodeData *> visit{data};

@@ -77,6 +77,13 @@ class AigManager {
   /** Frees the record and every descendant whose last reference goes. */
   void garbage_collect(AigNodeData *data);
 
+  /**
+   * For a manager that is thrown away whole: from now on no record is freed
+   * when its last reference goes; the destructor frees them all at once,
+   * without unlinking each from the unique table.
+   */
+  void free_at_destruction() { d_free_at_destruction = true; }
+
  private:
   /** Makes room for one more record, so that storing it cannot throw. */
   void reserve_slot();
@@ -94,6 +101,7 @@ class AigManager {
   AigNode d_true;
   AigNode d_false;
   bool d_in_gc = false;
+  bool d_free_at_destruction = false;
   orvane::Terminator *d_terminator = nullptr;
   uint64_t d_num_created = 0;
   Statistics d_statistics;

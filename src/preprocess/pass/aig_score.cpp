@@ -1,10 +1,23 @@
 #include "preprocess/pass/aig_score.h"
 
 #include "solver/bv/bv_solver.h"
+#include "util/terminated.h"
 
 namespace vexa::preprocess::pass {
 
 using node::Kind;
+
+AigScore::AigScore(orvane::Terminator *terminator) {
+  d_bitblaster.amgr().set_terminator(terminator);
+}
+
+AigScore::~AigScore() {
+  // Millions of gates die here: unlinking each from the unique table as its
+  // last reference goes took longer than building them.
+  d_bitblaster.amgr().free_at_destruction();
+  d_stack.clear();
+  d_bits.clear();
+}
 
 uint64_t AigScore::num_ands() const {
   return d_bitblaster.amgr().statistics().num_ands;
@@ -17,7 +30,7 @@ const AigScore::Bits &AigScore::bits(const Node &term) const {
 
 void AigScore::process(uint64_t max_steps) {
   uint64_t start = num_ands();
-  while (!d_stack.empty()) {
+  while (!d_stack.empty() && !d_terminated) {
     if (num_ands() - start >= max_steps) {
       return;
     }
@@ -30,7 +43,13 @@ void AigScore::process(uint64_t max_steps) {
       continue;
     }
     if (it->second.empty()) {
-      Bits res = compute(cur);
+      Bits res;
+      try {
+        res = compute(cur);
+      } catch (const Terminated &) {
+        d_terminated = true;
+        return;
+      }
       d_bits[cur] = std::move(res);
     }
     d_stack.pop_back();

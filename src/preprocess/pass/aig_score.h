@@ -8,6 +8,10 @@
 #include "bitblast/aig_bitblaster.h"
 #include "node/node.h"
 
+namespace orvane {
+class Terminator;
+}
+
 namespace vexa::preprocess::pass {
 
 /**
@@ -19,13 +23,23 @@ class AigScore {
  public:
   using Bits = std::vector<bitblast::AigNode>;
 
+  /** `terminator` (not owned, may be null) is asked while gates are made. */
+  explicit AigScore(orvane::Terminator *terminator = nullptr);
+  /** Frees the gates in bulk. */
+  ~AigScore();
+  AigScore(const AigScore &) = delete;
+  AigScore &operator=(const AigScore &) = delete;
+
   /** Schedules `term` for scoring. */
   void push(const Node &term) { d_stack.push_back(term); }
-  /** Bit-blasts until everything pushed is done or this call added at
-   * least `max_steps` gates. */
+  /** Bit-blasts until everything pushed is done, this call added at
+   * least `max_steps` gates, or the terminator asked to stop. */
   void process(uint64_t max_steps);
   /** True when every pushed term is bit-blasted. */
   bool done() const { return d_stack.empty(); }
+  /** True once the terminator stopped a call of `process`: the count is
+   * incomplete for good. */
+  bool terminated() const { return d_terminated; }
   /** The AND gates so far. */
   uint64_t num_ands() const;
 
@@ -38,6 +52,7 @@ class AigScore {
   bitblast::AigBitblaster d_bitblaster;
   std::unordered_map<Node, Bits> d_bits;
   std::vector<Node> d_stack;
+  bool d_terminated = false;
 };
 
 }  // namespace vexa::preprocess::pass

@@ -1,6 +1,7 @@
 #include "preprocess/pass/pass_normalize.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <unordered_set>
 
@@ -220,19 +221,41 @@ BitVector PassNormalize::normalize_add(const Node &n,
       c.ibvsub(k);
       add_to(pending, t[0], k.bvneg());
     } else if (kind == Kind::BV_MUL) {
-      size_t s = t[0].kind() == Kind::BV_ADD
-                     ? 0
-                     : (t[1].kind() == Kind::BV_ADD ? 1 : 2);
-      if (s < 2 && distributions < s_max_distributions) {
-        ++distributions;
-        const Node &o = t[1 - s];
-        add_to(pending, d_rewriter.mk_node(Kind::BV_MUL, {t[s][0], o}), k);
-        add_to(pending, d_rewriter.mk_node(Kind::BV_MUL, {t[s][1], o}), k);
-        continue;
-      }
       ProdMap factors;
       compute_occurrences_mul(t, factors);
       BitVector f = normalize_mul(t, factors, false);
+      // A factor that is a sum, or a negation (not u = -u - 1), is
+      // distributed over the other factors, also deep in a nested product;
+      // the monomials go back to the work list for the next such factor.
+      auto sum = std::find_if(factors.begin(), factors.end(), [](auto &e) {
+        return e.second > 0 && (e.first.kind() == Kind::BV_ADD ||
+                                e.first.kind() == Kind::BV_NOT);
+      });
+      if (sum != factors.end() && distributions < s_max_distributions) {
+        ++distributions;
+        Node s = sum->first;
+        sum->second -= 1;
+        SumMap summands;
+        if (is_sum(s)) {
+          compute_occurrences_add(s, summands);
+        } else {
+          summands.emplace(s[0], BitVector::mk_ones(w));
+          summands.emplace(nm.mk_value(BitVector::mk_ones(w)),
+                           BitVector::mk_one(w));
+        }
+        BitVector kf = f.bvmul(k);
+        for (const auto &[u, ku] : summands) {
+          if (ku.is_zero()) {
+            continue;
+          }
+          ProdMap mono = factors;
+          mono[u] += 1;
+          Node p = mk_prod(mono);
+          add_to(pending, p.is_null() ? nm.mk_value(BitVector::mk_one(w)) : p,
+                 ku.bvmul(kf));
+        }
+        continue;
+      }
       Node m = mk_prod(factors);
       if (m.is_null()) {
         // All factors were values.
@@ -305,6 +328,11 @@ BitVector PassNormalize::normalize_mul(const Node &n,
       add_to(pending, t[0], k);
       Node one = nm.mk_value(BitVector::mk_one(w));
       add_to(occs, nm.mk_node(Kind::BV_SHL, {one, t[1]}), k);
+    } else if (is_sum(t)) {
+      // A sum as a factor is itself brought into normal form, so that
+      // equal sums in two products become the same factor.
+      Node s = normalized_sum(t);
+      add_to(s == t ? occs : pending, s, k);
     } else {
       add_to(occs, t, k);
     }
@@ -313,6 +341,24 @@ BitVector PassNormalize::normalize_mul(const Node &n,
     add_to(occs, nm.mk_value(c), mpz_class(1));
   }
   return c;
+}
+
+Node PassNormalize::normalized_sum(const Node &s) {
+  auto [it, inserted] = d_sum_cache.emplace(s, s);
+  if (!inserted) {
+    // Done, or in progress further up: a sum below itself stays as it is.
+    return it->second;
+  }
+  SumMap occs;
+  compute_occurrences_add(s, occs);
+  normalize_add(s, occs, true, true);
+  Node res = mk_sum(occs);
+  if (res.is_null()) {
+    res = d_env.nm().mk_value(BitVector::mk_zero(s.type().bv_size()));
+  }
+  d_sum_cache[s] = res;
+  d_sum_cache.emplace(res, res);
+  return res;
 }
 
 PassNormalize::SumMap PassNormalize::common_sum(SumMap &a, SumMap &b) {
@@ -923,6 +969,26 @@ void PassNormalize::normalize_adders(const std::vector<Node> &assertions,
 
 /* --- Scoring and schedule ------------------------------------------------- */
 
+PassNormalize::Verdict PassNormalize::verdict(uint64_t initial,
+                                              bool initial_done,
+                                              uint64_t pass1,
+                                              bool pass1_done,
+                                              uint64_t pass2,
+                                              bool pass2_done) {
+  // A count so far is a lower bound of the whole: a version wins once its
+  // count is complete and below the count of the assertions so far.
+  if (pass1_done && pass1 < initial && !(pass2_done && pass2 < pass1)) {
+    return Verdict::PASS1;
+  }
+  if (pass2_done && pass2 < initial) {
+    return Verdict::PASS2;
+  }
+  if (initial_done && pass1 >= initial && pass2 >= initial) {
+    return Verdict::NONE;
+  }
+  return Verdict::OPEN;
+}
+
 bool PassNormalize::leads_back(const Node &from, const Node &to) const {
   Node cur = to;
   for (size_t i = 0; i <= d_normalized.size(); ++i) {
@@ -944,6 +1010,7 @@ void PassNormalize::apply(AssertionVector &assertions) {
     d_logger.log(1).stream() << "Apply normalization";
   }
   d_cache.clear();
+  d_sum_cache.clear();
   std::vector<Node> current;
   bool found_false = false;
   bool any_processed = false;
@@ -968,48 +1035,76 @@ void PassNormalize::apply(AssertionVector &assertions) {
   if (d_enable_scoring && !found_false && any_processed) {
     normalize_adders(current, pass2);
     util::Timer timer_score(d_no_stats.time_score);
-    AigScore s0, s1, s2;
+    // The managers ask the terminator while they make gates, so that a
+    // limit stops a scoring of millions of gates at once.
+    orvane::Terminator *terminator = d_env.terminator();
+    auto s0 = std::make_unique<AigScore>(terminator);
+    auto s1 = std::make_unique<AigScore>(terminator);
+    auto s2 = std::make_unique<AigScore>(terminator);
+    // Pass 2 equal to pass 1 would count the same gates again.
+    bool same2 = pass2 == current;
     bool any = false;
     for (uint64_t i = 0, size = assertions.size(); i < size; ++i) {
       if (assertions[i] != current[i] || assertions[i] != pass2[i]) {
-        s0.push(assertions[i]);
-        s1.push(d_env.rewriter().rewrite(current[i]));
-        s2.push(d_env.rewriter().rewrite(pass2[i]));
+        s0->push(assertions[i]);
+        s1->push(d_env.rewriter().rewrite(current[i]));
+        if (!same2) {
+          s2->push(d_env.rewriter().rewrite(pass2[i]));
+        }
         any = true;
       }
     }
-    // Only a version whose count is complete may win: a count so far is
-    // only a lower bound of the whole.
+    uint64_t initial = 0, p1 = 0, p2 = 0;
+    bool out1 = false, out2 = same2;
     while (any) {
-      if (d_env.terminate()) {
+      if (!s0->done()) {
+        s0->process(s_score_steps);
+      }
+      if (!out1) {
+        s1->process(s_score_steps);
+      }
+      if (!out2) {
+        s2->process(s_score_steps);
+      }
+      if (s0->terminated() || (s1 && s1->terminated()) ||
+          (s2 && s2->terminated()) || d_env.terminate()) {
         break;
       }
-      s0.process(s_score_steps);
-      s1.process(s_score_steps);
-      s2.process(s_score_steps);
-      uint64_t initial = s0.num_ands();
-      uint64_t p1 = s1.num_ands(), p2 = s2.num_ands();
-      if (s1.done() && p1 < initial && (!s2.done() || p1 <= p2)) {
+      initial = s0->num_ands();
+      p1 = out1 ? p1 : s1->num_ands();
+      p2 = same2 ? p1 : (out2 ? p2 : s2->num_ands());
+      bool done1 = !out1 && s1->done();
+      bool done2 = same2 ? done1 : !out2 && s2->done();
+      Verdict v = verdict(initial, s0->done(), p1, done1, p2, done2);
+      if (v == Verdict::PASS1) {
         ++d_no_stats.num_pass1;
         replace = true;
         break;
       }
-      if (s2.done() && p2 < initial) {
+      if (v == Verdict::PASS2) {
         ++d_no_stats.num_pass2;
         replace = true;
         chosen = &pass2;
         break;
       }
-      bool open1 = !s1.done() && p1 < initial;
-      bool open2 = !s2.done() && p2 < initial;
-      if (s0.done() && !open1 && !open2) {
+      if (v == Verdict::NONE) {
         break;
+      }
+      // A version whose count so far reached the complete count of the
+      // assertions cannot win any more: its gates go.
+      if (s0->done() && !out1 && p1 >= initial) {
+        out1 = true;
+        s1.reset();
+      }
+      if (s0->done() && !out2 && p2 >= initial) {
+        out2 = true;
+        s2.reset();
       }
     }
     if (d_logger.is_msg_enabled(1)) {
-      d_logger.msg(1).stream() << "AIG size initial: " << s0.num_ands();
-      d_logger.msg(1).stream() << "AIG size pass 1:  " << s1.num_ands();
-      d_logger.msg(1).stream() << "AIG size pass 2:  " << s2.num_ands();
+      d_logger.msg(1).stream() << "AIG size initial: " << initial;
+      d_logger.msg(1).stream() << "AIG size pass 1:  " << p1;
+      d_logger.msg(1).stream() << "AIG size pass 2:  " << p2;
     }
   }
   if (replace) {
@@ -1033,6 +1128,7 @@ void PassNormalize::apply(AssertionVector &assertions) {
     }
   }
   d_cache.clear();
+  d_sum_cache.clear();
 }
 
 }  // namespace vexa::preprocess::pass

@@ -66,6 +66,26 @@ class PassNormalize : public PreprocessingPass {
   void normalize_adders(const std::vector<Node> &assertions,
                         std::vector<Node> &result);
 
+  /** What the AIG counts so far settle. */
+  enum class Verdict {
+    /** Scoring goes on. */
+    OPEN,
+    /** Pass 1 replaces the assertions. */
+    PASS1,
+    /** Pass 2 replaces the assertions. */
+    PASS2,
+    /** Neither version is smaller: the assertions stay. */
+    NONE,
+  };
+  /** The verdict on the counts of the assertions as they stand, pass 1 and
+   * pass 2, each with whether it is complete. */
+  static Verdict verdict(uint64_t initial,
+                         bool initial_done,
+                         uint64_t pass1,
+                         bool pass1_done,
+                         uint64_t pass2,
+                         bool pass2_done);
+
  private:
   struct Statistics {
     Statistics(util::Statistics &stats, const std::string &prefix);
@@ -102,11 +122,16 @@ class PassNormalize : public PreprocessingPass {
   /** `n` with the term that `get_top` finds replaced by `new_top`. */
   Node rebuild_top(const Node &n, const Node &new_top);
   Node normalize_equality(const Node &e);
+  /** The normal form of the sum `s`, memoized in `d_sum_cache`. */
+  Node normalized_sum(const Node &s);
 
   /** True when following the recorded forms from `to` reaches `from`. */
   bool leads_back(const Node &from, const Node &to) const;
 
   std::unordered_map<Node, Node> d_cache;
+  /** Sum -> its normal form, for sums met as factors; emptied with
+   * `d_cache`. */
+  std::unordered_map<Node, Node> d_sum_cache;
   /** Assertion -> the normalized form that replaced it. */
   std::unordered_map<Node, Node> d_normalized;
   Rewriter d_rewriter;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "orvane/terminator.h"
 #include "pass_fixture.h"
 #include "preprocess/pass/aig_score.h"
 
@@ -49,6 +50,33 @@ TEST_F(TestAigScore, equal_circuits_count_once) {
   // Values cost nothing; a square is cheaper than a product.
   EXPECT_EQ(full({bv(8, 3)}), 0u);
   EXPECT_LT(full({mk(Kind::BV_MUL, {x, x})}), full({mk(Kind::BV_MUL, {x, y})}));
+}
+
+TEST_F(TestAigScore, terminator_stops_within_a_term) {
+  // A 64-bit product chain of about a million gates: a terminator that
+  // answers true at its n-th question stops the count long before, also
+  // inside one multiplication, for good.
+  struct After : orvane::Terminator {
+    uint64_t left;
+    explicit After(uint64_t n) : left(n) {}
+    bool terminate() override { return left == 0 || --left == 0; }
+  };
+  Node p = cst(64, "p0");
+  for (int i = 1; i < 40; ++i) {
+    p = mk(Kind::BV_MUL, {p, cst(64, "p" + std::to_string(i))});
+  }
+  for (uint64_t n : {1, 3}) {
+    After stop(n);
+    AigScore s(&stop);
+    s.push(p);
+    s.process(~uint64_t{0});
+    EXPECT_TRUE(s.terminated()) << n;
+    EXPECT_FALSE(s.done()) << n;
+    EXPECT_LT(s.num_ands(), 20000u) << n;
+    uint64_t count = s.num_ands();
+    s.process(~uint64_t{0});
+    EXPECT_EQ(s.num_ands(), count) << n;
+  }
 }
 
 }  // namespace vexa::test

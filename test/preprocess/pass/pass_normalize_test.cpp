@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "env/env.h"
@@ -56,7 +57,10 @@ class TestPassNormalize : public PassFixture {
         return mk(k, {self(self, depth - 1)});
       }
       if (k == Kind::BV_SHL) {
-        return mk(k, {self(self, depth - 1), bv(8, gen.pick(9))});
+        // Symbolic amounts too: the level-3 rewriter removes shifts by
+        // values before the pass sees them.
+        Node s = gen.pick(2) == 0 ? bv(8, gen.pick(9)) : self(self, depth - 1);
+        return mk(k, {self(self, depth - 1), s});
       }
       return mk(k, {self(self, depth - 1), self(self, depth - 1)});
     };
@@ -77,6 +81,146 @@ class TestPassNormalize : public PassFixture {
       default:
         return eq(l, r);
     }
+  }
+
+  /**
+   * An equality, or its negation, between a sum or product shape over the
+   * generator's constants of 4 to 6 bits and its expansion or a shuffle of it:
+   * subtraction, powers up to 4, products of binomials. The leaves shift by
+   * symbolic amounts and negate; a third of the shapes is mutated into a
+   * near miss (x << s read as x * s, a monomial dropped, a coefficient off
+   * by one, not x read as -x).
+   */
+  Node shape(RandomBvFormula &gen) {
+    // Narrow, so that the oracle decides the expansions quickly.
+    uint64_t w = 4 + gen.pick(3);
+    std::vector<Node> cs;
+    for (const Node &k : gen.consts()) {
+      if (k.type().is_bv() && k.type().bv_size() == w) {
+        cs.push_back(k);
+      }
+    }
+    auto var = [&]() { return cs[gen.pick(static_cast<uint32_t>(cs.size()))]; };
+    bool mutate = gen.pick(3) == 0;
+    // A leaf and the same value written another way.
+    auto leaf = [&](Node &other) {
+      Node x = var(), y = var();
+      switch (gen.pick(6)) {
+        case 0:
+          other = mul(x, mk(Kind::BV_SHL, {bv(w, 1), y}));
+          return mk(Kind::BV_SHL, {x, y});
+        case 1:
+          other = add(mk(Kind::BV_NEG, {x}), bv(w, (uint64_t{1} << w) - 1));
+          return bnot(x);
+        case 2:
+          other = add(x, add(bnot(y), bv(w, 1)));
+          return mk(Kind::BV_SUB, {x, y});
+        case 3:
+          other = mul(bv(w, 6), x);
+          return add(mul(x, bv(w, 2)), add(x, mul(bv(w, 3), x)));
+        default:
+          other = x;
+          return x;
+      }
+    };
+    auto sum = [&](const std::vector<Node> &ts) {
+      Node r = ts[0];
+      for (size_t i = 1; i < ts.size(); ++i) {
+        r = add(r, ts[i]);
+      }
+      return r;
+    };
+    auto prod = [&](const std::vector<Node> &ts) {
+      Node r = ts[0];
+      for (size_t i = 1; i < ts.size(); ++i) {
+        r = mul(r, ts[i]);
+      }
+      return r;
+    };
+    auto shuffle = [&](std::vector<Node> ts) {
+      std::shuffle(ts.begin(), ts.end(), gen.rng());
+      return ts;
+    };
+    Node l, r;
+    switch (gen.pick(5)) {
+      case 0: {
+        // x * (c - d) against c*x - d*x
+        Node x2, c2, d2;
+        Node x = leaf(x2), c1 = leaf(c2), d1 = leaf(d2);
+        l = mul(x, mk(Kind::BV_SUB, {c1, d1}));
+        r = mk(Kind::BV_SUB, {mul(c2, x2), mul(d2, mutate ? c2 : x2)});
+        break;
+      }
+      case 1: {
+        // (a + b)^n against its binomial expansion
+        uint32_t n = 2 + gen.pick(3);
+        Node a2, b2;
+        Node a1 = leaf(a2), b1 = leaf(b2);
+        l = prod(std::vector<Node>(n, add(a1, b1)));
+        std::vector<Node> monos;
+        uint64_t coef = 1;
+        uint32_t off = gen.pick(n + 1);
+        for (uint32_t i = 0; i <= n; ++i) {
+          std::vector<Node> fs(n - i, a2);
+          fs.insert(fs.end(), i, b2);
+          uint64_t k = coef + (mutate && i == off ? 1 : 0);
+          monos.push_back(mul(bv(w, k), prod(shuffle(fs))));
+          coef = coef * (n - i) / (i + 1);
+        }
+        r = sum(shuffle(monos));
+        break;
+      }
+      case 2:
+      case 3: {
+        // a product of binomials against its expansion, or a shuffle
+        uint32_t n = 2 + gen.pick(3);
+        std::vector<std::pair<Node, Node>> ps, qs;
+        for (uint32_t i = 0; i < n; ++i) {
+          Node u2, v2;
+          Node u1 = leaf(u2), v1 = leaf(v2);
+          ps.emplace_back(u1, v1);
+          qs.emplace_back(u2, v2);
+        }
+        std::vector<Node> fs;
+        for (const auto &[u, v] : ps) {
+          fs.push_back(add(u, v));
+        }
+        l = prod(fs);
+        if (gen.pick(2) == 0) {
+          std::vector<Node> gs;
+          for (const auto &[u, v] : qs) {
+            gs.push_back(gen.pick(2) == 0 ? add(u, v) : add(v, u));
+          }
+          if (mutate) {
+            gs[0] = add(qs[0].first, qs[0].first);
+          }
+          r = prod(shuffle(gs));
+        } else {
+          std::vector<Node> monos;
+          for (uint32_t m = 0; m < (1u << n); ++m) {
+            std::vector<Node> f;
+            for (uint32_t i = 0; i < n; ++i) {
+              f.push_back((m >> i) & 1 ? qs[i].second : qs[i].first);
+            }
+            monos.push_back(prod(shuffle(f)));
+          }
+          if (mutate) {
+            monos.erase(monos.begin() + gen.pick(1u << n));
+          }
+          r = sum(shuffle(monos));
+        }
+        break;
+      }
+      default: {
+        // x << s inside a product is x * 2^s, not x * s
+        Node x = var(), y = var(), z = var();
+        l = mul(mk(Kind::BV_SHL, {x, z}), y);
+        r = mutate ? mul(mul(y, x), z)
+                   : mul(mul(y, x), mk(Kind::BV_SHL, {bv(w, 1), z}));
+        break;
+      }
+    }
+    return gen.pick(2) == 0 ? eq(l, r) : mk(Kind::NOT, {eq(l, r)});
   }
 
   Node a = cst(8, "a"), b = cst(8, "b"), c = cst(8, "c"), d = cst(8, "d");
@@ -104,11 +248,24 @@ TEST_F(TestPassNormalize, equal_normal_forms_become_true) {
 
 TEST_F(TestPassNormalize, builder_terminates_on_mixed_exponents) {
   // With the entries kept in order of the first step, the first exponent
-  // went below zero here and the builder never stopped.
+  // went below zero here and the builder never stopped. The result is an
+  // equality with z of a product of a^3 and b^2, equivalent to the input.
   Node z = cst(8, "z");
   Node p = mul(mul(mul(mul(a, a), a), b), b);
   Node r = normalize(eq(p, z));
-  EXPECT_NE(r, fls());
+  ASSERT_EQ(r.kind(), Kind::EQUAL) << r;
+  Node prod = r[0] == z ? r[1] : r[0];
+  ASSERT_EQ(r[0] == z ? r[0] : r[1], z) << r;
+  {
+    auto ctx = mk_context();
+    PassNormalize pass(ctx->env(), nullptr);
+    PassNormalize::ProdMap occs;
+    pass.compute_occurrences_mul(prod, occs);
+    EXPECT_EQ(occs, (PassNormalize::ProdMap{{a, 3}, {b, 2}})) << r;
+    auto chk = mk_context();
+    chk->assert_formula(mk(Kind::NOT, {eq(r, eq(p, z))}));
+    EXPECT_EQ(chk->solve(), Result::UNSAT) << r;
+  }
   for (uint64_t e : {1, 2, 3, 5, 7, 8, 13, 64}) {
     PassNormalize::ProdMap m{{a, e}, {b, 2}, {c, 1}};
     auto ctx = mk_context();
@@ -218,6 +375,169 @@ TEST_F(TestPassNormalize, keeps_a_version_only_when_smaller) {
   EXPECT_GE(stat_no(*ctx, "num_normalized_assertions"), 1u);
 }
 
+TEST_F(TestPassNormalize, scoring_verdicts) {
+  using V = PassNormalize::Verdict;
+  struct Case {
+    uint64_t i;
+    bool i_done;
+    uint64_t p;
+    bool p_done;
+    uint64_t q;
+    bool q_done;
+    V expected;
+  };
+  const Case cases[] = {
+      // complete and smaller wins; equal to pass 2 chooses pass 1
+      {10, true, 5, true, 7, true, V::PASS1},
+      {10, true, 7, true, 5, true, V::PASS2},
+      {10, true, 5, true, 5, true, V::PASS1},
+      // a complete version below an incomplete count of the assertions
+      {10, false, 5, true, 3, false, V::PASS1},
+      {10, false, 12, true, 3, true, V::PASS2},
+      // an incomplete count is only a lower bound: nothing is settled
+      {10, false, 5, false, 5, false, V::OPEN},
+      {10, true, 5, false, 20, true, V::OPEN},
+      {8, false, 9, true, 9, true, V::OPEN},
+      // equal to the assertions as they stand, or above: they stay
+      {10, true, 10, true, 10, true, V::NONE},
+      {10, true, 12, false, 10, true, V::NONE},
+      {10, true, 12, false, 11, false, V::NONE},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(
+        PassNormalize::verdict(c.i, c.i_done, c.p, c.p_done, c.q, c.q_done),
+        c.expected)
+        << c.i << c.i_done << " " << c.p << c.p_done << " " << c.q << c.q_done;
+  }
+}
+
+TEST_F(TestPassNormalize, scoring_chooses_a_strictly_smaller_version) {
+  // Through a context at 16 bits, with the scores read from the log: a
+  // larger version is refused, pass 2 wins when its chains share a partial
+  // sum that pass 1 does not, pass 1 wins when equal to pass 2.
+  Node x = cst(16, "x"), y = cst(16, "y"), z = cst(16, "z"), w = cst(16, "w");
+  Node a16 = cst(16, "a"), b16 = cst(16, "b"), c16 = cst(16, "c");
+  struct Case {
+    std::vector<Node> as;
+    uint64_t pass1, pass2;
+    int order;  // -1: the winner is smaller than I; 1: P and Q exceed I
+  };
+  const Case cases[] = {
+      {{eq(add(mul(x, add(a16, b16)), c16), y)}, 0, 0, 1},
+      {{eq(add(add(x, z), a16), b16), eq(add(add(y, z), a16), c16)}, 0, 1, -1},
+      {{eq(mul(mul(x, y), z), mul(mul(z, y), w))}, 1, 0, -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.as[0].str());
+    option::Options o(d_options);
+    o.pp_normalize.set(true, true);
+    o.verbosity.set(1, true);
+    auto ctx = mk_context(o);
+    std::stringstream log;
+    ctx->env().logger().set_stream(log);
+    for (const Node &f : c.as) {
+      ctx->assert_formula(f);
+    }
+    EXPECT_EQ(ctx->solve(), Result::SAT);
+    std::vector<Node> after = assertions(*ctx);
+    std::vector<uint64_t> sizes;
+    std::string line;
+    while (std::getline(log, line)) {
+      auto pos = line.find("AIG size ");
+      if (pos != std::string::npos) {
+        sizes.push_back(std::stoull(line.substr(line.find(':', pos) + 1)));
+      }
+    }
+    ASSERT_GE(sizes.size(), 3u) << log.str();
+    uint64_t i = sizes[0], p = sizes[1], q = sizes[2];
+    EXPECT_EQ(stat_no(*ctx, "num_pass1"), c.pass1);
+    EXPECT_EQ(stat_no(*ctx, "num_pass2"), c.pass2);
+    if (c.order > 0) {
+      EXPECT_GT(p, i);
+      EXPECT_GT(q, i);
+      ASSERT_EQ(after.size(), 1u);
+      EXPECT_EQ(after[0], ctx->rewriter().rewrite(c.as[0]));
+      EXPECT_EQ(stat_no(*ctx, "num_normalized_assertions"), 0u);
+    } else {
+      EXPECT_LT(c.pass1 ? p : q, i);
+      EXPECT_LE(c.pass1 ? p : q, c.pass1 ? q : p);
+      EXPECT_NE(after[0], ctx->rewriter().rewrite(c.as[0]));
+      EXPECT_GT(stat_no(*ctx, "num_normalized_assertions"), 0u);
+    }
+  }
+}
+
+TEST_F(TestPassNormalize, wide_terms_switch_scoring_off) {
+  // With a 65-bit term in the window the pass-2 win above is not scored and
+  // nothing is replaced; a normalization to false still is. The log line is
+  // written once.
+  Node x = cst(16, "x"), y = cst(16, "y"), z = cst(16, "z");
+  Node a16 = cst(16, "a"), b16 = cst(16, "b"), c16 = cst(16, "c");
+  Node u = cst(65, "u"), v = cst(65, "v");
+  std::vector<Node> as = {eq(add(add(x, z), a16), b16),
+                          eq(add(add(y, z), a16), c16),
+                          mk(Kind::BV_ULT, {add(u, v), v})};
+  for (bool with_false : {false, true}) {
+    option::Options o(d_options);
+    o.pp_normalize.set(true, true);
+    o.verbosity.set(1, true);
+    auto ctx = mk_context(o);
+    std::stringstream log;
+    ctx->env().logger().set_stream(log);
+    for (const Node &f : as) {
+      ctx->assert_formula(f);
+    }
+    ctx->push();
+    ctx->assert_formula(eq(add(u, bv(65, 1)), add(bv(65, 3), u)));
+    if (!with_false) {
+      ctx->pop();
+    }
+    EXPECT_EQ(ctx->solve(), with_false ? Result::UNSAT : Result::SAT);
+    std::string text = log.str();
+    std::string msg = "Disable AIG scoring, found bit-vector of size 65";
+    auto pos = text.find(msg);
+    EXPECT_NE(pos, std::string::npos) << text;
+    EXPECT_EQ(text.find(msg, pos + 1), std::string::npos) << text;
+    EXPECT_EQ(text.find("AIG size"), std::string::npos) << text;
+    if (!with_false) {
+      std::vector<Node> rewritten;
+      for (const Node &f : as) {
+        rewritten.push_back(ctx->rewriter().rewrite(f));
+      }
+      EXPECT_EQ(assertions(*ctx), rewritten);
+      EXPECT_EQ(stat_no(*ctx, "num_normalized_assertions"), 0u);
+    }
+  }
+}
+
+TEST_F(TestPassNormalize, second_check_only_reuses_recorded_forms) {
+  // The first check normalizes; a later one leaves new assertions as they
+  // are, but replaces a copy of an assertion that the first normalized by
+  // its recorded form.
+  Node x = cst(16, "x"), y = cst(16, "y"), z = cst(16, "z"), w = cst(16, "w");
+  Node first = eq(mul(mul(x, y), z), mul(mul(z, y), w));
+  Node fresh = eq(mul(mul(w, x), z), mul(mul(z, x), y));
+  auto ctx = mk_context();
+  ctx->push();
+  ctx->assert_formula(first);
+  EXPECT_EQ(ctx->solve(), Result::SAT);
+  Node recorded = assertions(*ctx)[0];
+  EXPECT_NE(recorded, first);
+  ctx->pop();
+  ctx->assert_formula(fresh);
+  ctx->assert_formula(first);
+  EXPECT_EQ(ctx->solve(), Result::SAT);
+  std::vector<Node> after = assertions(*ctx);
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(after[0], ctx->rewriter().rewrite(fresh));
+  EXPECT_EQ(after[1], recorded);
+  // The same assertion normalized by a first check of its own.
+  auto other = mk_context();
+  other->assert_formula(fresh);
+  EXPECT_EQ(other->solve(), Result::SAT);
+  EXPECT_NE(assertions(*other)[0], other->rewriter().rewrite(fresh));
+}
+
 TEST_F(TestPassNormalize, equisatisfiable_on_random_formulas) {
   auto extra = [this](RandomBvFormula &gen, std::vector<Node> &as) {
     for (int i = 0; i < 3; ++i) {
@@ -299,6 +619,57 @@ TEST_F(TestPassNormalize, incremental_against_z3) {
     }
   }
   EXPECT_GT(fired, 0u);
+}
+
+TEST_F(TestPassNormalize, shapes_against_z3) {
+  // Each case alone in a context of its own against z3; models are checked
+  // on the original assertions.
+  if (!Z3Oracle::available()) {
+    GTEST_SKIP() << "z3 not found at " << Z3Oracle::s_path;
+  }
+  uint64_t normalized = 0;
+  for (uint32_t seed = 1; seed <= 16; ++seed) {
+    RandomBvFormula gen(d_nm, seed);
+    std::vector<std::vector<Node>> cases;
+    std::vector<std::string> printed;
+    for (int i = 0; i < 20; ++i) {
+      std::vector<Node> as{shape(gen)};
+      if (gen.pick(3) == 0) {
+        as.push_back(relation(gen));
+      }
+      std::stringstream ss;
+      ss << "(and true";
+      for (const Node &f : as) {
+        Smt2Printer::print(ss << " ", f);
+      }
+      ss << ")";
+      cases.push_back(as);
+      printed.push_back(ss.str());
+    }
+    std::vector<std::string> expected = Z3Oracle::check_each(
+        "(set-option :timeout 1000)\n(set-logic QF_BV)\n" + gen.smt2_preamble(),
+        printed);
+    ASSERT_EQ(expected.size(), cases.size())
+        << (expected.empty() ? std::string("no output") : expected[0]);
+    for (size_t i = 0; i < cases.size(); ++i) {
+      SCOPED_TRACE(std::to_string(seed) + "/" + std::to_string(i) + ": " +
+                   printed[i]);
+      if (expected[i] == "unknown") {
+        continue;
+      }
+      auto ctx = mk_context();
+      for (const Node &f : cases[i]) {
+        ctx->assert_formula(f);
+      }
+      Result res = ctx->solve();
+      ASSERT_EQ(result_str(res), expected[i]);
+      if (res == Result::SAT) {
+        check_model(*ctx, gen, cases[i]);
+      }
+      normalized += stat_no(*ctx, "num_normalized_assertions");
+    }
+  }
+  EXPECT_GT(normalized, 0u);
 }
 
 TEST_F(TestPassNormalize, over_push_and_pop) {
