@@ -1,6 +1,6 @@
 ; With interpolants, the proof replay after a floating-point lemma stops at
-; the limit.
-; ARGS: -T 500 -M 100
+; the limit (abstraction off: with it the lemma is not needed).
+; ARGS: -T 500 -M 100 --no-abstraction
 ; TIMEOUT: 5
 ; EXPECT: unknown
 (set-option :produce-interpolants true)

@@ -148,6 +148,8 @@ TEST_F(LimitsTest, InterpolantsAfterAStoppedProofReplay) {
   // without a limit must start from a fresh proof and give an interpolant.
   Options opts;
   opts.set(Option::PRODUCE_INTERPOLANTS, 1u);
+  // With abstraction the product is refuted before the lemma's replay.
+  opts.set(Option::ABSTRACTION, 0u);
   Orvane s(d_tm, opts);
   DeadlineTerminator t(150);
   s.configure_terminator(&t);
