@@ -248,7 +248,16 @@ SymFpuSymBV<is_signed> SymFpuSymBV<is_signed>::resize(bwt k) const {
 template <bool is_signed>
 SymFpuSymBV<is_signed> SymFpuSymBV<is_signed>::matchWidth(
     const SymFpuSymBV &op) const {
-  return extend(op.getWidth() - getWidth());
+  bwt w = getWidth();
+  if (is_signed && op.getWidth() + 1 == w) {
+    // SymFPU builds the exponent of an intermediate sum or quotient one bit
+    // wider than the format it extends, whose exponent it takes to be wider
+    // still; in formats with a long significand for their exponent that
+    // format unpacks to no more bits. The number fits that format by its
+    // construction, so the top bit only repeats the sign.
+    return contract(1);
+  }
+  return extend(op.getWidth() - w);
 }
 
 template <bool is_signed>

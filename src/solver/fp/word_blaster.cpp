@@ -99,9 +99,10 @@ SymUnpacked int_to_float(const Fmt &tgt,
 /**
  * SymFPU's rounding to an integer is wrong in formats with a three-bit
  * exponent, and in formats whose significand does not fit in a number as
- * wide as the unpacked exponent. It then runs in a format with a five-bit
- * exponent and the same significand, into which the operand converts
- * exactly; the integer converts back under the same rounding mode, which is
+ * wide as the unpacked exponent. It then runs in a format with the same
+ * significand and an exponent of five bits or more, wide enough that the
+ * significand fits, into which the operand converts exactly; the integer
+ * converts back under the same rounding mode, which is
  * exact when it is representable and overflows as the rounding mode
  * directs otherwise.
  */
@@ -115,11 +116,14 @@ SymUnpacked round_to_integral(const Fmt &fmt,
       sig < (uint32_t{1} << (exp - 1))) {
     return symfpu::roundToIntegral<SymFpuSymTraits>(fmt, rm, uf);
   }
-  Fmt wide(std::max<uint32_t>(5, fmt.exponentWidth() + 2), sig);
-  uint32_t wexp = Unpacked::exponentWidth(wide);
-  if (sig == wexp || sig >= (uint32_t{1} << (wexp - 1))) {
-    throw std::out_of_range("rounding to integral in this format");
+  uint32_t we = std::max<uint32_t>(5, fmt.exponentWidth() + 2);
+  for (;; ++we) {
+    uint32_t wexp = Unpacked::exponentWidth(Fmt(we, sig));
+    if (sig != wexp && sig < (uint32_t{1} << (wexp - 1))) {
+      break;
+    }
   }
+  Fmt wide(we, sig);
   SymUnpacked w =
       symfpu::convertFloatToFloat<SymFpuSymTraits>(fmt, wide, rm, uf);
   SymUnpacked r = symfpu::roundToIntegral<SymFpuSymTraits>(wide, rm, w);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "fp/rounding_mode.h"
 
@@ -195,6 +196,220 @@ inline mpz_class fp_encode(uint64_t e, uint64_t s, const ExactFloat &x) {
     return sign | (mpz_class(ex + bias) << sb) | (mi - (mpz_class(1) << sb));
   }
   return sign | mi;
+}
+
+/** The sign of an exact zero sum of `a` and `b` (IEEE 754 6.3). */
+inline bool zero_sum_sign(RoundingMode rm,
+                          const ExactFloat &a,
+                          const ExactFloat &b) {
+  if (a.is_zero() && b.is_zero() && a.neg == b.neg) {
+    return a.neg;
+  }
+  return rm == RoundingMode::RTN;
+}
+
+/** a + b rounded into (e, s). */
+inline ExactFloat fp_add(uint64_t e,
+                         uint64_t s,
+                         RoundingMode rm,
+                         const ExactFloat &a,
+                         const ExactFloat &b) {
+  if (a.is_nan() || b.is_nan()) {
+    return ExactFloat::nan();
+  }
+  if (a.is_inf() && b.is_inf()) {
+    return a.neg == b.neg ? a : ExactFloat::nan();
+  }
+  if (a.is_inf()) {
+    return a;
+  }
+  if (b.is_inf()) {
+    return b;
+  }
+  mpq_class q = a.value() + b.value();
+  if (sgn(q) == 0) {
+    return ExactFloat::zero(zero_sum_sign(rm, a, b));
+  }
+  return fp_round(e, s, rm, ExactFloat::of(q));
+}
+
+inline ExactFloat fp_neg(const ExactFloat &a) {
+  ExactFloat r = a;
+  if (!r.is_nan()) {
+    r.neg = !r.neg;
+  }
+  return r;
+}
+
+inline ExactFloat fp_mul(uint64_t e,
+                         uint64_t s,
+                         RoundingMode rm,
+                         const ExactFloat &a,
+                         const ExactFloat &b) {
+  bool neg = a.neg != b.neg;
+  if (a.is_nan() || b.is_nan() || (a.is_inf() && b.is_zero()) ||
+      (a.is_zero() && b.is_inf())) {
+    return ExactFloat::nan();
+  }
+  if (a.is_inf() || b.is_inf()) {
+    return ExactFloat::inf(neg);
+  }
+  if (a.is_zero() || b.is_zero()) {
+    return ExactFloat::zero(neg);
+  }
+  ExactFloat x{ExactFloat::Class::Finite, neg, a.mag * b.mag};
+  return fp_round(e, s, rm, x);
+}
+
+inline ExactFloat fp_div(uint64_t e,
+                         uint64_t s,
+                         RoundingMode rm,
+                         const ExactFloat &a,
+                         const ExactFloat &b) {
+  bool neg = a.neg != b.neg;
+  if (a.is_nan() || b.is_nan() || (a.is_inf() && b.is_inf()) ||
+      (a.is_zero() && b.is_zero())) {
+    return ExactFloat::nan();
+  }
+  if (a.is_inf() || b.is_zero()) {
+    return ExactFloat::inf(neg);
+  }
+  if (a.is_zero() || b.is_inf()) {
+    return ExactFloat::zero(neg);
+  }
+  ExactFloat x{ExactFloat::Class::Finite, neg, a.mag / b.mag};
+  return fp_round(e, s, rm, x);
+}
+
+/** a * b + c with one rounding. */
+inline ExactFloat fp_fma(uint64_t e,
+                         uint64_t s,
+                         RoundingMode rm,
+                         const ExactFloat &a,
+                         const ExactFloat &b,
+                         const ExactFloat &c) {
+  bool pneg = a.neg != b.neg;
+  if (a.is_nan() || b.is_nan() || c.is_nan() || (a.is_inf() && b.is_zero()) ||
+      (a.is_zero() && b.is_inf())) {
+    return ExactFloat::nan();
+  }
+  if (a.is_inf() || b.is_inf()) {
+    if (c.is_inf() && c.neg != pneg) {
+      return ExactFloat::nan();
+    }
+    return ExactFloat::inf(pneg);
+  }
+  if (c.is_inf()) {
+    return c;
+  }
+  ExactFloat p =
+      (a.is_zero() || b.is_zero())
+          ? ExactFloat::zero(pneg)
+          : ExactFloat{ExactFloat::Class::Finite, pneg, a.mag * b.mag};
+  mpq_class q = p.value() + c.value();
+  if (sgn(q) == 0) {
+    return ExactFloat::zero(zero_sum_sign(rm, p, c));
+  }
+  return fp_round(e, s, rm, ExactFloat::of(q));
+}
+
+inline ExactFloat fp_sqrt(uint64_t e,
+                          uint64_t s,
+                          RoundingMode rm,
+                          const ExactFloat &a) {
+  if (a.is_nan() || (a.neg && !a.is_zero())) {
+    return ExactFloat::nan();
+  }
+  if (!a.is_finite()) {
+    return a;
+  }
+  // m = floor(sqrt(a) * 2^k) with 2^-k well below the result's quantum;
+  // an inexact root is replaced by a number strictly between m and m + 1,
+  // where no rounding boundary lies.
+  int64_t l = floor_log2(a.mag);
+  int64_t k = static_cast<int64_t>(s) + 4 - (l >= 0 ? l / 2 : -((1 - l) / 2));
+  mpq_class scaled = a.mag * pow2(2 * k);
+  mpz_class n;
+  mpz_fdiv_q(n.get_mpz_t(), scaled.get_num().get_mpz_t(),
+             scaled.get_den().get_mpz_t());
+  mpz_class m;
+  mpz_sqrt(m.get_mpz_t(), n.get_mpz_t());
+  mpq_class root(m);
+  if (mpq_class(m * m) != scaled) {
+    root += mpq_class(1, 2);
+  }
+  return fp_round(e, s, rm,
+                  {ExactFloat::Class::Finite, false, root * pow2(-k)});
+}
+
+/** IEEE 754 remainder: a - b * n, n the integer nearest a / b (ties even). */
+inline ExactFloat fp_rem(uint64_t e,
+                         uint64_t s,
+                         const ExactFloat &a,
+                         const ExactFloat &b) {
+  if (a.is_nan() || b.is_nan() || a.is_inf() || b.is_zero()) {
+    return ExactFloat::nan();
+  }
+  if (b.is_inf() || a.is_zero()) {
+    return a;
+  }
+  mpq_class qt = a.value() / b.value();
+  mpz_class n = round_integer(RoundingMode::RNE, sgn(qt) < 0, abs(qt));
+  if (sgn(qt) < 0) {
+    n = -n;
+  }
+  mpq_class r = a.value() - b.value() * mpq_class(n);
+  // Exact: the remainder is representable.
+  return fp_round(e, s, RoundingMode::RNE, ExactFloat::of(r, a.neg));
+}
+
+inline ExactFloat fp_rti(RoundingMode rm, const ExactFloat &a) {
+  if (!a.is_finite()) {
+    return a;
+  }
+  mpz_class i = round_integer(rm, a.neg, a.mag);
+  if (i == 0) {
+    return ExactFloat::zero(a.neg);
+  }
+  return {ExactFloat::Class::Finite, a.neg, mpq_class(i)};
+}
+
+/** a < b and a <= b, false where either is a NaN. */
+inline bool fp_lt(const ExactFloat &a, const ExactFloat &b) {
+  if (a.is_nan() || b.is_nan()) {
+    return false;
+  }
+  auto key = [](const ExactFloat &x) -> std::pair<int, mpq_class> {
+    if (x.is_inf()) {
+      return {x.neg ? -1 : 1, 0};
+    }
+    return {0, x.value()};
+  };
+  return key(a) < key(b);
+}
+
+inline bool fp_eq(const ExactFloat &a, const ExactFloat &b) {
+  return !a.is_nan() && !b.is_nan() && !fp_lt(a, b) && !fp_lt(b, a);
+}
+
+inline bool fp_leq(const ExactFloat &a, const ExactFloat &b) {
+  return fp_lt(a, b) || fp_eq(a, b);
+}
+
+/** Whether `x` is a normal number of format (e, s). */
+inline bool fp_is_normal(uint64_t e, const ExactFloat &x) {
+  return x.is_finite() && x.mag >= pow2(1 - fp_bias(e));
+}
+
+/** The same number, both NaN, or equal zeros of the same sign. */
+inline bool same(const ExactFloat &a, const ExactFloat &b) {
+  if (a.cls != b.cls) {
+    return false;
+  }
+  if (a.is_nan()) {
+    return true;
+  }
+  return a.neg == b.neg && a.mag == b.mag;
 }
 
 /** Whether the integer `v` fits in `w` bits, signed or unsigned. */
