@@ -14,6 +14,7 @@
 #include "solver/solving_context.h"
 #include "util/logger.h"
 #include "util/memory_usage.h"
+#include "util/terminated.h"
 
 namespace vexa {
 
@@ -199,7 +200,7 @@ bool SolverEngine::lemma(const Node &lemma, bool scoped) {
     d_logger.log(2).stream() << "lemma: " << lemma;
   }
   // A copy: the rewriter's cache may be cleared before the lemma is used.
-  Node rewritten = d_env.rewriter().rewrite(lemma);
+  Node rewritten = rewrite_lemma(lemma);
   if (!d_lemma_cache.insert(rewritten).second) {
     return false;
   }
@@ -210,6 +211,41 @@ bool SolverEngine::lemma(const Node &lemma, bool scoped) {
     d_pending_lemmas.push_back(rewritten);
   }
   return true;
+}
+
+Node SolverEngine::rewrite_lemma(const Node &lemma) {
+  Rewriter &rewriter = d_env.rewriter();
+  if (d_env.terminator() == nullptr) {
+    return rewriter.rewrite(lemma);
+  }
+  // A lemma may be a whole word-blasted circuit of millions of terms. It is
+  // rewritten bottom-up, term by term, asking the terminator in between;
+  // the rewriter caches every result, so the rewrite of the whole lemma at
+  // the end only looks up its children.
+  std::unordered_set<Node> seen;
+  std::vector<std::pair<Node, bool>> visit{{lemma, false}};
+  uint64_t num_rewritten = 0;
+  while (!visit.empty()) {
+    auto &[cur, expanded] = visit.back();
+    if (expanded) {
+      rewriter.rewrite(cur);
+      visit.pop_back();
+      if ((++num_rewritten & 4095) == 0 && d_env.terminate()) {
+        throw Terminated("terminated while rewriting lemmas");
+      }
+      continue;
+    }
+    if (!seen.insert(cur).second) {
+      visit.pop_back();
+      continue;
+    }
+    expanded = true;
+    Node node = cur;
+    for (const Node &child : node) {
+      visit.emplace_back(child, false);
+    }
+  }
+  return rewriter.rewrite(lemma);
 }
 
 size_t SolverEngine::num_pending_lemmas() const {
@@ -224,17 +260,26 @@ void SolverEngine::process_lemmas() {
   // Lemmas valid on their own stay after a pop: they are registered as
   // top-level assertions. Scoped lemmas are assumed at their level, so that
   // the pop of that level drops them.
-  std::vector<Node> lemmas;
-  lemmas.swap(d_pending_lemmas);
+  // They stay pending until all are processed: a check stopped in between
+  // must not lose them, since the lemma cache keeps them from being sent
+  // again. Processing one twice registers it once.
+  std::vector<Node> lemmas(d_pending_lemmas);
   for (const Node &l : lemmas) {
     process_assertion(l, true, true);
   }
+  d_pending_lemmas.erase(d_pending_lemmas.begin(),
+                         d_pending_lemmas.begin() + lemmas.size());
   std::vector<Node> scoped(d_pending_scoped_lemmas.begin(),
                            d_pending_scoped_lemmas.end());
-  d_pending_scoped_lemmas.clear();
   bool top = d_backtrack_mgr.num_levels() == 0;
   for (const Node &l : scoped) {
     process_assertion(l, top, true);
+  }
+  std::vector<Node> added(d_pending_scoped_lemmas.begin() + scoped.size(),
+                          d_pending_scoped_lemmas.end());
+  d_pending_scoped_lemmas.clear();
+  for (const Node &l : added) {
+    d_pending_scoped_lemmas.push_back(l);
   }
 }
 
@@ -365,9 +410,8 @@ Node SolverEngine::value(const Node &term) {
   }
   if (d_in_solving_mode) {
     // The model is of the processed terms.
-    const Node &processed = d_abstraction_module
-                                ? d_abstraction_module->process(term)
-                                : term;
+    const Node &processed =
+        d_abstraction_module ? d_abstraction_module->process(term) : term;
     process_term(processed);
     return _value(processed);
   }

@@ -130,6 +130,9 @@ class SolverEngine {
   void process_term(const Node &term);
   void process_lemmas();
   size_t num_pending_lemmas() const;
+  /** The rewritten lemma; asks the terminator while it rewrites and throws
+   * Terminated when it says to stop. */
+  Node rewrite_lemma(const Node &lemma);
 
   /** Whether `term` is a leaf of any theory solver. */
   static bool is_theory_leaf(const Node &term);

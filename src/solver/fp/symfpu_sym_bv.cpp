@@ -13,6 +13,7 @@ using node::Kind;
 namespace {
 
 Node mk(Kind kind, const Node &a) {
+  SymFpuNM::poll();
   return SymFpuNM::s_nm->mk_node(kind, {a});
 }
 
@@ -21,6 +22,7 @@ Node mk(Kind kind, const Node &a, const Node &b) {
     // Operands of different widths would make a garbage circuit.
     throw std::out_of_range("bit-vector operands of different widths");
   }
+  SymFpuNM::poll();
   return SymFpuNM::s_nm->mk_node(kind, {a, b});
 }
 
