@@ -219,20 +219,13 @@ bool SolverEngine::lemma(const Node &lemma, bool scoped) {
     d_logger.log(2).stream() << "lemma: " << lemma;
   }
   // A copy: the rewriter's cache may be cleared before the lemma is used.
+  // A word-blasted lemma may take longer to rewrite than the limit allows:
+  // the rewriter asks the terminator, and a stop leaves nothing recorded
+  // here, so that the theory solver sends the lemma again when it needs it.
   Node rewritten;
-  bool stopped = false;
   {
-    // A word-blasted lemma may take longer to rewrite than the limit
-    // allows. Stopped, it is queued as it is, so that no lemma is lost to
-    // the theory solver that sent it; the stop itself comes out of
-    // process_lemmas, which rewrites it first.
     Terminable terminable(d_env.rewriter());
-    try {
-      rewritten = d_env.rewriter().rewrite(lemma);
-    } catch (const Terminated &) {
-      rewritten = lemma;
-      stopped = true;
-    }
+    rewritten = d_env.rewriter().rewrite(lemma);
   }
   if (d_lemma_cache.contains(rewritten)) {
     return false;
@@ -244,9 +237,6 @@ bool SolverEngine::lemma(const Node &lemma, bool scoped) {
     d_pending_lemmas.push_back(rewritten);
   }
   d_lemma_cache.insert(rewritten);
-  if (stopped) {
-    d_unrewritten_lemmas.insert(rewritten);
-  }
   ++d_stats.num_lemmas;
   return true;
 }
@@ -255,32 +245,7 @@ size_t SolverEngine::num_pending_lemmas() const {
   return d_pending_lemmas.size() + d_pending_scoped_lemmas.size();
 }
 
-void SolverEngine::rewrite_stopped_lemmas() {
-  if (d_unrewritten_lemmas.empty()) {
-    return;
-  }
-  Terminable terminable(d_env.rewriter());
-  auto rewrite = [&](Node &l) {
-    if (d_unrewritten_lemmas.count(l) == 0) {
-      return;
-    }
-    Node rewritten = d_env.rewriter().rewrite(l);
-    d_lemma_cache.insert(rewritten);
-    d_unrewritten_lemmas.erase(l);
-    l = rewritten;
-  };
-  for (Node &l : d_pending_lemmas) {
-    rewrite(l);
-  }
-  for (size_t i = 0, n = d_pending_scoped_lemmas.size(); i < n; ++i) {
-    rewrite(d_pending_scoped_lemmas[i]);
-  }
-  // What is left was popped with its level.
-  d_unrewritten_lemmas.clear();
-}
-
 void SolverEngine::process_lemmas() {
-  rewrite_stopped_lemmas();
   if (d_logger.is_log_enabled(1)) {
     d_logger.log(1).stream()
         << "Processing " << num_pending_lemmas() << " lemmas";

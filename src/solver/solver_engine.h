@@ -131,7 +131,6 @@ class SolverEngine {
   void process_lemmas();
   /** Rewrites the pending lemmas whose rewriting was stopped; throws
    * Terminated at a limit, with every lemma still pending. */
-  void rewrite_stopped_lemmas();
   size_t num_pending_lemmas() const;
 
   /** Whether `term` is a leaf of any theory solver. */
@@ -166,9 +165,6 @@ class SolverEngine {
   backtrack::vector<Node> d_pending_scoped_lemmas;
   bool d_new_terms_registered = false;
   backtrack::unordered_set<Node> d_lemma_cache;
-  /** Pending lemmas queued as they came: a limit stopped their rewriting,
-   * which process_lemmas takes up again. */
-  std::unordered_set<Node> d_unrewritten_lemmas;
   orvane::Result d_sat_state = orvane::Result::UNKNOWN;
   bool d_in_solving_mode = false;
 

@@ -7,6 +7,7 @@
 #include "fp/floating_point.h"
 #include "fp/rounding_mode.h"
 #include "rewrite/rewriter.h"
+#include "solver/fp/symfpu_nm.h"
 #include "util/logger.h"
 
 namespace vexa::fp {
@@ -32,6 +33,9 @@ bool FpSolver::check() {
     d_logger.log(1).stream() << "*** check fp";
   }
   reset_cached_values();
+  // The circuits of some operations take millions of terms: the adapters
+  // ask the terminator while they build them.
+  SymFpuNM::PollScope poll_scope(d_env.terminator());
   NodeManager &nm = d_env.nm();
   uint64_t i = d_word_blast_index.get();
   uint64_t n = d_word_blast_queue.size();
@@ -66,6 +70,7 @@ bool FpSolver::check() {
     d_visited.insert(cur);
   }
   for (uint64_t j = i; j < n; ++j) {
+    SymFpuNM::poll();
     Node leaf = d_word_blast_queue[j];
     Node blasted;
     try {

@@ -13,6 +13,7 @@ using node::Kind;
 namespace {
 
 Node mk(Kind kind, const Node &a) {
+  SymFpuNM::poll();
   return SymFpuNM::s_nm->mk_node(kind, {a});
 }
 
@@ -21,6 +22,7 @@ Node mk(Kind kind, const Node &a, const Node &b) {
     // Operands of different widths would make a garbage circuit.
     throw std::out_of_range("bit-vector operands of different widths");
   }
+  SymFpuNM::poll();
   return SymFpuNM::s_nm->mk_node(kind, {a, b});
 }
 
@@ -248,7 +250,16 @@ SymFpuSymBV<is_signed> SymFpuSymBV<is_signed>::resize(bwt k) const {
 template <bool is_signed>
 SymFpuSymBV<is_signed> SymFpuSymBV<is_signed>::matchWidth(
     const SymFpuSymBV &op) const {
-  return extend(op.getWidth() - getWidth());
+  bwt w = getWidth();
+  if (is_signed && op.getWidth() + 1 == w) {
+    // SymFPU builds the exponent of an intermediate sum or quotient one bit
+    // wider than the format it extends, whose exponent it takes to be wider
+    // still; in formats with a long significand for their exponent that
+    // format unpacks to no more bits. The number fits that format by its
+    // construction, so the top bit only repeats the sign.
+    return contract(1);
+  }
+  return extend(op.getWidth() - w);
 }
 
 template <bool is_signed>

@@ -7,6 +7,7 @@
 namespace vexa::fp {
 
 Node symfpu_sym_ite(const SymFpuSymProp &c, const Node &t, const Node &e) {
+  SymFpuNM::poll();
   NodeManager &nm = *SymFpuNM::s_nm;
   Node cond = nm.mk_node(node::Kind::EQUAL,
                          {c.getNode(), nm.mk_value(BitVector::mk_true())});

@@ -42,36 +42,67 @@ using Fmt = SymFPUFloatingPointTypeInfo;
 namespace {
 
 /**
- * SymFPU's rounder needs at least two significand bits beyond the target's
- * (guard and sticky); with fewer it reads outside the significand. A
- * conversion that rounds from a float with too short a significand goes
- * through an exact promotion to a wide enough one first.
+ * `uf` of format `src` rounded into format `tgt`. SymFPU decides between an
+ * exact widening and rounding by the widths of the unpacked forms, but these
+ * do not grow with the range of a format: (4, 3) and (3, 4) both unpack to
+ * four exponent bits, though (4, 3) holds numbers that (3, 4) must round. Its
+ * rounder also needs two significand bits beyond the target's (guard and
+ * sticky), and an unpacked exponent wider than the target's: with equal
+ * widths it computes one below the least subnormal exponent of a format with
+ * three significand bits in a width that cannot hold it, and underflows
+ * every number. Unless the conversion is a true widening, the operand
+ * therefore first widens exactly into a format that meets both needs.
  */
 SymUnpacked float_to_float(const Fmt &src,
                            const Fmt &tgt,
                            const SymFpuSymRM &rm,
                            const SymUnpacked &uf) {
-  using Unpacked = symfpu::unpackedFloat<SymFpuSymTraits>;
-  uint32_t src_sig = Unpacked::significandWidth(src);
-  uint32_t tgt_sig = Unpacked::significandWidth(tgt);
-  bool promotion =
-      Unpacked::exponentWidth(src) <= Unpacked::exponentWidth(tgt) &&
-      src_sig <= tgt_sig;
-  if (promotion || src_sig >= tgt_sig + 2) {
+  uint32_t src_sig = SymUnpacked::significandWidth(src);
+  uint32_t tgt_sig = SymUnpacked::significandWidth(tgt);
+  uint32_t tgt_exp = SymUnpacked::exponentWidth(tgt);
+  bool widening = src.exponentWidth() <= tgt.exponentWidth() &&
+                  src.significandWidth() <= tgt.significandWidth();
+  if (widening ||
+      (src_sig >= tgt_sig + 2 && SymUnpacked::exponentWidth(src) > tgt_exp)) {
     return symfpu::convertFloatToFloat<SymFpuSymTraits>(src, tgt, rm, uf);
   }
-  Fmt mid(src.exponentWidth(), tgt_sig + 2);
+  uint32_t sig = std::max(src_sig, tgt_sig + 2);
+  uint32_t exp = std::max(src.exponentWidth(), tgt.exponentWidth());
+  while (SymUnpacked::exponentWidth(Fmt(exp, sig)) <= tgt_exp) {
+    ++exp;
+  }
+  Fmt mid(exp, sig);
   SymUnpacked wide =
       symfpu::convertFloatToFloat<SymFpuSymTraits>(src, mid, rm, uf);
   return symfpu::convertFloatToFloat<SymFpuSymTraits>(mid, tgt, rm, wide);
 }
 
 /**
+ * The integer `bv` (signed or not) as a float of format `tgt`. It converts
+ * exactly into SymFPU's own intermediate format for its width, which holds
+ * every such integer, and is rounded from there like any float.
+ */
+template <bool is_signed>
+SymUnpacked int_to_float(const Fmt &tgt,
+                         const SymFpuSymRM &rm,
+                         const SymFpuSymBV<is_signed> &bv) {
+  // Both conversions of SymFPU need an input of two bits at least.
+  SymFpuSymBV<is_signed> in = bv.getWidth() < 2 ? bv.extend(1) : bv;
+  uint32_t w = in.getWidth();
+  Fmt exact(symfpu::bitsToRepresent(w) + 1, is_signed ? w + 1 : w);
+  SymUnpacked u =
+      is_signed ? symfpu::convertSBVToFloat<SymFpuSymTraits>(exact, rm, in, 0)
+                : symfpu::convertUBVToFloat<SymFpuSymTraits>(exact, rm, in, 0);
+  return float_to_float(exact, tgt, rm, u);
+}
+
+/**
  * SymFPU's rounding to an integer is wrong in formats with a three-bit
  * exponent, and in formats whose significand does not fit in a number as
- * wide as the unpacked exponent. It then runs in a format with a five-bit
- * exponent and the same significand, into which the operand converts
- * exactly; the integer converts back under the same rounding mode, which is
+ * wide as the unpacked exponent. It then runs in a format with the same
+ * significand and an exponent of five bits or more, wide enough that the
+ * significand fits, into which the operand converts exactly; the integer
+ * converts back under the same rounding mode, which is
  * exact when it is representable and overflows as the rounding mode
  * directs otherwise.
  */
@@ -85,11 +116,14 @@ SymUnpacked round_to_integral(const Fmt &fmt,
       sig < (uint32_t{1} << (exp - 1))) {
     return symfpu::roundToIntegral<SymFpuSymTraits>(fmt, rm, uf);
   }
-  Fmt wide(std::max<uint32_t>(5, fmt.exponentWidth() + 2), sig);
-  uint32_t wexp = Unpacked::exponentWidth(wide);
-  if (sig == wexp || sig >= (uint32_t{1} << (wexp - 1))) {
-    throw std::out_of_range("rounding to integral in this format");
+  uint32_t we = std::max<uint32_t>(5, fmt.exponentWidth() + 2);
+  for (;; ++we) {
+    uint32_t wexp = Unpacked::exponentWidth(Fmt(we, sig));
+    if (sig != wexp && sig < (uint32_t{1} << (wexp - 1))) {
+      break;
+    }
   }
+  Fmt wide(we, sig);
   SymUnpacked w =
       symfpu::convertFloatToFloat<SymFpuSymTraits>(fmt, wide, rm, uf);
   SymUnpacked r = symfpu::roundToIntegral<SymFpuSymTraits>(wide, rm, w);
@@ -116,18 +150,40 @@ SymUnpacked square_root(const Fmt &fmt,
   return symfpu::convertFloatToFloat<SymFpuSymTraits>(wide, fmt, rm, r);
 }
 
-/**
- * An integer operand extended, without changing its value, so that the
- * conversion's intermediate float has guard and sticky bits: its
- * significand is the input's width (unsigned) or one more (signed), and it
- * must reach the target's plus two, so the input needs the target's
- * significand width `sig` plus `need` bits.
+/*
+ * SymFPU rounds a float to an integer of at least two bits only. A one-bit
+ * result is taken from the two-bit one, whose undefined value is chosen out
+ * of the one-bit range: the result is defined exactly where the two-bit one
+ * lies in that range.
  */
-template <class BV>
-BV widen_for_rounding(const BV &bv, uint32_t sig, uint32_t need) {
-  uint32_t want = sig + need;
-  uint32_t w = bv.getWidth();
-  return w < want ? bv.extend(want - w) : bv;
+
+SymSbv float_to_sbv(const Fmt &fmt,
+                    const SymFpuSymRM &rm,
+                    const SymUnpacked &uf,
+                    uint32_t width,
+                    const SymSbv &undef) {
+  if (width >= 2) {
+    return symfpu::convertFloatToSBV<SymFpuSymTraits>(fmt, rm, uf, width, undef,
+                                                      0);
+  }
+  SymSbv two = symfpu::convertFloatToSBV<SymFpuSymTraits>(fmt, rm, uf, 2,
+                                                          SymSbv(2, 1), 0);
+  SymFpuSymProp fits = two == SymSbv::zero(2) || two == SymSbv::allOnes(2);
+  return symfpu::ITE(fits, two.extract(0, 0), undef);
+}
+
+SymUbv float_to_ubv(const Fmt &fmt,
+                    const SymFpuSymRM &rm,
+                    const SymUnpacked &uf,
+                    uint32_t width,
+                    const SymUbv &undef) {
+  if (width >= 2) {
+    return symfpu::convertFloatToUBV<SymFpuSymTraits>(fmt, rm, uf, width, undef,
+                                                      0);
+  }
+  SymUbv two = symfpu::convertFloatToUBV<SymFpuSymTraits>(fmt, rm, uf, 2,
+                                                          SymUbv(2, 3), 0);
+  return symfpu::ITE(two <= SymUbv::one(2), two.extract(0, 0), undef);
 }
 
 /* --- Formats with a two-bit exponent ------------------------------------ */
@@ -676,35 +732,27 @@ Node WordBlaster::_word_blast(const Node &node) {
         break;
       }
       case Kind::FP_TO_FP_FROM_SBV:
-        set_U(cur, symfpu::convertSBVToFloat<SymFpuSymTraits>(
-                       Fmt(type), R(cur[0]),
-                       widen_for_rounding(SymSbv(cur[1]),
-                                          Fmt(type).significandWidth(), 1),
-                       0));
+        set_U(cur, int_to_float(Fmt(type), R(cur[0]), SymSbv(cur[1])));
         break;
       case Kind::FP_TO_FP_FROM_UBV:
-        set_U(cur, symfpu::convertUBVToFloat<SymFpuSymTraits>(
-                       Fmt(type), R(cur[0]),
-                       widen_for_rounding(SymUbv(cur[1]),
-                                          Fmt(type).significandWidth(), 2),
-                       0));
+        set_U(cur, int_to_float(Fmt(type), R(cur[0]), SymUbv(cur[1])));
         break;
       case Kind::FP_TO_SBV: {
         Node f = nm.mk_node(Kind::APPLY, {sbv_ubv_uf(cur), cur[0], cur[1]});
         auto [fmt, u] = operand(Fmt(cur[1].type()), U(cur[1]));
         in.d_sbv_map.emplace(
-            cur, symfpu::convertFloatToSBV<SymFpuSymTraits>(
-                     fmt, R(cur[0]), u, static_cast<uint32_t>(type.bv_size()),
-                     SymSbv(f), 0));
+            cur,
+            float_to_sbv(fmt, R(cur[0]), u,
+                         static_cast<uint32_t>(type.bv_size()), SymSbv(f)));
         break;
       }
       case Kind::FP_TO_UBV: {
         Node f = nm.mk_node(Kind::APPLY, {sbv_ubv_uf(cur), cur[0], cur[1]});
         auto [fmt, u] = operand(Fmt(cur[1].type()), U(cur[1]));
         in.d_ubv_map.emplace(
-            cur, symfpu::convertFloatToUBV<SymFpuSymTraits>(
-                     fmt, R(cur[0]), u, static_cast<uint32_t>(type.bv_size()),
-                     SymUbv(f), 0));
+            cur,
+            float_to_ubv(fmt, R(cur[0]), u,
+                         static_cast<uint32_t>(type.bv_size()), SymUbv(f)));
         break;
       }
       case Kind::FP_SYMFPU_NAN:
@@ -808,14 +856,9 @@ bool WordBlaster::blast_two_bit(const Node &node) {
           ++e;
         }
         Fmt w = join(wide, Fmt(e, bw + 3));
-        uint32_t sig = w.significandWidth();
-        SymUnpacked v =
-            is_signed ? symfpu::convertSBVToFloat<SymFpuSymTraits>(
-                            w, R(node[0]),
-                            widen_for_rounding(SymSbv(node[1]), sig, 1), 0)
-                      : symfpu::convertUBVToFloat<SymFpuSymTraits>(
-                            w, R(node[0]),
-                            widen_for_rounding(SymUbv(node[1]), sig, 2), 0);
+        SymUnpacked v = is_signed
+                            ? int_to_float(w, R(node[0]), SymSbv(node[1]))
+                            : int_to_float(w, R(node[0]), SymUbv(node[1]));
         set_U(round_two_bit(w, fmt, R(node[0]), v));
         return true;
       }
