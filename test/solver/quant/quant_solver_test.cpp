@@ -239,6 +239,47 @@ TEST(QuantSolverContextTest, terminator_stops_the_instantiation_check) {
   EXPECT_GT(stop.d_calls, 200u);
 }
 
+// A forall and the negation of the same forall written out again over
+// other variables are one literal once the variables are renamed: unsat
+// at once, where instantiating one copy against the other would need the
+// hard counterexample query (factoring, as above) that the terminator stops.
+TEST(QuantSolverContextTest, forall_and_its_renamed_negation_meet) {
+  class StopAfter : public orvane::Terminator {
+   public:
+    bool terminate() override { return ++d_calls > 200; }
+    uint64_t d_calls = 0;
+  };
+  NodeManager nm;
+  Type bv32 = nm.mk_bv_type(32);
+  Node one = nm.mk_value(BitVector::from_ui(32, 1));
+  Node n = nm.mk_value(BitVector::from_ui(64, 0x7f07f33dd5113f65));
+  auto factoring = [&]() {
+    Node x = nm.mk_var(bv32, "x");
+    Node y = nm.mk_var(bv32, "y");
+    Node prod =
+        nm.mk_node(Kind::BV_MUL, {nm.mk_node(Kind::BV_ZERO_EXTEND, {x}, {32}),
+                                  nm.mk_node(Kind::BV_ZERO_EXTEND, {y}, {32})});
+    Node body = nm.mk_node(
+        Kind::OR,
+        {nm.mk_node(Kind::EQUAL, {x, one}),
+         nm.mk_node(
+             Kind::OR,
+             {nm.mk_node(Kind::EQUAL, {y, one}),
+              nm.mk_node(Kind::NOT, {nm.mk_node(Kind::EQUAL, {prod, n})})})});
+    return nm.mk_node(Kind::FORALL, {x, nm.mk_node(Kind::FORALL, {y, body})});
+  };
+  Node f1 = factoring(), f2 = factoring();
+  ASSERT_NE(f1, f2);
+  option::Options options;
+  sat::SatSolverFactory factory(options);
+  SolvingContext ctx(nm, options, factory, "main");
+  StopAfter stop;
+  ctx.configure_terminator(&stop);
+  ctx.assert_formula(f1);
+  ctx.assert_formula(nm.mk_node(Kind::NOT, {f2}));
+  EXPECT_EQ(ctx.solve(), orvane::Result::UNSAT);
+}
+
 // Random quantified formulas at widths 2 and 3 with up to two quantifier
 // alternations: every definite answer must match the truth found by
 // enumeration, every sat model must satisfy the formula, and z3's and
@@ -276,8 +317,7 @@ TEST(QuantSolverDifferentialTest, random_quantified_bv) {
   } else {
     std::cout << "z3 not installed: no comparison with z3\n";
   }
-  std::vector<std::string> cvc5 =
-      Cvc5Oracle::run(script, "--tlimit-per=5000");
+  std::vector<std::string> cvc5 = Cvc5Oracle::run(script, "--tlimit-per=5000");
   if (cvc5.empty()) {
     std::cout << "cvc5 not installed: no comparison with cvc5\n";
   } else {
