@@ -368,18 +368,35 @@ TEST_F(TestPropContext, propagation_limit_per_check) {
   EXPECT_EQ(pre->solve(), Result::UNSAT);
 }
 
-// Without limits "prop" searches until the terminator asks it to stop,
-// which it polls before every move.
+// Without limits "prop" searches until the terminator asks it to stop. It
+// polls before the first move, so that a terminator that already says stop
+// gets no move, and then once per 1024 units of work (moves, propagation
+// steps, node updates), since a poll may read the clock and /proc: far fewer
+// polls than moves, but never fewer than the work allows.
 TEST_F(TestPropContext, terminator_stops_search) {
-  auto ctx = mk_context(prop_options());
   Node x = cst(8, "x");
   Node y = cst(8, "y");
-  ctx->assert_formula(mk(Kind::BV_ULT, {x, y}));
-  ctx->assert_formula(mk(Kind::BV_ULT, {y, x}));
-  CountingTerminator term(2000);
-  ctx->configure_terminator(&term);
-  EXPECT_EQ(ctx->solve(), Result::UNKNOWN);
-  EXPECT_GE(term.polls(), 2000u);
+  for (uint64_t k : {1, 2000}) {
+    SCOPED_TRACE(k);
+    auto ctx = mk_context(prop_options());
+    ctx->assert_formula(mk(Kind::BV_ULT, {x, y}));
+    ctx->assert_formula(mk(Kind::BV_ULT, {y, x}));
+    CountingTerminator term(k);
+    ctx->configure_terminator(&term);
+    EXPECT_EQ(ctx->solve(), Result::UNKNOWN);
+    EXPECT_EQ(term.polls(), k);
+    auto stats = ctx->env().statistics().get();
+    uint64_t moves = std::stoull(stats.at("solver::bv::prop::num_moves"));
+    uint64_t work = moves +
+                    std::stoull(stats.at("solver::bv::prop::num_props")) +
+                    std::stoull(stats.at("solver::bv::prop::num_updates"));
+    if (k == 1) {
+      EXPECT_EQ(moves, 0u);
+    } else {
+      EXPECT_GE(moves, 10 * k);
+      EXPECT_LE(work, 1100 * k);
+    }
+  }
 }
 
 // "preprop" answers from bit-blasting when local search reaches its limit,
