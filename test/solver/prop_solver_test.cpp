@@ -78,7 +78,7 @@ option::Options mode_options(const option::Options &base,
  */
 class Z3ModelCheck {
  public:
-  Z3ModelCheck(const RandomBvFormula &gen)
+  explicit Z3ModelCheck(const RandomBvFormula &gen)
       : d_prelude("(set-logic QF_BV)\n" + gen.smt2_preamble()) {}
 
   void add(const Node &f, const RandomBvFormula::Model &model) {
