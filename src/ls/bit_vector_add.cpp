@@ -28,9 +28,8 @@ bool BitVectorAdd::is_invertible(const BitVector &t,
   d_inverse.reset();
   d_consistent.reset();
   const BitVector &s = child(1 - pos_x)->assignment();
-  const BitVectorDomain &x = child(pos_x)->domain();
   BitVector inverse = t.bvsub(s);
-  return is_invertible_single(x, std::move(inverse), is_essential_check);
+  return is_invertible_operand(pos_x, std::move(inverse), is_essential_check);
 }
 
 bool BitVectorAdd::is_consistent(const BitVector &t, uint64_t pos_x) {

@@ -43,17 +43,23 @@ bool BitVectorEq::is_invertible(const BitVector &t,
     return true;
   }
   if (t.is_true()) {
-    if (x.has_fixed_bits() && !x.match_fixed_bits(s)) {
-      return false;
-    }
-    if (!is_essential_check) {
-      d_inverse.reset(new BitVector(s));
-    }
-    return true;
+    return is_invertible_operand(pos_x, s, is_essential_check);
   }
   // Not fully fixed: at least two values match, so some value differs
-  // from s.
+  // from s. Prefer one that x's operator can produce (a random value of a
+  // wide sign extension's domain is almost never a sign extension); when a
+  // few draws of those give only s, fall back to the domain.
   BitVector res;
+  if (!is_essential_check) {
+    BitVectorNode *cx = child(pos_x);
+    for (uint32_t i = 0; i < 64; ++i) {
+      BitVector v = cx->random_assignment();
+      if (v != s) {
+        d_inverse.reset(new BitVector(std::move(v)));
+        return true;
+      }
+    }
+  }
   if (x.has_fixed_bits()) {
     BitVectorDomainGenerator gen(x, d_rng);
     do {

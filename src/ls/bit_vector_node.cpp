@@ -76,6 +76,18 @@ bool BitVectorNode::is_invertible_single(const BitVectorDomain &d,
   return true;
 }
 
+bool BitVectorNode::is_invertible_operand(uint64_t pos_x,
+                                          BitVector inverse,
+                                          bool is_essential_check) {
+  if (!child(pos_x)->can_take(inverse)) {
+    return false;
+  }
+  if (!is_essential_check) {
+    d_inverse.reset(new BitVector(std::move(inverse)));
+  }
+  return true;
+}
+
 bool BitVectorNode::is_invertible_in_bounds(const BitVectorDomain &d,
                                             const BitVectorBounds &bounds,
                                             bool is_essential_check,
@@ -101,9 +113,16 @@ bool BitVectorNode::is_invertible_in_bounds(const BitVectorDomain &d,
 
 bool BitVectorNode::is_consistent_any_value(uint64_t pos_x) {
   d_inverse.reset();
-  d_consistent.reset(
-      new BitVector(random_value(d_rng, child(pos_x)->domain())));
+  d_consistent.reset(new BitVector(child(pos_x)->random_assignment()));
   return true;
+}
+
+BitVector BitVectorNode::random_assignment() {
+  return random_value(d_rng, d_domain);
+}
+
+bool BitVectorNode::can_take(const BitVector &v) const {
+  return !d_domain.has_fixed_bits() || d_domain.match_fixed_bits(v);
 }
 
 BitVector BitVectorNode::random_value(RNG *rng, const BitVectorDomain &d) {

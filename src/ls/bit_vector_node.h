@@ -84,6 +84,17 @@ class BitVectorNode : public Node<BitVector> {
   void fix_domain();
   void fix_bit(uint64_t idx, bool value);
 
+  /**
+   * A random value for this node to take: one of its domain, or, where the
+   * operator can produce only some of those (sign extension), one of those.
+   * Operators above choose their operand values with it, so that a path does
+   * not end at this node in a conflict it could have avoided.
+   */
+  virtual BitVector random_assignment();
+  /** Whether this node can take value v: v matches its domain and, where the
+   * operator can produce only some values (sign extension), is one of them. */
+  virtual bool can_take(const BitVector &v) const;
+
   BitVectorNode *child(uint64_t i) const {
     return static_cast<BitVectorNode *>(d_children[i]);
   }
@@ -124,13 +135,18 @@ class BitVectorNode : public Node<BitVector> {
    * `bounds` (not empty) and match the domain `d`, which is not fixed; the
    * ranges are read signed with `is_signed`. A value is stored unless
    * is_essential_check. */
+  /** `is_invertible_single` for operand pos_x, asking the operand whether
+   * it can take the value (`can_take`). */
+  bool is_invertible_operand(uint64_t pos_x,
+                             BitVector inverse,
+                             bool is_essential_check);
   bool is_invertible_in_bounds(const BitVectorDomain &d,
                                const BitVectorBounds &bounds,
                                bool is_essential_check,
                                bool is_signed);
   /** `is_consistent` of an operator whose every target is reachable from any
-   * value of an operand when the other may change: stores a random value of
-   * operand pos_x's domain. */
+   * value of an operand when the other may change: stores a random value
+   * operand pos_x can take (`random_assignment`). */
   bool is_consistent_any_value(uint64_t pos_x);
   /** A uniformly random value of `d` (any value without fixed bits, the
    * fixed value when every bit is fixed), drawn from `rng`. */

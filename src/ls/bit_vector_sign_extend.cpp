@@ -54,6 +54,24 @@ const BitVector &BitVectorSignExtend::consistent_value(const BitVector &t,
   return inverse_value(t, pos_x);
 }
 
+BitVector BitVectorSignExtend::random_assignment() {
+  BitVector res = random_value(d_rng, child(0)->domain()).bvsext(d_n);
+  if (!BitVectorNode::can_take(res)) {
+    return BitVectorNode::random_assignment();
+  }
+  return res;
+}
+
+bool BitVectorSignExtend::can_take(const BitVector &v) const {
+  uint64_t bw = v.size();
+  BitVector top = v.bvextract(bw - 1, bw - 1 - d_n);
+  if (!top.is_zero() && !top.is_ones()) {
+    return false;
+  }
+  return child(0)->can_take(v.bvextract(bw - 1 - d_n, 0)) &&
+         BitVectorNode::can_take(v);
+}
+
 BitVectorBounds BitVectorSignExtend::normalize_bounds(
     const BitVectorRange &range_u, const BitVectorRange &range_s) {
   BitVectorBounds res = BitVectorNode::normalize_bounds(range_u, range_s);

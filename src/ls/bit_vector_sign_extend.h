@@ -28,6 +28,12 @@ class BitVectorSignExtend : public BitVectorNode {
   const BitVector &consistent_value(const BitVector &t,
                                     uint64_t pos_x) override;
   std::string str() const override;
+  /** The sign extension of a random value of the operand's domain (a value
+   * of this node's domain when that does not match the node's own). */
+  BitVector random_assignment() override;
+  /** Whether v is the sign extension of a value of the operand's domain and
+   * matches this node's domain. */
+  bool can_take(const BitVector &v) const override;
   /** The base bounds, narrowed to what a sign extension can produce. */
   BitVectorBounds normalize_bounds(const BitVectorRange &range_u,
                                    const BitVectorRange &range_s) override;

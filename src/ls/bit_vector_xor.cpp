@@ -29,9 +29,8 @@ bool BitVectorXor::is_invertible(const BitVector &t,
                                  bool is_essential_check) {
   d_inverse.reset();
   d_consistent.reset();
-  const BitVectorDomain &d = child(pos_x)->domain();
   BitVector inverse = child(1 - pos_x)->assignment().bvxor(t);
-  return is_invertible_single(d, std::move(inverse), is_essential_check);
+  return is_invertible_operand(pos_x, std::move(inverse), is_essential_check);
 }
 
 bool BitVectorXor::is_consistent(const BitVector &t, uint64_t pos_x) {

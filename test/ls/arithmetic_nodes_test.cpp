@@ -159,6 +159,26 @@ TEST(BitVectorUrem, DividendFoundWhateverTheDraws) {
       }
     }
   }
+  // Bits 33 and up fixed to 0, bit 0 to 1, s = 2^40 + 1: every s * j + 5
+  // with j > 0 exceeds the domain and a random value of the domain is 5
+  // with chance 2^-32, so only t itself, tried first, is found.
+  for (uint64_t w : {64u, 80u}) {
+    BitVector s = BitVector::mk_one(w).ibvshl(40).ibvadd(BitVector::mk_one(w));
+    BitVector t = BitVector::from_ui(w, 5);
+    BitVectorDomain d(w);
+    for (uint64_t i = 33; i < w; ++i) {
+      d.fix_bit(i, false);
+    }
+    d.fix_bit(0, true);
+    for (int i = 0; i < 20; ++i) {
+      BitVectorNode x(&rng, d.lo(), d);
+      BitVectorNode other(&rng, s, BitVectorDomain(w));
+      BitVectorUrem node(&rng, w, &x, &other);
+      ASSERT_TRUE(node.is_invertible(t, 0, false)) << "w " << w;
+      EXPECT_EQ(node.inverse_value(t, 0), t);
+      EXPECT_TRUE(node.is_invertible(t, 0, true));
+    }
+  }
 }
 
 }  // namespace vexa::ls::test

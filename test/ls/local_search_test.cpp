@@ -258,6 +258,76 @@ TEST(LocalSearch, InequalityBounds) {
   }
 }
 
+// An inequality root, or the inequality under a negated root, is an
+// inequality entry exactly while one of its registrations is live: a pop
+// removes the entries of the scope's registrations only.
+TEST(LocalSearch, InequalityRootsFollowScopes) {
+  for (bool negated : {false, true}) {
+    SCOPED_TRACE(negated);
+    LocalSearchBV ls(0, 0);
+    ls.init();
+    uint64_t x = input(ls, 4);
+    uint64_t y = input(ls, 4);
+    uint64_t lt = ls.mk_node(NodeKind::BV_ULT, 1, {x, y});
+    uint64_t slt = ls.mk_node(NodeKind::BV_SLT, 1, {y, x});
+    uint64_t r1 = negated ? ls.mk_node(NodeKind::BV_NOT, 1, {lt}) : lt;
+    uint64_t r2 = negated ? ls.mk_node(NodeKind::BV_NOT, 1, {slt}) : slt;
+    const BitVectorNode *n1 = ls.get_node(lt);
+    const BitVectorNode *n2 = ls.get_node(slt);
+    ls.register_root(r1, false);
+    ls.push();
+    ls.register_root(r1, false);
+    ls.register_root(r2, false);
+    EXPECT_TRUE(ls.is_ineq_root(n1));
+    EXPECT_TRUE(ls.is_ineq_root(n2));
+    ls.pop();
+    EXPECT_TRUE(ls.is_ineq_root(n1));
+    EXPECT_FALSE(ls.is_ineq_root(n2));
+    ls.push();
+    ls.register_root(r2, true);
+    ls.pop();
+    EXPECT_TRUE(ls.is_ineq_root(n2));
+  }
+}
+
+// The bounds of the second operand of a holding x0 < x1 start above x0
+// (x0 + 1, unsigned or signed); under a negated root x1 <= x0 they end at x0.
+TEST(LocalSearch, InequalityBoundsOfSecondOperand) {
+  for (bool is_signed : {false, true}) {
+    for (bool negated : {false, true}) {
+      SCOPED_TRACE(std::to_string(is_signed) + std::to_string(negated));
+      TestLocalSearch ls(0, 0);
+      ls.init();
+      // x0 = -3 (13) signed, or 5.
+      uint64_t v0 = is_signed ? 13 : 5;
+      uint64_t x0 = constant(ls, 4, v0);
+      uint64_t x1 = input(ls, 4);
+      uint64_t lt = ls.mk_node(is_signed ? NodeKind::BV_SLT : NodeKind::BV_ULT,
+                               1, {x0, x1});
+      uint64_t root = negated ? ls.mk_node(NodeKind::BV_NOT, 1, {lt}) : lt;
+      uint64_t sum = ls.mk_node(NodeKind::BV_ADD, 4, {x1, input(ls, 4)});
+      uint64_t eq = ls.mk_node(NodeKind::EQ, 1, {sum, constant(ls, 4, 11)});
+      ls.register_root(root, true);
+      ls.register_root(eq, true);
+      ls.move();
+      // A value of x1 on the side that holds: 7 > 5, -2 > -3, 2 <= 5,
+      // -4 <= -3.
+      uint64_t v1 = negated ? (is_signed ? 12 : 2) : (is_signed ? 14 : 7);
+      ls.update_cone(ls.get_node(x1), bv(4, v1));
+      ASSERT_TRUE(ls.get_assignment(root).is_true());
+      ls.compute_bounds(ls.get_node(sum));
+      BitVectorNode *n = ls.get_node(x1);
+      const BitVectorRange &r = is_signed ? n->bounds_s() : n->bounds_u();
+      EXPECT_TRUE((is_signed ? n->bounds_u() : n->bounds_s()).empty());
+      ASSERT_FALSE(r.empty());
+      uint64_t lo = negated ? (is_signed ? 8 : 0) : v0 + 1;
+      uint64_t hi = negated ? v0 : (is_signed ? 7 : 15);
+      EXPECT_EQ(r.min(), bv(4, lo));
+      EXPECT_EQ(r.max(), bv(4, hi));
+    }
+  }
+}
+
 TEST(LocalSearch, BoundsOfOperandOnBothSides) {
   // x <s x never holds, its negation always: both updates apply to x.
   TestLocalSearch ls(0, 0);

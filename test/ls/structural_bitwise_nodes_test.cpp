@@ -357,6 +357,60 @@ TEST(LsIteNode, TablePerPosition) {
   }
 }
 
+// The consistent value of a branch: t when the condition selects the branch
+// and its domain matches t, else the branch's current value with its fixed
+// bits forced; of the condition: its fixed value, else either value. (The
+// table above accepts any value that some condition and other branch turn
+// into t, which every value is.)
+TEST(LsIteNode, ConsistentValues) {
+  RNG rng(77);
+  const uint64_t w = 3;
+  for (uint64_t pos_x : {1, 2}) {
+    for (const std::string &ds : test::all_domains(w)) {
+      BitVectorDomain d(ds);
+      for (bool c : {false, true}) {
+        for (uint64_t cur = 0; cur < 8; ++cur) {
+          BitVectorNode cond(&rng,
+                             c ? BitVector::mk_true() : BitVector::mk_false(),
+                             BitVectorDomain(1));
+          BitVectorNode x(&rng, BitVector::from_ui(w, cur), d);
+          BitVectorNode other(&rng, BitVector::from_ui(w, 6),
+                              BitVectorDomain(w));
+          BitVectorIte ite(&rng, w, &cond, pos_x == 1 ? &x : &other,
+                           pos_x == 1 ? &other : &x);
+          for (uint64_t tv = 0; tv < 8; ++tv) {
+            BitVector t = BitVector::from_ui(w, tv);
+            bool selected = c == (pos_x == 1);
+            BitVector exp = selected && d.match_fixed_bits(t)
+                                ? t
+                                : d.get_copy_with_fixed_bits(x.assignment());
+            ASSERT_TRUE(ite.is_consistent(t, pos_x));
+            EXPECT_EQ(ite.consistent_value(t, pos_x), exp)
+                << "pos_x " << pos_x << " x " << ds << " (" << cur << ") c "
+                << c << " t " << t;
+          }
+        }
+      }
+    }
+  }
+  for (const char *ds : {"0", "1", "x"}) {
+    BitVectorDomain d(ds);
+    BitVectorNode cond(&rng, d.lo(), d);
+    BitVectorNode a(&rng, w), b(&rng, w);
+    BitVectorIte ite(&rng, w, &cond, &a, &b);
+    bool seen[2] = {false, false};
+    for (int i = 0; i < 64; ++i) {
+      ASSERT_TRUE(ite.is_consistent(BitVector::mk_zero(w), 0));
+      const BitVector &v = ite.consistent_value(BitVector::mk_zero(w), 0);
+      seen[v.is_true()] = true;
+      if (d.is_fixed()) {
+        EXPECT_EQ(v, d.lo()) << ds;
+      }
+    }
+    EXPECT_TRUE(d.is_fixed() || (seen[0] && seen[1])) << ds;
+  }
+}
+
 // Conjunction with unsigned and signed ranges on the operand solved for:
 // invertible exactly when some value of the domain within both ranges gives
 // t, and the inverse value is one.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "solver/solver_fixture.h"
 #include "solver/solver_state.h"
 #include "solver/solving_context.h"
+#include "solver/z3_oracle.h"
 #include "util/rng.h"
 #include "util/unsupported.h"
 
@@ -69,6 +71,47 @@ option::Options mode_options(const option::Options &base,
   return opts;
 }
 
+/**
+ * Collects formulas with the models "prop" gave for them and has z3 confirm
+ * that each model satisfies its formula, so that the models are not judged
+ * by an evaluation of our own only. Skipped without z3.
+ */
+class Z3ModelCheck {
+ public:
+  explicit Z3ModelCheck(const RandomBvFormula &gen)
+      : d_prelude("(set-logic QF_BV)\n" + gen.smt2_preamble()) {}
+
+  void add(const Node &f, const RandomBvFormula::Model &model) {
+    std::stringstream ss;
+    ss << "(and " << f;
+    for (const auto &[c, v] : model) {
+      if (c.type().is_bool()) {
+        ss << " (= " << c << (v ? " true)" : " false)");
+      } else {
+        ss << " (= " << c << " (_ bv" << v << " " << c.type().bv_size() << "))";
+      }
+    }
+    ss << ")";
+    d_checks.push_back(ss.str());
+  }
+
+  void check() const {
+    if (!Z3Oracle::available() || d_checks.empty()) {
+      return;
+    }
+    std::vector<std::string> res = Z3Oracle::check_each(d_prelude, d_checks);
+    ASSERT_EQ(res.size(), d_checks.size())
+        << (res.empty() ? std::string("no output") : res[0]);
+    for (size_t i = 0; i < res.size(); ++i) {
+      EXPECT_EQ(res[i], "sat") << d_checks[i];
+    }
+  }
+
+ private:
+  std::string d_prelude;
+  std::vector<std::string> d_checks;
+};
+
 }  // namespace
 
 /* --- Differential runs ---------------------------------------------------- */
@@ -89,6 +132,7 @@ TEST(TestPropSolver, planted_satisfiable_formulas) {
   }
   std::vector<Node> consts = gen.consts();
   uint32_t num_prop_sat = 0;
+  Z3ModelCheck z3_check(gen);
   for (uint32_t i = 0; i < num_formulas; ++i) {
     RandomBvFormula::Model planted = random_model(gen, consts);
     std::vector<Node> parts;
@@ -119,11 +163,13 @@ TEST(TestPropSolver, planted_satisfiable_formulas) {
         num_prop_sat += std::string(mode) == "prop";
         RandomBvFormula::Model model = RandomBvFormula::read_model(ctx, consts);
         ASSERT_EQ(RandomBvFormula::eval(f, model), 1u);
+        z3_check.add(f, model);
       }
     }
   }
   // Local search alone solves most of them.
   EXPECT_GT(num_prop_sat, num_formulas / 2);
+  z3_check.check();
 }
 
 // Random formulas, satisfiable or not: "prop" answers sat only where the
@@ -142,6 +188,7 @@ TEST(TestPropSolver, random_formulas_against_bitblasting) {
   }
   std::vector<Node> consts = gen.consts();
   uint32_t num_sat = 0, num_unsat = 0;
+  Z3ModelCheck z3_check(gen);
   for (uint32_t i = 0; i < num_formulas; ++i) {
     Node f = gen.formula(2 + i % 4);
     SCOPED_TRACE(f.str());
@@ -166,14 +213,15 @@ TEST(TestPropSolver, random_formulas_against_bitblasting) {
         ASSERT_EQ(res, expected);
       }
       if (res == orvane::Result::SAT) {
-        ASSERT_EQ(
-            RandomBvFormula::eval(f, RandomBvFormula::read_model(ctx, consts)),
-            1u);
+        RandomBvFormula::Model model = RandomBvFormula::read_model(ctx, consts);
+        ASSERT_EQ(RandomBvFormula::eval(f, model), 1u);
+        z3_check.add(f, model);
       }
     }
   }
   EXPECT_GT(num_sat, num_formulas / 10);
   EXPECT_GT(num_unsat, num_formulas / 20);
+  z3_check.check();
 }
 
 // Planted systems over wide bit-vectors (up to 128 bits, where values are no
@@ -368,18 +416,35 @@ TEST_F(TestPropContext, propagation_limit_per_check) {
   EXPECT_EQ(pre->solve(), Result::UNSAT);
 }
 
-// Without limits "prop" searches until the terminator asks it to stop,
-// which it polls before every move.
+// Without limits "prop" searches until the terminator asks it to stop. It
+// polls before the first move, so that a terminator that already says stop
+// gets no move, and then once per 1024 units of work (moves, propagation
+// steps, node updates), since a poll may read the clock and /proc: far fewer
+// polls than moves, but never fewer than the work allows.
 TEST_F(TestPropContext, terminator_stops_search) {
-  auto ctx = mk_context(prop_options());
   Node x = cst(8, "x");
   Node y = cst(8, "y");
-  ctx->assert_formula(mk(Kind::BV_ULT, {x, y}));
-  ctx->assert_formula(mk(Kind::BV_ULT, {y, x}));
-  CountingTerminator term(2000);
-  ctx->configure_terminator(&term);
-  EXPECT_EQ(ctx->solve(), Result::UNKNOWN);
-  EXPECT_GE(term.polls(), 2000u);
+  for (uint64_t k : {1, 2000}) {
+    SCOPED_TRACE(k);
+    auto ctx = mk_context(prop_options());
+    ctx->assert_formula(mk(Kind::BV_ULT, {x, y}));
+    ctx->assert_formula(mk(Kind::BV_ULT, {y, x}));
+    CountingTerminator term(k);
+    ctx->configure_terminator(&term);
+    EXPECT_EQ(ctx->solve(), Result::UNKNOWN);
+    EXPECT_EQ(term.polls(), k);
+    auto stats = ctx->env().statistics().get();
+    uint64_t moves = std::stoull(stats.at("solver::bv::prop::num_moves"));
+    uint64_t work = moves +
+                    std::stoull(stats.at("solver::bv::prop::num_props")) +
+                    std::stoull(stats.at("solver::bv::prop::num_updates"));
+    if (k == 1) {
+      EXPECT_EQ(moves, 0u);
+    } else {
+      EXPECT_GE(moves, 10 * k);
+      EXPECT_LE(work, 1100 * k);
+    }
+  }
 }
 
 // "preprop" answers from bit-blasting when local search reaches its limit,

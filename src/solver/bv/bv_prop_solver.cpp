@@ -26,6 +26,15 @@ namespace {
 
 const char *const STATS_PREFIX = "solver::bv::prop::";
 
+/**
+ * Work (moves, propagation steps and node updates) between two polls of the
+ * terminator. A poll reads the clock and, under a memory limit,
+ * /proc/self/statm, which costs many cheap moves (a conflict takes well
+ * under a microsecond); bounding the work rather than the moves keeps the
+ * stop prompt when single moves are costly.
+ */
+constexpr uint64_t POLL_WORK = 1024;
+
 }  // namespace
 
 /* --- LsBacktrack ---------------------------------------------------------- */
@@ -315,9 +324,16 @@ orvane::Result BvPropSolver::solve() {
   orvane::Result res = orvane::Result::UNKNOWN;
   uint64_t interval = 100;
   uint64_t threshold = 1000;
+  uint64_t poll_at = 0;
   for (uint64_t i = 0;; ++i) {
-    if (d_env.terminate() ||
-        (max_nprops > 0 && d_ls->num_props() >= max_nprops) ||
+    uint64_t work = i + d_ls->num_props() + d_ls->num_updates();
+    if (work >= poll_at) {
+      if (d_env.terminate()) {
+        break;
+      }
+      poll_at = work + POLL_WORK;
+    }
+    if ((max_nprops > 0 && d_ls->num_props() >= max_nprops) ||
         (max_nupdates > 0 && d_ls->num_updates() >= max_nupdates)) {
       break;
     }
