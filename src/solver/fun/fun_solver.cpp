@@ -363,6 +363,12 @@ bool FunSolver::differ_somewhere(const Node &fv, const Node &gv) {
                   {rw.rewrite(beta_reduce(nm.mk_node(Kind::APPLY, fa))),
                    rw.rewrite(beta_reduce(nm.mk_node(Kind::APPLY, ga)))})});
   option::Options options;
+  // Asked outside any check, where no limit is armed: the query keeps the
+  // limits of a check, else a hard equivalence runs unbounded.
+  options.set(option::Option::TIME_LIMIT_PER, d_env.options().time_limit_per(),
+              false);
+  options.set(option::Option::MEMORY_LIMIT, d_env.options().memory_limit(),
+              false);
   SolvingContext ctx(nm, options, d_env.sat_factory(), "funeq", true);
   ctx.configure_terminator(d_env.terminator());
   ctx.assert_formula(query);
