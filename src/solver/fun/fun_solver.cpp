@@ -284,6 +284,10 @@ bool FunSolver::equal_functions(const Node &f, const Node &g) {
   // functions such as an if-then-else.
   Node fv = d_solver_state.value(f);
   Node gv = d_solver_state.value(g);
+  // What is applied at each tuple: applying a value would unfold the
+  // model's whole table of a function at every tuple.
+  Node fa = applicable(f);
+  Node ga = applicable(g);
   // The tuples that either model records: where they differ the functions
   // do.
   std::vector<std::vector<Node>> tuples;
@@ -296,7 +300,7 @@ bool FunSolver::equal_functions(const Node &f, const Node &g) {
     }
   }
   for (const std::vector<Node> &args : tuples) {
-    if (apply_value(fv, args) != apply_value(gv, args)) {
+    if (apply_value(fa, args) != apply_value(ga, args)) {
       return false;
     }
   }
@@ -314,7 +318,7 @@ bool FunSolver::equal_functions(const Node &f, const Node &g) {
       for (size_t i = 0; i < domains.size(); ++i) {
         args[i] = domains[i][pos[i]];
       }
-      if (apply_value(fv, args) != apply_value(gv, args)) {
+      if (apply_value(fa, args) != apply_value(ga, args)) {
         return false;
       }
       size_t i = 0;
@@ -327,6 +331,20 @@ bool FunSolver::equal_functions(const Node &f, const Node &g) {
     }
   }
   return !differ_somewhere(fv, gv);
+}
+
+Node FunSolver::applicable(const Node &fun) {
+  Node cur = fun;
+  while (cur.kind() == Kind::ITE) {
+    Node cond = d_solver_state.value(cur[0]);
+    cur = cond.value<bool>() ? cur[1] : cur[2];
+  }
+  // A function symbol is looked up in its model, a lambda's body evaluated
+  // once per tuple.
+  if (cur.kind() == Kind::CONSTANT || cur.kind() == Kind::LAMBDA) {
+    return cur;
+  }
+  return d_solver_state.value(cur);
 }
 
 bool FunSolver::differ_somewhere(const Node &fv, const Node &gv) {
@@ -345,6 +363,12 @@ bool FunSolver::differ_somewhere(const Node &fv, const Node &gv) {
                   {rw.rewrite(beta_reduce(nm.mk_node(Kind::APPLY, fa))),
                    rw.rewrite(beta_reduce(nm.mk_node(Kind::APPLY, ga)))})});
   option::Options options;
+  // Asked outside any check, where no limit is armed: the query keeps the
+  // limits of a check, else a hard equivalence runs unbounded.
+  options.set(option::Option::TIME_LIMIT_PER, d_env.options().time_limit_per(),
+              false);
+  options.set(option::Option::MEMORY_LIMIT, d_env.options().memory_limit(),
+              false);
   SolvingContext ctx(nm, options, d_env.sat_factory(), "funeq", true);
   ctx.configure_terminator(d_env.terminator());
   ctx.assert_formula(query);

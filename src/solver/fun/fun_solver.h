@@ -109,6 +109,11 @@ class FunSolver : public Solver {
    * decide their equality; empty when the tuples would be too many.
    */
   std::vector<std::vector<Node>> argument_domains(const Node &f, const Node &g);
+  /**
+   * A term that applies as function `fun` does in the model: the symbol or
+   * lambda that `fun` selects, else its value.
+   */
+  Node applicable(const Node &fun);
   /** Whether two function values differ at some tuple, by a query. */
   bool differ_somewhere(const Node &fv, const Node &gv);
 
