@@ -426,7 +426,10 @@ TEST_F(TestPropContext, terminator_stops_search) {
   Node y = cst(8, "y");
   for (uint64_t k : {1, 2000}) {
     SCOPED_TRACE(k);
-    auto ctx = mk_context(prop_options());
+    // Without the skeleton pass, whose SAT solver polls the same terminator.
+    option::Options opts = prop_options();
+    opts.set(option::Option::PP_SKELETON_PREPROC, false, true);
+    auto ctx = mk_context(opts);
     ctx->assert_formula(mk(Kind::BV_ULT, {x, y}));
     ctx->assert_formula(mk(Kind::BV_ULT, {y, x}));
     CountingTerminator term(k);
