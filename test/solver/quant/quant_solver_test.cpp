@@ -204,16 +204,18 @@ TEST(QuantSolverContextTest, duplicate_instantiations_end_under_a_time_limit) {
   }
 }
 
-// The caller's terminator reaches the instantiation context: the only hard
-// work here is the counterexample query (factoring a product of two 32-bit
-// primes), so without the terminator the check would go on for minutes.
-TEST(QuantSolverContextTest, terminator_stops_the_instantiation_check) {
-  class StopAfter : public orvane::Terminator {
-   public:
-    bool terminate() override { return ++d_calls > 200; }
-    uint64_t d_calls = 0;
-  };
-  NodeManager nm;
+namespace {
+
+/** Stops from the 201st poll on. */
+class StopAfter200 : public orvane::Terminator {
+ public:
+  bool terminate() override { return ++d_calls > 200; }
+  uint64_t d_calls = 0;
+};
+
+/** forall x, y: x = 1 or y = 1 or x * y != n, with n the product of two
+ * 32-bit primes, over variables of its own. */
+Node factoring_forall(NodeManager &nm) {
   Type bv32 = nm.mk_bv_type(32);
   Node x = nm.mk_var(bv32, "x");
   Node y = nm.mk_var(bv32, "y");
@@ -228,13 +230,22 @@ TEST(QuantSolverContextTest, terminator_stops_the_instantiation_check) {
        nm.mk_node(Kind::OR, {nm.mk_node(Kind::EQUAL, {y, one}),
                              nm.mk_node(Kind::NOT, {nm.mk_node(Kind::EQUAL,
                                                                {prod, n})})})});
+  return nm.mk_node(Kind::FORALL, {x, nm.mk_node(Kind::FORALL, {y, body})});
+}
+
+}  // namespace
+
+// The caller's terminator reaches the instantiation context: the only hard
+// work here is the counterexample query (factoring), so without the
+// terminator the check would go on for minutes.
+TEST(QuantSolverContextTest, terminator_stops_the_instantiation_check) {
+  NodeManager nm;
   option::Options options;
   sat::SatSolverFactory factory(options);
   SolvingContext ctx(nm, options, factory, "main");
-  StopAfter stop;
+  StopAfter200 stop;
   ctx.configure_terminator(&stop);
-  ctx.assert_formula(
-      nm.mk_node(Kind::FORALL, {x, nm.mk_node(Kind::FORALL, {y, body})}));
+  ctx.assert_formula(factoring_forall(nm));
   EXPECT_EQ(ctx.solve(), orvane::Result::UNKNOWN);
   EXPECT_GT(stop.d_calls, 200u);
 }
@@ -242,38 +253,15 @@ TEST(QuantSolverContextTest, terminator_stops_the_instantiation_check) {
 // A forall and the negation of the same forall written out again over
 // other variables are one literal once the variables are renamed: unsat
 // at once, where instantiating one copy against the other would need the
-// hard counterexample query (factoring, as above) that the terminator stops.
+// factoring query that the terminator stops.
 TEST(QuantSolverContextTest, forall_and_its_renamed_negation_meet) {
-  class StopAfter : public orvane::Terminator {
-   public:
-    bool terminate() override { return ++d_calls > 200; }
-    uint64_t d_calls = 0;
-  };
   NodeManager nm;
-  Type bv32 = nm.mk_bv_type(32);
-  Node one = nm.mk_value(BitVector::from_ui(32, 1));
-  Node n = nm.mk_value(BitVector::from_ui(64, 0x7f07f33dd5113f65));
-  auto factoring = [&]() {
-    Node x = nm.mk_var(bv32, "x");
-    Node y = nm.mk_var(bv32, "y");
-    Node prod =
-        nm.mk_node(Kind::BV_MUL, {nm.mk_node(Kind::BV_ZERO_EXTEND, {x}, {32}),
-                                  nm.mk_node(Kind::BV_ZERO_EXTEND, {y}, {32})});
-    Node body = nm.mk_node(
-        Kind::OR,
-        {nm.mk_node(Kind::EQUAL, {x, one}),
-         nm.mk_node(
-             Kind::OR,
-             {nm.mk_node(Kind::EQUAL, {y, one}),
-              nm.mk_node(Kind::NOT, {nm.mk_node(Kind::EQUAL, {prod, n})})})});
-    return nm.mk_node(Kind::FORALL, {x, nm.mk_node(Kind::FORALL, {y, body})});
-  };
-  Node f1 = factoring(), f2 = factoring();
+  Node f1 = factoring_forall(nm), f2 = factoring_forall(nm);
   ASSERT_NE(f1, f2);
   option::Options options;
   sat::SatSolverFactory factory(options);
   SolvingContext ctx(nm, options, factory, "main");
-  StopAfter stop;
+  StopAfter200 stop;
   ctx.configure_terminator(&stop);
   ctx.assert_formula(f1);
   ctx.assert_formula(nm.mk_node(Kind::NOT, {f2}));
