@@ -309,8 +309,7 @@
   X(FP_GT_ELIM,                   "FP_GT_ELIM",                   fp) \
   X(FP_SUB_ELIM,                  "FP_SUB_ELIM",                  fp) \
   X(ARRAY_PROP_SELECT,            "ARRAY_PROP_SELECT",            array) \
-  X(EXISTS_ELIM,                  "EXISTS_ELIM",                  quant) \
-  X(FORALL_BOUND_VAR,             "FORALL_BOUND_VAR",             quant)
+  X(EXISTS_ELIM,                  "EXISTS_ELIM",                  quant)
 // clang-format on
 
 #endif

@@ -13,7 +13,7 @@ using node::Kind;
 // with EVAL(rule) or NO_EVAL, and the steps tried from left to right; the
 // first that changes the node wins. A step names its rule and the levels at
 // which it runs (see RewriteSchedule::Gate). The ALL steps of an entry are
-// its elimination. Kinds without an entry (STORE, APPLY, LAMBDA,
+// its elimination. Kinds without an entry (STORE, FORALL, APPLY, LAMBDA,
 // leaves and the rest) are left as they are.
 //
 // BV_NOT_BV_CONCAT, the reverse of NORM_BV_CONCAT_BV_NOT, is never
@@ -179,8 +179,7 @@ using node::Kind;
   S(FP_TO_FP_FROM_UBV, EVAL(FP_TO_FP_FROM_UBV_EVAL), \
     L123(FP_TO_FP_FROM_UBV_EVAL)) \
   S(SELECT, NO_EVAL, L123(ARRAY_PROP_SELECT)) \
-  S(EXISTS, NO_EVAL, ALL(EXISTS_ELIM)) \
-  S(FORALL, NO_EVAL, L123(FORALL_BOUND_VAR))
+  S(EXISTS, NO_EVAL, ALL(EXISTS_ELIM))
 // clang-format on
 
 #define ALL(rule) Step<Gate::ALL, RewriteRuleKind::rule>

@@ -62,7 +62,6 @@ TEST(RewriteRuleKind, NamesAtFixedValues) {
       {290, RewriteRuleKind::FP_SUB_ELIM, "FP_SUB_ELIM"},
       {291, RewriteRuleKind::ARRAY_PROP_SELECT, "ARRAY_PROP_SELECT"},
       {292, RewriteRuleKind::EXISTS_ELIM, "EXISTS_ELIM"},
-      {293, RewriteRuleKind::FORALL_BOUND_VAR, "FORALL_BOUND_VAR"},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(static_cast<uint32_t>(c.kind), c.value) << c.name;
@@ -72,7 +71,7 @@ TEST(RewriteRuleKind, NamesAtFixedValues) {
 
 TEST(RewriteRuleKind, EveryValueHasADistinctName) {
   std::set<std::string> seen;
-  for (uint32_t v = 0; v <= 293; ++v) {
+  for (uint32_t v = 0; v <= 292; ++v) {
     std::string name = name_of(v);
     ASSERT_FALSE(name.empty()) << v;
     for (char ch : name) {
@@ -82,11 +81,11 @@ TEST(RewriteRuleKind, EveryValueHasADistinctName) {
     }
     EXPECT_TRUE(seen.insert(name).second) << "duplicate name " << name;
   }
-  EXPECT_EQ(seen.size(), 294u);
+  EXPECT_EQ(seen.size(), 293u);
 }
 
 TEST(RewriteRuleKind, OutOfRangeWritesNothing) {
-  for (uint32_t v : {294u, 295u, 1000u, std::numeric_limits<uint32_t>::max()}) {
+  for (uint32_t v : {293u, 294u, 1000u, std::numeric_limits<uint32_t>::max()}) {
     std::ostringstream ss;
     ss << "x";
     std::ostream &res = ss << static_cast<RewriteRuleKind>(v);

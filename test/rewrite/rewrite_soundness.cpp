@@ -732,7 +732,7 @@ EquivalenceChecker::EquivalenceChecker(uint64_t seed,
 
 namespace {
 
-constexpr uint32_t s_num_rule_kinds = 294;
+constexpr uint32_t s_num_rule_kinds = 293;
 
 template <uint32_t... I>
 constexpr std::array<RuleFunction, sizeof...(I)> make_rule_table(

@@ -214,7 +214,7 @@ class StopAfter200 : public orvane::Terminator {
 };
 
 /** forall x, y: x = 1 or y = 1 or x * y != n, with n the product of two
- * 32-bit primes, over variables of its own. */
+ * 32-bit primes. */
 Node factoring_forall(NodeManager &nm) {
   Type bv32 = nm.mk_bv_type(32);
   Node x = nm.mk_var(bv32, "x");
@@ -248,24 +248,6 @@ TEST(QuantSolverContextTest, terminator_stops_the_instantiation_check) {
   ctx.assert_formula(factoring_forall(nm));
   EXPECT_EQ(ctx.solve(), orvane::Result::UNKNOWN);
   EXPECT_GT(stop.d_calls, 200u);
-}
-
-// A forall and the negation of the same forall written out again over
-// other variables are one literal once the variables are renamed: unsat
-// at once, where instantiating one copy against the other would need the
-// factoring query that the terminator stops.
-TEST(QuantSolverContextTest, forall_and_its_renamed_negation_meet) {
-  NodeManager nm;
-  Node f1 = factoring_forall(nm), f2 = factoring_forall(nm);
-  ASSERT_NE(f1, f2);
-  option::Options options;
-  sat::SatSolverFactory factory(options);
-  SolvingContext ctx(nm, options, factory, "main");
-  StopAfter200 stop;
-  ctx.configure_terminator(&stop);
-  ctx.assert_formula(f1);
-  ctx.assert_formula(nm.mk_node(Kind::NOT, {f2}));
-  EXPECT_EQ(ctx.solve(), orvane::Result::UNSAT);
 }
 
 // Random quantified formulas at widths 2 and 3 with up to two quantifier
