@@ -51,6 +51,24 @@ class SolverFixture : public ::testing::Test {
   }
   std::unique_ptr<SolvingContext> mk_context() { return mk_context(d_options); }
 
+  /**
+   * A fresh context over `assertions`, checked once with a terminator that
+   * fires at its k-th poll, whose answer goes to `stopped`; the terminator
+   * is removed again, so that the caller can repeat the check.
+   */
+  std::unique_ptr<SolvingContext> solve_stopped_at(
+      const std::vector<Node> &assertions, uint64_t k, Result &stopped) {
+    CountingTerminator term(k);
+    auto ctx = mk_context();
+    ctx->configure_terminator(&term);
+    for (const Node &a : assertions) {
+      ctx->assert_formula(a);
+    }
+    stopped = ctx->solve();
+    ctx->configure_terminator(nullptr);
+    return ctx;
+  }
+
   Node bv(uint64_t width, uint64_t value) {
     return d_nm.mk_value(BitVector::from_ui(width, value));
   }

@@ -292,8 +292,7 @@ TEST_F(TestSolvingContext, unsupported_theories) {
         EXPECT_EQ(out.str(), "");
       } else {
         EXPECT_NE(out.str().find("warning"), std::string::npos) << out.str();
-        EXPECT_NE(out.str().find(c.theory), std::string::npos)
-            << out.str();
+        EXPECT_NE(out.str().find(c.theory), std::string::npos) << out.str();
       }
       // An unrelated contradiction is still found.
       ctx->assert_formula(fls());
@@ -354,19 +353,13 @@ TEST_F(TestSolvingContext, terminator_at_kth_poll) {
     uint64_t num_unknown = 0;
     for (uint64_t k = 1; k <= 40; ++k) {
       SCOPED_TRACE(testing::Message() << "n " << n << " k " << k);
-      CountingTerminator term(k);
-      auto ctx = mk_context();
-      ctx->configure_terminator(&term);
-      for (const Node &a : assertions) {
-        ctx->assert_formula(a);
-      }
-      Result res = ctx->solve();
+      Result res;
+      auto ctx = solve_stopped_at(assertions, k, res);
       if (res == Result::UNKNOWN) {
         ++num_unknown;
       } else {
         EXPECT_EQ(res, expected);
       }
-      ctx->configure_terminator(nullptr);
       EXPECT_EQ(ctx->solve(), expected);
       if (expected == Result::SAT) {
         EXPECT_EQ(bv_value(*ctx, x) * bv_value(*ctx, y), n);

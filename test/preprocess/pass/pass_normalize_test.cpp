@@ -26,6 +26,19 @@ class TestPassNormalize : public PassFixture {
     return stat(ctx, "preprocess::normalize::" + name);
   }
 
+  /** A context over `as` whose verbosity-1 messages go to `log`. */
+  std::unique_ptr<SolvingContext> logged_context(const std::vector<Node> &as,
+                                                 std::stringstream &log) {
+    option::Options o(d_options);
+    o.verbosity.set(1, true);
+    auto ctx = mk_context(o);
+    ctx->env().logger().set_stream(log);
+    for (const Node &f : as) {
+      ctx->assert_formula(f);
+    }
+    return ctx;
+  }
+
   /** The normalized form of `a` by a pass of its own. */
   Node normalize(const Node &a) {
     auto ctx = mk_context();
@@ -429,15 +442,8 @@ TEST_F(TestPassNormalize, scoring_chooses_a_strictly_smaller_version) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.as[0].str());
-    option::Options o(d_options);
-    o.pp_normalize.set(true, true);
-    o.verbosity.set(1, true);
-    auto ctx = mk_context(o);
     std::stringstream log;
-    ctx->env().logger().set_stream(log);
-    for (const Node &f : c.as) {
-      ctx->assert_formula(f);
-    }
+    auto ctx = logged_context(c.as, log);
     EXPECT_EQ(ctx->solve(), Result::SAT);
     std::vector<Node> after = assertions(*ctx);
     std::vector<uint64_t> sizes;
@@ -478,15 +484,8 @@ TEST_F(TestPassNormalize, wide_terms_switch_scoring_off) {
                           eq(add(add(y, z), a16), c16),
                           mk(Kind::BV_ULT, {add(u, v), v})};
   for (bool with_false : {false, true}) {
-    option::Options o(d_options);
-    o.pp_normalize.set(true, true);
-    o.verbosity.set(1, true);
-    auto ctx = mk_context(o);
     std::stringstream log;
-    ctx->env().logger().set_stream(log);
-    for (const Node &f : as) {
-      ctx->assert_formula(f);
-    }
+    auto ctx = logged_context(as, log);
     ctx->push();
     ctx->assert_formula(eq(add(u, bv(65, 1)), add(bv(65, 3), u)));
     if (!with_false) {

@@ -56,19 +56,13 @@ TEST_F(TestFpTermination, stopped_at_every_stage) {
     for (uint64_t k = 1; k <= polls; k += 1 + polls / 15) {
       SCOPED_TRACE(testing::Message() << (want_sat ? "sat" : "unsat") << " k "
                                       << k << " of " << polls);
-      CountingTerminator term(k);
-      auto ctx = mk_context();
-      ctx->configure_terminator(&term);
-      for (const Node &a : assertions) {
-        ctx->assert_formula(a);
-      }
-      Result res = ctx->solve();
+      Result res;
+      auto ctx = solve_stopped_at(assertions, k, res);
       if (res == Result::UNKNOWN) {
         ++num_unknown;
       } else {
         EXPECT_EQ(res, expected);
       }
-      ctx->configure_terminator(nullptr);
       ASSERT_EQ(ctx->solve(), expected);
       if (want_sat) {
         // The model's remainder is the exact one.
