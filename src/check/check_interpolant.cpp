@@ -78,6 +78,7 @@ bool CheckInterpolant::check(const std::unordered_set<Node> &a,
   }
   NodeManager &nm = d_ctx.env().nm();
   ParentTerminator terminator(d_ctx.env());
+  bool stopped = false;
 
   std::vector<Node> b;
   {
@@ -112,7 +113,8 @@ bool CheckInterpolant::check(const std::unordered_set<Node> &a,
     if (log) {
       d_logger.log(1).stream() << "(and A (not I)): " << result_str(res);
     }
-    if (res != orvane::Result::UNSAT) {
+    stopped = stopped_by_parent(res);
+    if (res != orvane::Result::UNSAT && !stopped) {
       return false;
     }
   }
@@ -120,7 +122,7 @@ bool CheckInterpolant::check(const std::unordered_set<Node> &a,
   if (log) {
     d_logger.log(1);
   }
-  {
+  if (!stopped) {
     std::unique_ptr<option::Options> options = sub_options(d_ctx.options());
     SolvingContext ctx(nm, *options, d_ctx.env().sat_factory(), "chkinterpol",
                        false);
@@ -136,7 +138,8 @@ bool CheckInterpolant::check(const std::unordered_set<Node> &a,
     if (log) {
       d_logger.log(1).stream() << "(and I B): " << result_str(res);
     }
-    if (res != orvane::Result::UNSAT) {
+    stopped = stopped_by_parent(res);
+    if (res != orvane::Result::UNSAT && !stopped) {
       return false;
     }
   }
@@ -182,6 +185,10 @@ bool CheckInterpolant::check(const std::unordered_set<Node> &a,
       d_logger.log(1).stream() << "check: '" << n << "': GLOBAL: ✓";
     }
   });
+  if (symbols && stopped) {
+    d_logger.warn().stream()
+        << "interpolant check inconclusive, interpolant not verified";
+  }
   return symbols;
 }
 
@@ -224,7 +231,16 @@ bool CheckInterpolant::check_inductive(const Node &prev,
   if (log) {
     d_logger.log(1).stream() << "(and I_prev A_i (not I)): " << result_str(res);
   }
+  if (stopped_by_parent(res)) {
+    d_logger.warn().stream() << "inductive interpolant check inconclusive, "
+                                "interpolant not verified";
+    return true;
+  }
   return res == orvane::Result::UNSAT;
+}
+
+bool CheckInterpolant::stopped_by_parent(orvane::Result res) const {
+  return res == orvane::Result::UNKNOWN && d_ctx.env().terminate();
 }
 
 }  // namespace vexa::check

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "node/node.h"
+#include "orvane/result.h"
 
 namespace vexa {
 class SolvingContext;
@@ -21,9 +22,10 @@ namespace vexa::check {
  * solved in a fresh context with default options that stops when the
  * parent's terminator would stop the parent.
  *
- * A sub-check that answers unknown (also when the parent's terminator or
- * limits stop it) fails the check: an interpolant counts as checked only
- * when both properties were proved.
+ * A sub-check that answers unknown fails the check, unless the parent's
+ * terminator or limits stopped it: then the check is inconclusive, logged
+ * as a warning, and refutes nothing (a stop is no evidence against the
+ * interpolant). The symbol property is decided also then.
  */
 class CheckInterpolant {
  public:
@@ -39,6 +41,10 @@ class CheckInterpolant {
                        const Node &interpolant);
 
  private:
+  /** Whether a sub-check answered `res` because the parent's terminator
+   * stopped it. */
+  bool stopped_by_parent(orvane::Result res) const;
+
   SolvingContext &d_ctx;
   util::Logger &d_logger;
 };

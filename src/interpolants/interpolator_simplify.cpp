@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "bv/bitvector.h"
+#include "check/parent_terminator.h"
 #include "env/env.h"
 #include "interpolants/interpolator.h"
 #include "node/kind_info.h"
@@ -19,6 +20,11 @@ using node::Kind;
 Node Interpolator::post_process_bit_level(const Node &interpolant) {
   util::Timer timer(d_stats.post_time_total);
   Node res = simplify(interpolant);
+  if (d_env.terminate()) {
+    // The query's limit is reached: the bit-level interpolant is valid as
+    // it stands, and the later steps would run unbounded.
+    return interpolant;
+  }
   record_sizes(res, d_stats.size_aig_post_simplify,
                d_stats.size_node_post_simplify);
   res = lower_bv1(res);
@@ -36,11 +42,20 @@ Node Interpolator::simplify(const Node &term) {
   // Splitting constants into fresh slices would leave symbols that the
   // interpolant must not mention.
   options->pp_elim_extracts.set(false, false);
+  // The query's limits bound this preprocessing too. Declared first: the
+  // sub-context polls it until it is gone.
+  check::ParentTerminator terminator(d_env);
   SolvingContext ctx(nm, *options, d_env.sat_factory(), "", true);
+  terminator.install(ctx);
 
   bool negated = term.is_inverted();
   ctx.assert_formula(negated ? term[0] : term);
   ctx.preprocess();
+  if (d_env.terminate()) {
+    // Stopped: the input is returned as it is rather than rebuilt from a
+    // preprocessing that did not reach its fixed point.
+    return term;
+  }
 
   // What preprocessing left, plus a definition of every variable it
   // substituted away: together as strong as the input.

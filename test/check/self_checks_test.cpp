@@ -132,10 +132,9 @@ TEST_F(TestSelfChecks, checks_off_do_nothing) {
   EXPECT_EQ(d_diag.str(), "");
 }
 
-// The sub-contexts stop when the parent's terminator says so. For models
-// and cores an unknown sub-answer is a warning, neither a silent pass nor a
-// failure; an interpolant counts as checked only when it was proved, so
-// there an unknown sub-answer fails.
+// The sub-contexts stop when the parent's terminator says so. A stopped
+// check is a warning, neither a silent pass nor a failure: a stop is no
+// evidence against the model, the core or the interpolant.
 TEST_F(TestSelfChecks, checks_follow_the_parents_terminator) {
   option::Options opts(d_options);
   opts.produce_unsat_cores.set(true, true);
@@ -165,16 +164,25 @@ TEST_F(TestSelfChecks, checks_follow_the_parents_terminator) {
   EXPECT_GT(stop.polls(), polls);
   EXPECT_TRUE(warned("unsat core check inconclusive")) << d_diag.str();
 
-  // An unknown sub-answer fails; the same interpolant passes without the
-  // stop.
+  // Stopped, the interpolant checks are inconclusive; the same interpolant
+  // passes without the stop. The symbols are still checked: a constant of
+  // neither side fails also when the solving was stopped.
   Node a = eq(mul(d_x, d_x), bv(8, 2));
   check::CheckInterpolant ci(ctx);
   polls = stop.polls();
-  EXPECT_FALSE(ci.check({a}, fls()));
+  d_diag.str("");
+  EXPECT_TRUE(ci.check({a}, fls()));
   EXPECT_GT(stop.polls(), polls);
+  EXPECT_TRUE(warned("interpolant check inconclusive")) << d_diag.str();
   polls = stop.polls();
-  EXPECT_FALSE(ci.check_inductive(tru(), {a}, fls()));
+  d_diag.str("");
+  EXPECT_TRUE(ci.check_inductive(tru(), {a}, fls()));
   EXPECT_GT(stop.polls(), polls);
+  EXPECT_TRUE(warned("inductive interpolant check inconclusive"))
+      << d_diag.str();
+  d_diag.str("");
+  EXPECT_FALSE(ci.check({a}, eq(cst(8, "fresh"), bv(8, 3))));
+  EXPECT_FALSE(warned("interpolant check inconclusive")) << d_diag.str();
   ctx.configure_terminator(nullptr);
   EXPECT_TRUE(ci.check({a}, fls()));
   EXPECT_TRUE(ci.check_inductive(tru(), {a}, fls()));

@@ -617,6 +617,30 @@ TEST_F(InterpolantPostTest, SimplifyRebuildsWhatPreprocessingTook) {
       fls());
 }
 
+TEST_F(InterpolantPostTest, StoppedSimplificationKeepsItsInput) {
+  // Under a terminator that has fired, the preprocessing of the
+  // simplification stops at once: the input comes back as it is, before
+  // and after the later steps.
+  class Always : public orvane::Terminator {
+   public:
+    bool terminate() override {
+      ++d_polls;
+      return true;
+    }
+    uint64_t d_polls = 0;
+  } always;
+  auto ctx = mk_context();
+  ctx->configure_terminator(&always);
+  Interpolator itp(*ctx);
+  Node def = eq(d_x, mk(Kind::BV_ADD, {d_y, bv(3, 1)}));
+  Node t = mk(Kind::AND, {def, mk(Kind::BV_ULT, {d_x, bv(3, 6)})});
+  for (const Node &in : {t, Node(mk(Kind::NOT, {t}))}) {
+    EXPECT_EQ(itp.simplify(in), in);
+    EXPECT_EQ(itp.post_process_bit_level(in), in);
+  }
+  EXPECT_GT(always.d_polls, 0u);
+}
+
 TEST_F(InterpolantPostTest, SizeStatisticsOfTheLastInterpolant) {
   for (bool on : {false, true}) {
     option::Options opts(d_options);

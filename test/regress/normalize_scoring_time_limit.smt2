@@ -1,9 +1,10 @@
 ; A product of 1,500 constants against a shuffle with one factor
 ; replaced: scoring it takes millions of AIG gates, and the time limit
-; holds through the scoring and its teardown.
-; ARGS: --time-limit-per=2000
+; holds through the scoring and its teardown. Destroying the gates one by
+; one, or scoring on between rare polls, took about 1.85 times the limit.
+; ARGS: --time-limit-per=3000
 ; EXPECT: unknown
-; TIMEOUT: 6
+; TIMEOUT: 4.3
 (set-logic QF_BV)
 (declare-const c0 (_ BitVec 32))
 (declare-const c1 (_ BitVec 32))

@@ -343,5 +343,50 @@ TEST_F(InterpolantTest, StatisticsOfTheLastQuery) {
   EXPECT_EQ(s.statistics()["interpolator::interpolant_bitlevel"], "1");
 }
 
+/** A terminator that answers stop once the check is done: the queries
+ * still give valid interpolants. The simplification of a bit-level
+ * interpolant is stopped and gives it back as it is; a stopped self-check
+ * is inconclusive, not a failure. */
+TEST_F(InterpolantTest, StoppedQueriesGiveValidInterpolants) {
+  class Always : public Terminator {
+   public:
+    bool terminate() override {
+      ++d_polls;
+      return true;
+    }
+    uint64_t d_polls = 0;
+  };
+  Term unsimplified;
+  for (bool simp : {false, true}) {
+    SCOPED_TRACE(simp ? "simp" : "no simp");
+    Options opts = options();
+    opts.set(Option::INTERPOLANTS_SIMP, simp ? 1u : 0u);
+    Orvane s(d_tm, opts);
+    Term a0 = eq(d_x, add(d_y, bv8(1)));
+    Term a1 = eq(d_y, add(d_z, bv8(1)));
+    Term b0 = eq(d_x, d_z);
+    for (const Term &t : {a0, a1, b0}) {
+      s.assert_formula(t);
+    }
+    ASSERT_EQ(s.check_sat(), Result::UNSAT);
+    Always always;
+    s.configure_terminator(&always);
+    Term itp;
+    ASSERT_NO_THROW(itp = s.get_interpolant({a0, a1}));
+    expect_interpolant({a0, a1}, {b0}, itp);
+    if (simp) {
+      EXPECT_EQ(itp, unsimplified);
+    }
+    unsimplified = itp;
+    std::vector<Term> itps;
+    ASSERT_NO_THROW(itps = s.get_interpolants({{a0}, {a1}}));
+    ASSERT_EQ(itps.size(), 2u);
+    expect_interpolant({a0}, {a1, b0}, itps[0]);
+    expect_interpolant({a0, a1}, {b0}, itps[1]);
+    expect_inductive(itps[0], {a1}, itps[1]);
+    EXPECT_GT(always.d_polls, 0u);
+  }
+}
+
 }  // namespace
 }  // namespace orvane

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <sstream>
 
 #include "env/env.h"
+#include "node/assertion_stack.h"
 #include "pass_fixture.h"
+#include "preprocess/assertion_vector.h"
 #include "preprocess/pass/pass_normalize.h"
 #include "printer/smt2_printer.h"
 #include "solver/result_str.h"
@@ -687,6 +690,68 @@ TEST_F(TestPassNormalize, over_push_and_pop) {
     EXPECT_EQ(bv_value(*ctx, d), ((3 + k) * (5 + bv_value(*ctx, c))) & 255u);
     ctx->pop();
   }
+}
+
+TEST_F(TestPassNormalize, applications_reach_a_fixed_point) {
+  // Assertions normalized by one application stay in the window when new
+  // ones arrive (as from variable substitution in a later iteration); the
+  // pass-2 chains over the grown window can rebuild a normalized assertion
+  // as the form it replaced. Recording that form would undo the first
+  // replacement in every later application.
+  std::vector<Node> vs;
+  for (int i = 0; i < 5; ++i) {
+    vs.push_back(cst(8, "v" + std::to_string(i)));
+  }
+  uint64_t cycles = 0;
+  for (uint32_t seed = 1; seed <= 2000; ++seed) {
+    std::mt19937 rng(seed);
+    auto pick = [&](uint32_t n) { return static_cast<uint32_t>(rng() % n); };
+    auto sum = [&]() {
+      Node s = pick(5) == 0 ? bv(8, pick(256)) : vs[pick(5)];
+      for (uint32_t i = 0, n = pick(4); i < n; ++i) {
+        Node t = pick(6) == 0 ? mul(vs[pick(5)], vs[pick(5)]) : vs[pick(5)];
+        s = pick(2) ? add(s, t) : add(t, s);
+      }
+      return s;
+    };
+    auto relation = [&]() {
+      Node l = sum(), r = sum();
+      switch (pick(3)) {
+        case 0:
+          return eq(l, r);
+        case 1:
+          return mk(Kind::BV_ULT, {l, r});
+        default:
+          return mk(Kind::NOT, {eq(l, r)});
+      }
+    };
+    auto ctx = mk_context();
+    backtrack::BacktrackManager mgr;
+    backtrack::AssertionStack stack(&mgr);
+    backtrack::AssertionView &view = stack.view();
+    PassNormalize pass(ctx->env(), nullptr);
+    uint32_t n1 = 1 + pick(3), n2 = 1 + pick(2);
+    for (uint32_t i = 0; i < n1; ++i) {
+      stack.push_back(ctx->rewriter().rewrite(relation()));
+    }
+    {
+      preprocess::AssertionVector window(view, nullptr);
+      pass.apply(window);
+    }
+    for (uint32_t i = 0; i < n2; ++i) {
+      stack.push_back(ctx->rewriter().rewrite(relation()));
+    }
+    for (int k = 0; k < 3; ++k) {
+      view.set_index(0);
+      preprocess::AssertionVector window(view, nullptr);
+      pass.apply(window);
+      if (k > 0) {
+        ASSERT_FALSE(window.modified()) << seed << " " << k;
+      }
+    }
+    cycles += stat_no(*ctx, "num_cycles_skipped");
+  }
+  EXPECT_GT(cycles, 0u);
 }
 
 }  // namespace vexa::test
