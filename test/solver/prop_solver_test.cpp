@@ -643,7 +643,8 @@ TEST_F(TestPropTranslation, sums_of_multiples_become_products) {
        true, [](uint64_t a, uint64_t b) { return 5 * (a + b); }},
       {add(mk(Kind::BV_NOT, {mk(Kind::BV_NOT, {x})}), shl(x, 1)), true,
        [](uint64_t a, uint64_t) { return 3 * a; }},
-      // Not multiples.
+      // Not multiples (a shift by the width or more gives 0).
+      {add(x, shl(x, 9)), false, [](uint64_t a, uint64_t) { return a; }},
       {add(x, mk(Kind::BV_NOT, {x})), false,
        [](uint64_t, uint64_t) -> uint64_t { return 15; }},
       {add(x, shl(z, 1)), false,
