@@ -600,6 +600,89 @@ TEST_F(TestPropTranslation, sign_extension_and_leaves) {
   EXPECT_EQ(prop->value(cst(4, "z")), bv(4, 0));
 }
 
+// Sums that are a constant multiple of one operand become products; other
+// sums stay sums. Exhaustively over all values of x (4 bits) and y (2 bits,
+// zero-extended): with x and y pinned, the translated term must take its
+// true value and no other. The table holds the value by arithmetic of its
+// own.
+TEST_F(TestPropTranslation, sums_of_multiples_become_products) {
+  Node x = cst(4, "x");
+  Node y = cst(2, "y");
+  Node z = mk(Kind::BV_CONCAT, {bv(2, 0), y});
+  auto low = [&](const Node &t, uint64_t hi) {
+    return mk(Kind::BV_EXTRACT, {t}, {hi, 0});
+  };
+  auto add = [&](const Node &a, const Node &b) {
+    return mk(Kind::BV_ADD, {a, b});
+  };
+  auto shl = [&](const Node &a, uint64_t k) {
+    return mk(Kind::BV_SHL, {a, bv(4, k)});
+  };
+  auto mul = [&](const Node &a, uint64_t c) {
+    return mk(Kind::BV_MUL, {a, bv(4, c)});
+  };
+  Node xz = add(x, z);
+  // x + x (3 bits), zero-extended: the carry out of bit 2 is lost.
+  Node twice3 = mk(Kind::BV_CONCAT, {bv(1, 0), add(low(x, 2), low(x, 2))});
+  struct Case {
+    Node term;
+    bool product;
+    uint64_t (*value)(uint64_t x, uint64_t y);
+  };
+  std::vector<Case> cases = {
+      {add(x, shl(x, 1)), true, [](uint64_t a, uint64_t) { return 3 * a; }},
+      {add(x, mk(Kind::BV_CONCAT, {low(x, 1), bv(2, 0)})), true,
+       [](uint64_t a, uint64_t) { return 5 * a; }},
+      {add(mk(Kind::BV_CONCAT, {low(x, 2), bv(1, 0)}), mul(x, 3)), true,
+       [](uint64_t a, uint64_t) { return 5 * a; }},
+      {add(shl(x, 2), shl(x, 2)), true,
+       [](uint64_t a, uint64_t) { return 8 * a; }},
+      // The rewriter's split form of 5 * (x + y): 4 * (x + y) from a 2-bit
+      // sum of slices, plus (x + y) itself.
+      {add(mk(Kind::BV_CONCAT, {add(low(x, 1), low(z, 1)), bv(2, 0)}), xz),
+       true, [](uint64_t a, uint64_t b) { return 5 * (a + b); }},
+      {add(mk(Kind::BV_NOT, {mk(Kind::BV_NOT, {x})}), shl(x, 1)), true,
+       [](uint64_t a, uint64_t) { return 3 * a; }},
+      // Not multiples (a shift by the width or more gives 0).
+      {add(x, shl(x, 9)), false, [](uint64_t a, uint64_t) { return a; }},
+      {add(x, mk(Kind::BV_NOT, {x})), false,
+       [](uint64_t, uint64_t) -> uint64_t { return 15; }},
+      {add(x, shl(z, 1)), false,
+       [](uint64_t a, uint64_t b) { return a + 2 * b; }},
+      {add(x, twice3), false,
+       [](uint64_t a, uint64_t) { return a + (2 * a) % 8; }},
+      {add(x,
+           mk(Kind::BV_CONCAT, {mk(Kind::BV_EXTRACT, {x}, {3, 1}), bv(1, 0)})),
+       false, [](uint64_t a, uint64_t) { return a + (a & 14); }},
+  };
+  option::Options opts(d_options);
+  opts.set(option::Option::PROP_NPROPS, uint64_t{2000}, true);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case &c = cases[i];
+    for (uint64_t a = 0; a < 16; ++a) {
+      for (uint64_t b = 0; b < 4; ++b) {
+        uint64_t v = c.value(a, b) % 16;
+        for (uint64_t k : {v, (v + 1 + a % 15) % 16}) {
+          auto prop = mk_solver(opts);
+          prop->register_assertion(eq(c.term, bv(4, k)), true, false);
+          const ls::LocalSearchBV &ls = prop->engine();
+          uint64_t root = ls.num_nodes() - 1;
+          ls::NodeKind kind = ls.get_node(ls.get_child(root, 0))->kind();
+          EXPECT_EQ(kind,
+                    c.product ? ls::NodeKind::BV_MUL : ls::NodeKind::BV_ADD)
+              << "case " << i;
+          prop->register_assertion(eq(x, bv(4, a)), true, false);
+          prop->register_assertion(eq(y, bv(2, b)), true, false);
+          // Pinned x and y leave no other value: never sat for k != v
+          // (unsat when the constant bits already rule k out).
+          EXPECT_EQ(prop->solve() == Result::SAT, k == v)
+              << "case " << i << " x=" << a << " y=" << b << " k=" << k;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(TestPropTranslation, constant_bits_fix_domains) {
   for (bool const_bits : {true, false}) {
     option::Options opts(d_options);

@@ -142,6 +142,7 @@ void BvPropSolver::register_assertion(const Node &assertion,
     d_bitblaster.bitblast(assertion);
   }
   for (const Node &term : order) {
+    d_linear.add_term(term, BvSolver::is_leaf(term));
     d_node_map.emplace(term, mk_node(term));
   }
 
@@ -261,6 +262,16 @@ uint64_t BvPropSolver::mk_node(const Node &term) {
     case Kind::NOT:
       return d_ls->mk_node(NodeKind::NOT, domain, {child(0)}, {}, symbol);
     case Kind::BV_ADD:
+      // A sum that is c * x for an operand x (x + (x << 2), or the
+      // rewriter's split forms of it) becomes that product: with the
+      // other summand fixed, neither summand can move x towards a target.
+      if (auto m = d_linear.as_multiple(term)) {
+        BitVectorDomain cdom(m->second.size());
+        cdom.fix(m->second);
+        uint64_t c = d_ls->mk_node(m->second, cdom, std::nullopt);
+        return d_ls->mk_node(NodeKind::BV_MUL, domain,
+                             {d_node_map.at(m->first), c}, {}, symbol);
+      }
       return binary(NodeKind::BV_ADD);
     case Kind::BV_AND:
       return binary(NodeKind::BV_AND);

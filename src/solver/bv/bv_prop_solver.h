@@ -12,6 +12,7 @@
 #include "orvane/result.h"
 #include "solver/bv/aig_bitblaster.h"
 #include "solver/bv/bv_solver_interface.h"
+#include "solver/bv/linear_form.h"
 #include "solver/solver.h"
 #include "util/statistics.h"
 
@@ -84,6 +85,8 @@ class BvPropSolver : public Solver, public BvSolverInterface {
   std::unique_ptr<ls::LocalSearchBV> d_ls;
   std::unordered_map<Node, uint64_t> d_node_map;
   std::unordered_map<uint64_t, Node> d_root_to_assertion;
+  /** The translated terms as sums over leaves, see mk_node(). */
+  LinearForm d_linear;
   bool d_use_const_bits;
   bool d_use_sext;
 };
