@@ -133,6 +133,8 @@ class ProofReplay::Pass {
   /** A live clause falsified at the root, or 0. */
   uint64_t d_conflict = 0;
   bool d_dirty = false;
+  /** Whether deleted clauses are live again. */
+  bool d_resurrected = false;
 
   std::vector<uint8_t> d_needed;
   /** Needed lemmas not yet checked. */
@@ -569,7 +571,8 @@ bool ProofReplay::Pass::run() {
     uint64_t ev = d_r.d_events[e];
     uint64_t c = ev >> 1;
     if (ev & 1) {
-      attach(c);
+      if (!d_attached[c])
+        attach(c);
       continue;
     }
     detach(c);
@@ -577,7 +580,20 @@ bool ProofReplay::Pass::run() {
       continue;
     --d_open;
     std::vector<uint64_t> chain;
-    if (!check(c, chain)) {
+    bool ok = check(c, chain);
+    if (!ok && !d_resurrected) {
+      // The solver brings back clauses it deleted (eliminated ones, when
+      // later clauses use their variables) without a proof line: from here
+      // on, every clause written before counts, deleted or not.
+      d_resurrected = true;
+      for (uint64_t d = 1; d < c; ++d) {
+        if (!d_attached[d])
+          attach(d);
+      }
+      d_dirty = true;
+      ok = check(c, chain);
+    }
+    if (!ok) {
       d_r.fail("proof replay: lemma " + std::to_string(c) +
                " is not implied by unit propagation");
       return false;

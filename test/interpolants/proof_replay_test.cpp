@@ -247,6 +247,50 @@ TEST(ProofReplay, harder_instances_exercise_inprocessing) {
   EXPECT_GT(num_checked, 100u);
 }
 
+TEST(ProofReplay, clauses_added_after_elimination_and_substitution) {
+  // Frequent elimination and substitution, then clauses over eliminated
+  // and substituted variables: the solver brings back clauses it had
+  // deleted, and later refutations may rest on them.
+  std::mt19937 rng(11);
+  uint64_t num_unsat = 0, num_eliminated = 0;
+  for (int round = 0; round < 12; ++round) {
+    Solver s;
+    for (const char *opt : {"elimint", "probeint", "subsumeint"})
+      ASSERT_TRUE(s.sat.solver().set(opt, 1)) << opt;
+    int32_t num_vars = 60;
+    auto lit = [&]() {
+      int32_t v = 1 + static_cast<int32_t>(rng() % num_vars);
+      return rng() % 2 ? v : -v;
+    };
+    for (int i = 0; i < num_vars / 2; ++i) {
+      // Equivalences for substitution.
+      int32_t a = lit(), b = lit();
+      if (a != b && a != -b) {
+        s.clause({-a, b}, 1);
+        s.clause({a, -b}, 1);
+      }
+    }
+    for (int solve = 0; solve < 8; ++solve) {
+      for (int i = 0; i < 40; ++i)
+        s.clause({lit(), lit(), lit()}, i + 1);
+      for (int i = 0; i < 2; ++i)
+        s.sat.assume(lit());
+      Result res = s.sat.solve();
+      num_eliminated +=
+          static_cast<uint64_t>(num_vars - s.sat.solver().active());
+      if (res == Result::UNSAT) {
+        ++num_unsat;
+        EXPECT_NO_THROW(s.sat.check_proof());
+        check_conclusion(*s.tracer);
+        if (s.tracer->conclusion_type == ProofTracer::CONFLICT)
+          break;
+      }
+    }
+  }
+  EXPECT_GT(num_unsat, 12u);
+  EXPECT_GT(num_eliminated, 100u);
+}
+
 TEST(ProofReplay, original_labels_and_lines_written_while_adding) {
   Solver s;
   s.clause({1}, 7);
@@ -361,8 +405,11 @@ TEST(ProofReplay, deleted_reasons_keep_root_assignments) {
   EXPECT_EQ(t.conclusion_type, ProofTracer::CONFLICT);
 }
 
-TEST(ProofReplay, deleted_clauses_are_not_used) {
-  ProofReplay replay;
+TEST(ProofReplay, deleted_clauses_come_back_when_needed) {
+  // The solver may use a clause again that it deleted (a clause of an
+  // eliminated variable that a later clause brings back).
+  RecordingTracer t;
+  ProofReplay replay(&t);
   replay.add_original({1, 2});
   replay.add_original({1, -2});
   replay.delete_clause({1, -2});
@@ -370,7 +417,9 @@ TEST(ProofReplay, deleted_clauses_are_not_used) {
   replay.add_original({-1});
   replay.add_lemma({});
   replay.conclude_unsat();
-  EXPECT_FALSE(replay.replay());
+  ASSERT_TRUE(replay.replay()) << replay.error();
+  EXPECT_EQ(t.num_checked, 2u);
+  EXPECT_EQ(t.records.at(4).antecedents, (std::vector<uint64_t>{1, 2}));
 }
 
 TEST(ProofReplay, unsat_without_refutation_fails) {
