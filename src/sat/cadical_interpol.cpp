@@ -8,11 +8,13 @@
 namespace vexa::sat {
 
 CadicalInterpol::CadicalInterpol() {
-  // Variable elimination and equivalent-literal substitution re-add clauses
-  // that never reach the proof; blocked-clause and covered-clause steps,
-  // conditioning and instantiation are not unit-propagation steps.
-  for (const char *opt : {"elim", "decompose", "block", "cover", "condition",
-                          "instantiate", "checkproof"}) {
+  // Elimination and equivalent-literal substitution write resolvents and
+  // substituted clauses that unit propagation confirms, so they stay on.
+  // Instantiation writes clauses that it does not; blocked-clause,
+  // covered-clause and conditioning steps only delete, but their clauses
+  // come back on later additions without any proof line.
+  for (const char *opt :
+       {"block", "cover", "condition", "instantiate", "checkproof"}) {
     d_solver->set(opt, 0);
   }
   d_solver->set("binary", 1);
@@ -115,13 +117,8 @@ orvane::Result CadicalInterpol::solve() {
   return res;
 }
 
-void CadicalInterpol::configure_terminator(orvane::Terminator *terminator) {
-  Cadical::configure_terminator(terminator);
-  d_replay.set_terminator(terminator);
-}
-
-void CadicalInterpol::check_proof() const {
-  if (d_replay.failed()) {
+void CadicalInterpol::check_proof() {
+  if (!d_replay.replay()) {
     throw Unsupported("interpolants not supported: " + d_replay.error());
   }
 }

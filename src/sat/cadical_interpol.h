@@ -17,8 +17,8 @@ namespace vexa::sat {
  * tracer the resolution proof of what it derived.
  *
  * CaDiCaL writes its proof as binary DRAT into a stream of ours, which the
- * proof replay turns into resolution steps as it arrives. Variable
- * elimination, equivalent-literal substitution and the other steps whose
+ * proof replay stores as it arrives and turns into resolution steps when
+ * an interpolant asks for the refutation (check_proof()). The steps whose
  * clauses are not implied by unit propagation are off.
  */
 class CadicalInterpol : public Cadical {
@@ -34,8 +34,6 @@ class CadicalInterpol : public Cadical {
   void add(int32_t lit, int64_t id) override;
   void assume(int32_t lit) override;
   orvane::Result solve() override;
-  /** Also stops the proof replay, which then fails (proof_stopped()). */
-  void configure_terminator(orvane::Terminator *terminator) override;
 
   /**
    * Hands every later clause and proof step to `tracer`, which replaces and
@@ -46,15 +44,11 @@ class CadicalInterpol : public Cadical {
   ProofTracer *tracer() { return d_tracer.get(); }
 
   /**
-   * Throws Unsupported when a step of the proof could not be replayed: an
-   * interpolant from it could be wrong.
+   * After an unsat answer: hands the tracer the refutation, replayed the
+   * first time it is asked for. Throws Unsupported when a step of it could
+   * not be replayed: an interpolant from it could be wrong.
    */
-  void check_proof() const;
-  /**
-   * Whether the terminator stopped the proof replay: the proof is lost, so
-   * no later answer of this solver can give an interpolant.
-   */
-  bool proof_stopped() const { return d_replay.stopped(); }
+  void check_proof();
 
  private:
   static ssize_t write_proof(void *cookie, const char *data, size_t size);

@@ -9,25 +9,22 @@
 
 #include "sat/proof_tracer.h"
 
-namespace orvane {
-class Terminator;
-}
-
 namespace vexa::sat {
 
 /**
  * Turns the clausal proof of a SAT solver into a resolution proof for a
- * proof tracer. Original clauses come from the caller, lemmas and deletions
- * from the solver's binary DRAT output. Every lemma is checked by unit
- * propagation over the clauses known at that point; the conflict analysis
- * of that check gives its antecedents: the reasons of the literals it
- * resolves, root-level ones included, in trail order, and the falsified
- * clause last. A lemma that unit propagation does not confirm stops the
- * replay (see failed()): the proof can no longer be trusted.
+ * proof tracer. Original clauses come from the caller and reach the tracer
+ * at once; lemmas and deletions come from the solver's binary DRAT output
+ * and are only stored while the solver runs.
  *
- * Deleted clauses stop taking part in propagation but keep their ids and
- * stay usable as reasons; a deletion never takes back a root-level
- * assignment.
+ * After an unsat answer, replay() works backwards from the conclusion: it
+ * checks by unit propagation only the lemmas the refutation needs, each
+ * against the clauses that were live when the solver wrote it, and hands
+ * the tracer these lemmas with their chains (the reasons of the literals
+ * they resolve in trail order, the falsified clause last). A literal fixed
+ * at the root is resolved by a unit clause derived for it once. A needed
+ * lemma that unit propagation does not confirm stops the replay for good
+ * (see failed()): the proof can no longer be trusted.
  */
 class ProofReplay {
  public:
@@ -35,132 +32,138 @@ class ProofReplay {
   explicit ProofReplay(ProofTracer *tracer = nullptr) : d_tracer(tracer) {}
 
   void set_tracer(ProofTracer *tracer) { d_tracer = tracer; }
-  /**
-   * Asked between lemmas (not owned, may be null). Checking a lemma may
-   * resolve the whole trail, so a long proof is stopped here: the replay
-   * then fails with stopped() true, and the solver goes on without it.
-   */
-  void set_terminator(orvane::Terminator *terminator) {
-    d_terminator = terminator;
-  }
 
   /** Records an original clause and returns its id. */
   uint64_t add_original(const std::vector<int32_t> &clause);
   /**
-   * Replays binary DRAT bytes. A line cut off at the end is kept until the
+   * Stores binary DRAT bytes. A line cut off at the end is kept until the
    * next call completes it.
    */
   void parse(const char *data, size_t size);
-  /** A lemma: checked, recorded with its antecedents, and used from now. */
+  /** A lemma of the solver, checked when a refutation needs it. */
   void add_lemma(const std::vector<int32_t> &clause);
-  /** Drops one live clause with these literals (as a multiset). */
+  /** Drops one live clause with these literals (as a set). */
   void delete_clause(const std::vector<int32_t> &clause);
 
   /** An assumption of the next solve. */
   void assume(int32_t lit);
-  /** Forgets the assumptions of the last solve. */
+  /** Forgets the assumptions and the conclusion of the last solve. */
   void reset_assumptions();
   /**
-   * After an unsat answer: concludes on the empty clause if one was
-   * derived, else on a clause over the negated assumptions derived here.
+   * After an unsat answer: the refutation to replay concludes on the empty
+   * clause if one was derived, else on a clause over the negated
+   * assumptions.
    */
   void conclude_unsat();
+  /**
+   * Replays the refutation of the last unsat answer, once, and hands it to
+   * the tracer. False when it failed (error()).
+   */
+  bool replay();
 
   /** Stops the replay: nothing after this point is trusted. */
   void fail(const std::string &msg);
   /** Whether the replay stopped on a step it could not confirm. */
   bool failed() const { return !d_error.empty(); }
-  const std::string &error() const { return d_error; }
-  /** Whether the replay failed because the terminator asked to stop. */
-  bool stopped() const { return d_stopped; }
+  /** The reason of the last false answer of replay(). */
+  const std::string &error() const {
+    return d_error.empty() ? d_transient : d_error;
+  }
 
-  /** The number of clause ids given out so far. */
-  uint64_t num_clauses() const { return d_clauses.size() - 1; }
+  /** The number of clause ids given out to the tracer so far. */
+  uint64_t num_clauses() const { return d_next_id; }
+  /** The number of lemmas stored. */
+  uint64_t num_lemmas() const { return d_num_lemmas; }
+  /** The number of lemmas checked by unit propagation so far. */
+  uint64_t num_checked() const { return d_num_checked; }
 
  private:
-  struct Clause {
-    /** Without duplicates; reordered by watching. */
-    std::vector<int32_t> lits;
-    /** The literals as given, kept only when they had duplicates. */
-    std::vector<int32_t> given;
-    bool redundant = false;
+  enum Flags : uint8_t {
+    ORIGINAL = 1,
+    LEMMA = 2,
+    TAUTOLOGY = 4,
   };
+  struct Clause {
+    /** Start of the literals in the arena: without duplicates. */
+    uint64_t start = 0;
+    uint32_t size = 0;
+    uint8_t flags = 0;
+    /** The tracer's id, 0 while the tracer has not seen it. */
+    uint64_t id = 0;
+  };
+  class Pass;
+  friend class Pass;
 
-  static size_t lit_index(int32_t lit) {
-    return 2 * static_cast<size_t>(lit < 0 ? -static_cast<int64_t>(lit) : lit) +
-           (lit < 0);
-  }
   static uint32_t var(int32_t lit) {
     return static_cast<uint32_t>(lit < 0 ? -static_cast<int64_t>(lit) : lit);
   }
-  static uint64_t multiset_hash(std::vector<int32_t> lits);
-
-  /** 1 true, -1 false, 0 unassigned. */
-  int8_t value(int32_t lit) const {
-    int8_t v = d_values[var(lit)];
-    return lit < 0 ? static_cast<int8_t>(-v) : v;
+  static size_t lit_index(int32_t lit) {
+    return 2 * static_cast<size_t>(var(lit)) + (lit < 0);
   }
-  void make_room(int32_t lit);
-  void assign(int32_t lit, uint64_t reason);
-  /** Unit propagation; the id of a falsified clause, or 0. */
-  uint64_t propagate();
-  void backtrack(size_t trail_size);
-  /** Watches a new clause at the root, or assigns or refutes by it. */
-  void attach(uint64_t id);
-  uint64_t new_clause(const std::vector<int32_t> &lits, bool redundant);
+  static uint64_t set_hash(const int32_t *lits, size_t size);
+  /** Stores `lits` as a new clause and makes it live. */
+  uint64_t store(const std::vector<int32_t> &lits, uint8_t flags);
 
-  /**
-   * The antecedents of `conflict` in trail order, `conflict` last, resolving
-   * every literal except those stamped as kept; appends the kept literals
-   * that remain to `resolvent`. A kept literal is false, or true at the
-   * root with `conflict` its reason, so its negation never needs resolving.
+  /*
+   * The root-level values as the solver goes, by unit propagation over the
+   * live clauses. The solver deletes clauses that are satisfied at the
+   * root, reasons of root values among them, without writing these values
+   * as units: such a deletion is ignored, so that the values stay implied.
    */
-  void analyze(uint64_t conflict,
-               std::vector<uint64_t> &chain,
-               std::vector<int32_t> &resolvent);
-  /** Checks `clause` by unit propagation; false when it is not implied. */
-  bool derive(const std::vector<int32_t> &clause, std::vector<uint64_t> &chain);
+  int8_t root_value(int32_t lit) const {
+    uint32_t v = var(lit);
+    if (v >= d_root_values.size())
+      return 0;
+    int8_t x = d_root_values[v];
+    return lit < 0 ? static_cast<int8_t>(-x) : x;
+  }
+  void make_room(uint32_t v);
+  void root_attach(uint64_t c);
+  void root_propagate();
 
-  ProofTracer *d_tracer;
-  orvane::Terminator *d_terminator = nullptr;
-  /** Work done since the terminator was last asked. */
-  uint64_t d_work = 0;
-  bool d_stopped = false;
-  /** Indexed by id; entry 0 is unused. */
-  std::vector<Clause> d_clauses{Clause()};
-  /** Per id: whether the clause takes no part in propagation. */
-  std::vector<uint8_t> d_deleted{1};
-  /** Live clause ids by the hash of their literal multiset. */
-  std::unordered_map<uint64_t, std::vector<uint64_t>> d_live;
-
-  std::vector<int8_t> d_values{0};
-  std::vector<uint64_t> d_reasons{0};
-  std::vector<size_t> d_trail_pos{0};
-  /** Stamps of the literals kept by an analysis, of the variables seen. */
-  std::vector<uint64_t> d_keep{0};
-  std::vector<uint64_t> d_seen{0};
-  uint64_t d_keep_stamp = 0;
-  uint64_t d_seen_stamp = 0;
-  /** A watched clause with a literal of it that, when true, spares a visit
-   * (the other literal of a binary clause). */
-  struct Watch {
+  struct RootWatch {
     uint64_t id;
     int32_t blocker;
-    bool binary;
   };
-  std::vector<std::vector<Watch>> d_watches{{}, {}};
-  std::vector<int32_t> d_trail;
-  size_t d_qhead = 0;
-
-  /** A clause falsified at the root, or 0. */
+  std::vector<int8_t> d_root_values{0};
+  std::vector<uint64_t> d_root_reasons{0};
+  std::vector<int32_t> d_root_trail;
+  size_t d_root_qhead = 0;
+  std::vector<std::vector<RootWatch>> d_root_watches{{}, {}};
+  /** Per clause: its two watched literals. */
+  std::vector<std::pair<int32_t, int32_t>> d_root_watched{{0, 0}};
+  /** Per clause: whether it is live. */
+  std::vector<uint8_t> d_root_live{0};
+  /** A live clause falsified at the root, or 0. */
   uint64_t d_root_conflict = 0;
-  /** The first empty clause derived, or 0. */
-  uint64_t d_empty_clause = 0;
+
+  ProofTracer *d_tracer;
+
+  std::vector<int32_t> d_arena;
+  /** Indexed by our own clause index; entry 0 is unused. */
+  std::vector<Clause> d_clauses{Clause()};
+  /** Per event: clause index times 2, plus 1 for a deletion. */
+  std::vector<uint64_t> d_events;
+  /** Live clause indices by the hash of their literal set. */
+  std::unordered_map<uint64_t, std::vector<uint64_t>> d_live;
+  uint32_t d_max_var = 0;
+  uint64_t d_next_id = 0;
+  uint64_t d_num_lemmas = 0;
+  uint64_t d_num_checked = 0;
+
   std::vector<int32_t> d_assumptions;
+  /** The last unsat answer: the events before it and its assumptions. */
+  struct Conclusion {
+    bool pending = false;
+    bool replayed = false;
+    size_t num_events = 0;
+    std::vector<int32_t> assumptions;
+  } d_conclusion;
 
   /** The bytes of a line not yet complete. */
   std::vector<unsigned char> d_pending;
   std::string d_error;
+  std::string d_transient;
 };
 
 }  // namespace vexa::sat

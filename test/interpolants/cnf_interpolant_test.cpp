@@ -351,6 +351,7 @@ TEST(CnfInterpolants, pivot_without_label_is_an_internal_error) {
     sat.add(0, l);
   }
   ASSERT_EQ(sat.solve(), Result::UNSAT);
+  sat.check_proof();
   ClauseLabels clause_labels{{v, ClauseKind::A}, {-v, ClauseKind::B}};
   EXPECT_THROW(
       t->get_interpolant({{1, VariableKind::GLOBAL}}, clause_labels, {}),

@@ -626,9 +626,12 @@ TEST_F(InterpolantQueryCases, AbstractionStaysOn) {
     EXPECT_NE(stats.at("solver::abstract::terms::total"), "0");
     Node itp = ctx->get_interpolant({a.begin(), a.end()});
     std::vector<Node> stack{itp};
+    std::unordered_set<Node> seen;
     while (!stack.empty()) {
       Node cur = stack.back();
       stack.pop_back();
+      if (!seen.insert(cur).second)
+        continue;
       EXPECT_NE(cur.kind(), Kind::AM_ABSTRACT) << itp;
       stack.insert(stack.end(), cur.begin(), cur.end());
     }

@@ -196,8 +196,12 @@ TEST(ProofReplay, random_incremental_cnf_with_assumptions) {
       for (size_t i = 0; i < num_assumptions; ++i)
         s.sat.assume(lit());
       Result res = s.sat.solve();
-      EXPECT_NO_THROW(s.sat.check_proof());
       if (res == Result::UNSAT) {
+        EXPECT_NO_THROW(s.sat.check_proof());
+        // Once is enough: asking again replays nothing.
+        uint64_t checked = s.tracer->num_checked;
+        EXPECT_NO_THROW(s.sat.check_proof());
+        EXPECT_EQ(s.tracer->num_checked, checked);
         ++num_unsat;
         check_conclusion(*s.tracer);
         if (s.tracer->conclusion_type == ProofTracer::CONFLICT)
@@ -217,7 +221,7 @@ TEST(ProofReplay, harder_instances_exercise_inprocessing) {
   // Random 3-SAT near the threshold: long enough searches for restarts,
   // reductions, probing, vivification and subsumption to write lines.
   std::mt19937 rng(7);
-  uint64_t num_deleted = 0;
+  uint64_t num_unsat = 0, num_checked = 0;
   for (int round = 0; round < 4; ++round) {
     Solver s;
     int32_t num_vars = 150;
@@ -231,14 +235,60 @@ TEST(ProofReplay, harder_instances_exercise_inprocessing) {
       for (int i = 0; i < 3; ++i)
         s.sat.assume(lit());
       Result res = s.sat.solve();
-      EXPECT_NO_THROW(s.sat.check_proof());
-      if (res == Result::UNSAT)
+      if (res == Result::UNSAT) {
+        EXPECT_NO_THROW(s.sat.check_proof());
         check_conclusion(*s.tracer);
+        ++num_unsat;
+      }
     }
-    EXPECT_GT(s.tracer->num_checked, 100u);
-    num_deleted += s.tracer->num_deleted;
+    num_checked += s.tracer->num_checked;
   }
-  EXPECT_GT(num_deleted, 100u);
+  EXPECT_GT(num_unsat, 2u);
+  EXPECT_GT(num_checked, 100u);
+}
+
+TEST(ProofReplay, clauses_added_after_elimination_and_substitution) {
+  // Frequent elimination and substitution, then clauses over eliminated
+  // and substituted variables: the solver brings back clauses it had
+  // deleted, and later refutations may rest on them.
+  std::mt19937 rng(11);
+  uint64_t num_unsat = 0, num_eliminated = 0;
+  for (int round = 0; round < 12; ++round) {
+    Solver s;
+    for (const char *opt : {"elimint", "probeint", "subsumeint"})
+      ASSERT_TRUE(s.sat.solver().set(opt, 1)) << opt;
+    int32_t num_vars = 60;
+    auto lit = [&]() {
+      int32_t v = 1 + static_cast<int32_t>(rng() % num_vars);
+      return rng() % 2 ? v : -v;
+    };
+    for (int i = 0; i < num_vars / 2; ++i) {
+      // Equivalences for substitution.
+      int32_t a = lit(), b = lit();
+      if (a != b && a != -b) {
+        s.clause({-a, b}, 1);
+        s.clause({a, -b}, 1);
+      }
+    }
+    for (int solve = 0; solve < 8; ++solve) {
+      for (int i = 0; i < 40; ++i)
+        s.clause({lit(), lit(), lit()}, i + 1);
+      for (int i = 0; i < 2; ++i)
+        s.sat.assume(lit());
+      Result res = s.sat.solve();
+      num_eliminated +=
+          static_cast<uint64_t>(num_vars - s.sat.solver().active());
+      if (res == Result::UNSAT) {
+        ++num_unsat;
+        EXPECT_NO_THROW(s.sat.check_proof());
+        check_conclusion(*s.tracer);
+        if (s.tracer->conclusion_type == ProofTracer::CONFLICT)
+          break;
+      }
+    }
+  }
+  EXPECT_GT(num_unsat, 12u);
+  EXPECT_GT(num_eliminated, 100u);
 }
 
 TEST(ProofReplay, original_labels_and_lines_written_while_adding) {
@@ -256,13 +306,14 @@ TEST(ProofReplay, original_labels_and_lines_written_while_adding) {
   EXPECT_EQ(r[2].label, -8);
   EXPECT_EQ(r[4].lits, (std::vector<int32_t>{5, 5, 6}));
   EXPECT_EQ(r[6].label, 12);
-  EXPECT_GE(s.tracer->num_deleted, 4u);
+  // No refutation to replay.
+  EXPECT_THROW(s.sat.check_proof(), Unsupported);
   // A falsified unit: the solver writes the empty clause while adding.
   s.clause({-1}, 13);
   EXPECT_EQ(s.sat.solve(), Result::UNSAT);
+  EXPECT_NO_THROW(s.sat.check_proof());
   check_conclusion(*s.tracer);
   EXPECT_EQ(s.tracer->conclusion_type, ProofTracer::CONFLICT);
-  EXPECT_NO_THROW(s.sat.check_proof());
 }
 
 TEST(ProofReplay, assumption_conclusions) {
@@ -290,6 +341,7 @@ TEST(ProofReplay, assumption_conclusions) {
     for (int32_t a : c.assumptions)
       s.sat.assume(a);
     ASSERT_EQ(s.sat.solve(), Result::UNSAT);
+    s.sat.check_proof();
     ASSERT_EQ(s.tracer->conclusion_type, ProofTracer::ASSUMPTIONS);
     std::vector<int32_t> lits =
         s.tracer->records.at(s.tracer->conclusion[0]).lits;
@@ -302,14 +354,40 @@ TEST(ProofReplay, assumption_conclusions) {
   }
 }
 
-TEST(ProofReplay, lemma_not_implied_stops_the_replay) {
+TEST(ProofReplay, only_needed_lemmas_are_checked) {
+  RecordingTracer t;
+  ProofReplay replay(&t);
+  replay.add_original({1, 2});
+  replay.add_lemma({1});  // not implied, but no refutation needs it
+  replay.add_original({3, 4});
+  replay.add_original({3, -4});
+  replay.add_lemma({3});
+  replay.add_original({-3});
+  replay.add_lemma({});
+  replay.conclude_unsat();
+  ASSERT_TRUE(replay.replay()) << replay.error();
+  EXPECT_EQ(replay.num_checked(), 2u);
+  EXPECT_EQ(t.conclusion_type, ProofTracer::CONFLICT);
+  EXPECT_TRUE(t.records.at(t.conclusion[0]).lits.empty());
+  EXPECT_EQ(t.num_checked, 2u);
+}
+
+TEST(ProofReplay, needed_lemma_not_implied_stops_the_replay) {
   ProofReplay replay;
   replay.add_original({1, 2});
   replay.add_lemma({1});
+  // Later clauses do not justify it.
+  replay.add_original({-1, 3});
+  replay.add_original({-1, -3});
+  replay.add_original({-2});
+  replay.add_lemma({});
+  replay.conclude_unsat();
+  EXPECT_FALSE(replay.replay());
   EXPECT_TRUE(replay.failed());
-  // Later steps are ignored, and the back end refuses to interpolate.
-  replay.add_lemma({1, 2});
-  EXPECT_EQ(replay.num_clauses(), 1u);
+  // For good: the solver's later answers are refused too.
+  replay.reset_assumptions();
+  replay.conclude_unsat();
+  EXPECT_FALSE(replay.replay());
 }
 
 TEST(ProofReplay, deleted_reasons_keep_root_assignments) {
@@ -319,21 +397,36 @@ TEST(ProofReplay, deleted_reasons_keep_root_assignments) {
   replay.add_original({-1, 2});
   replay.delete_clause({1});
   replay.delete_clause({2, -1});  // any literal order
-  EXPECT_EQ(t.num_deleted, 2u);
   // Still implied by the root assignments of the deleted clauses.
-  replay.add_lemma({2});
-  EXPECT_FALSE(replay.failed());
-  EXPECT_EQ(t.records.at(3).antecedents, (std::vector<uint64_t>{1, 2}));
+  replay.add_lemma({2, 3});
   replay.add_original({-2});
   replay.conclude_unsat();
+  ASSERT_TRUE(replay.replay()) << replay.error();
   EXPECT_EQ(t.conclusion_type, ProofTracer::CONFLICT);
-  EXPECT_FALSE(replay.failed());
+}
+
+TEST(ProofReplay, deleted_clauses_come_back_when_needed) {
+  // The solver may use a clause again that it deleted (a clause of an
+  // eliminated variable that a later clause brings back).
+  RecordingTracer t;
+  ProofReplay replay(&t);
+  replay.add_original({1, 2});
+  replay.add_original({1, -2});
+  replay.delete_clause({1, -2});
+  replay.add_lemma({1});
+  replay.add_original({-1});
+  replay.add_lemma({});
+  replay.conclude_unsat();
+  ASSERT_TRUE(replay.replay()) << replay.error();
+  EXPECT_EQ(t.num_checked, 2u);
+  EXPECT_EQ(t.records.at(4).antecedents, (std::vector<uint64_t>{1, 2}));
 }
 
 TEST(ProofReplay, unsat_without_refutation_fails) {
   ProofReplay replay;
   replay.add_original({1, 2});
   replay.conclude_unsat();
+  EXPECT_FALSE(replay.replay());
   EXPECT_TRUE(replay.failed());
 }
 
@@ -341,7 +434,6 @@ TEST(ProofReplay, tracer_only_before_the_first_clause) {
   Solver s;
   s.clause({1, 2}, 1);
   ASSERT_EQ(s.sat.solve(), Result::SAT);
-  EXPECT_NO_THROW(s.sat.check_proof());
   // Another tracer once clauses exist would miss them.
   EXPECT_THROW(s.sat.connect_tracer(std::make_unique<RecordingTracer>()),
                std::logic_error);

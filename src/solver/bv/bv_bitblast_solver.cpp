@@ -286,12 +286,6 @@ int32_t BvBitblastSolver::assumption_literal(const Node &term) {
 }
 
 orvane::Result BvBitblastSolver::solve() {
-  auto *interpol = dynamic_cast<sat::CadicalInterpol *>(d_sat_solver.get());
-  if (interpol != nullptr && interpol->proof_stopped()) {
-    // A check stopped in the proof replay: its proof is lost, the next one
-    // starts from a fresh solver with everything encoded anew.
-    d_reset_sat = true;
-  }
   if (d_reset_sat) {
     init_sat_solver();
     d_reset_sat = false;
@@ -394,12 +388,6 @@ orvane::Result BvBitblastSolver::solve() {
   {
     util::Timer timer(d_stats.time_sat);
     d_last_result = d_sat_solver->solve();
-  }
-  interpol = dynamic_cast<sat::CadicalInterpol *>(d_sat_solver.get());
-  if (d_last_result == orvane::Result::UNSAT && interpol != nullptr &&
-      interpol->proof_stopped()) {
-    // Found after the stop: there is no proof to interpolate from.
-    d_last_result = orvane::Result::UNKNOWN;
   }
   if (d_last_result == orvane::Result::SAT && use_model_cache()) {
     cache_model();
