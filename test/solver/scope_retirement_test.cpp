@@ -460,15 +460,15 @@ TEST_F(TestScopeRetirement, shared_subterms_across_levels) {
         levels.back().assertions.push_back(f);
       };
       assert_formula(shared());
-      for (uint32_t step = 0; step < 80 && !HasFailure(); ++step) {
-        uint32_t op = gen.pick(5);
-        if (op == 0 && levels.size() < 5) {
+      for (uint32_t step = 0; step < 150 && !HasFailure(); ++step) {
+        uint32_t op = gen.pick(10);
+        if (op < 3 && levels.size() < 5) {
           ctx->push();
           levels.emplace_back();
-        } else if (op == 1 && levels.size() > 1) {
+        } else if (op < 6 && levels.size() > 1) {
           ctx->pop();
           levels.pop_back();
-        } else if (op == 2) {
+        } else if (op == 6) {
           // New terms over the pool: their nodes may take freed ids.
           pool[gen.pick(static_cast<uint32_t>(pool.size()))] =
               gen.formula(1 + gen.pick(3));
