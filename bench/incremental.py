@@ -10,7 +10,7 @@ every answer.
 sends it round by round, waits for each answer and prints the answers'
 count, the total seconds, the mean milliseconds per check over the first
 and the last tenth of the rounds, the solver's resident size after the first
-tenth and at the end, and its peak.
+check, after the first tenth and at the end, and its peak.
 """
 import random
 import resource
@@ -140,9 +140,9 @@ def run(path, cmd):
     peak = usage.ru_maxrss / 1024
     cpu = usage.ru_utime + usage.ru_stime
     print("checks %d sat %d unsat %d unknown %d total_s %.2f cpu_s %.2f first_ms %.1f last_ms %.1f "
-          "rss_mb_after_first %.1f rss_mb_at_end %.1f peak_mb %.1f"
+          "rss_mb_at_start %.1f rss_mb_after_first %.1f rss_mb_at_end %.1f peak_mb %.1f"
           % (len(times), answers["sat"], answers["unsat"], answers["unknown"], total, cpu, first, last,
-             rss[n - 1], rss[-1], peak))
+             rss[0], rss[n - 1], rss[-1], peak))
 
 
 if __name__ == "__main__":

@@ -4,8 +4,8 @@
 # over three literals each on the same formula. Prints, per solver (orvane,
 # z3, cvc5 --incremental; one at a time, each script in turn), the answers,
 # the total seconds, the mean milliseconds per check over the first and the
-# last tenth of the run, and the solver's resident size after the first tenth,
-# at the end and at its peak.
+# last tenth of the run, and the solver's resident size (read from /proc)
+# after the first check, after the first tenth and at the end, and its peak.
 #
 #   bench/incremental.sh [SEED] [ROUNDS] [ASSUMING_CHECKS]
 #

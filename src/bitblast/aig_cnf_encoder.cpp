@@ -1,5 +1,6 @@
 #include "bitblast/aig_cnf_encoder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -35,6 +36,24 @@ void AigCnfEncoder::clear_encoded(int64_t id) {
   size_t idx = static_cast<size_t>(std::llabs(id)) - 1;
   if (idx < d_encoded.size())
     d_encoded[idx] = false;
+}
+
+void AigCnfEncoder::forget_ids(const std::vector<int64_t> &ids) {
+  bool listed = false;
+  for (int64_t id : ids) {
+    clear_encoded(id);
+    size_t idx = static_cast<size_t>(std::llabs(id)) - 1;
+    if (idx < d_listed.size() && d_listed[idx]) {
+      d_listed[idx] = false;
+      listed = true;
+    }
+  }
+  if (listed) {
+    auto end = std::remove_if(
+        d_inputs.begin(), d_inputs.end(),
+        [this](int64_t id) { return !d_listed[static_cast<size_t>(id) - 1]; });
+    d_inputs.erase(end, d_inputs.end());
+  }
 }
 
 void AigCnfEncoder::resize(const AigNode &aig) {

@@ -70,6 +70,11 @@ class AigCnfEncoder {
    * from the sink, so the next cone that needs it encodes it again.
    */
   void clear_encoded(int64_t id);
+  /**
+   * Forgets all it keeps about the nodes with these ids, which are freed:
+   * their ids may come back for other nodes.
+   */
+  void forget_ids(const std::vector<int64_t> &ids);
   /** Makes room for the flag of `aig`'s node. */
   void resize(const AigNode &aig);
 

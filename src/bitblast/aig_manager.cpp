@@ -44,22 +44,41 @@ AigNodeData *AigManager::new_data() {
 }
 
 void AigManager::reserve_slot() {
-  if (d_store.size() == d_store.capacity()) {
+  if (d_free_ids.empty() && d_store.size() == d_store.capacity()) {
     d_store.reserve(2 * d_store.capacity() + 16);
   }
 }
 
 void AigManager::init_id(std::unique_ptr<AigNodeData> data) {
-  data->d_id = static_cast<int64_t>(d_next_id++);
   if (!data->d_left.is_null()) {
     ++data->d_left.data()->d_parents;
     ++data->d_right.data()->d_parents;
   }
+  if (!d_free_ids.empty()) {
+    data->d_id = d_free_ids.back();
+    d_free_ids.pop_back();
+    d_store[static_cast<size_t>(data->d_id) - 1] = std::move(data);
+    return;
+  }
+  data->d_id = static_cast<int64_t>(d_next_id++);
   // The caller reserved the slot, so this does not throw.
   d_store.push_back(std::move(data));
 }
 
+std::vector<int64_t> AigManager::take_freed_ids() {
+  std::vector<int64_t> res;
+  res.swap(d_freed);
+  return res;
+}
+
+void AigManager::reuse_ids(const std::vector<int64_t> &ids) {
+  d_free_ids.insert(d_free_ids.end(), ids.begin(), ids.end());
+}
+
 void AigManager::reclaim_trailing_ids() {
+  if (d_reuse_ids) {
+    return;
+  }
   while (!d_store.empty() && !d_store.back()) {
     d_store.pop_back();
   }
@@ -238,6 +257,9 @@ void AigManager::garbage_collect(AigNodeData *data) {
       --d_statistics.num_ands;
     } else if (cur->d_id != 1) {
       --d_statistics.num_consts;
+    }
+    if (d_reuse_ids) {
+      d_freed.push_back(cur->d_id);
     }
     d_store[static_cast<size_t>(cur->d_id) - 1].reset();
   }

@@ -17,9 +17,15 @@ namespace vexa::bitblast {
 
 /**
  * The store of one and-inverter graph. Numbers its nodes in creation order
- * (the constant node is id 1; ids are never reused), shares structurally
- * equal AND nodes, simplifies every requested AND by one- and two-level
- * rewriting, and frees nodes when their last literal goes.
+ * (the constant node is id 1), shares structurally equal AND nodes,
+ * simplifies every requested AND by one- and two-level rewriting, and frees
+ * nodes when their last literal goes.
+ *
+ * Ids of freed nodes are not reused unless the owner asks for it
+ * (set_reuse_ids): others may still keep data under those ids (the CNF
+ * encoder's flags, SAT variables), so a freed id only comes back once the
+ * owner has taken it (take_freed_ids), dropped what it kept under it, and
+ * handed it back (reuse_ids).
  */
 class AigManager {
  public:
@@ -71,8 +77,23 @@ class AigManager {
    * was thrown away (a stopped bit-blast): ids are CNF variables, and a gap
    * of millions of dead ids would make every later SAT call that large.
    * Callers must not keep ids of freed records (none can be encoded).
+   * Does nothing while ids are reused: those ids come back that way, and
+   * trailing ones may still be waiting to be handed back.
    */
   void reclaim_trailing_ids();
+
+  /**
+   * From now on, collects the ids of freed records for take_freed_ids
+   * instead of dropping them for good.
+   */
+  void set_reuse_ids(bool reuse) { d_reuse_ids = reuse; }
+  /** The ids freed since the last call; none is reused before reuse_ids. */
+  std::vector<int64_t> take_freed_ids();
+  /**
+   * Lets new records take these ids, which take_freed_ids gave out and
+   * nobody refers to any more.
+   */
+  void reuse_ids(const std::vector<int64_t> &ids);
 
   /** Frees the record and every descendant whose last reference goes. */
   void garbage_collect(AigNodeData *data);
@@ -102,6 +123,10 @@ class AigManager {
   AigNode d_false;
   bool d_in_gc = false;
   bool d_free_at_destruction = false;
+  bool d_reuse_ids = false;
+  /** Freed ids not yet handed back, and ids free to take. */
+  std::vector<int64_t> d_freed;
+  std::vector<int64_t> d_free_ids;
   orvane::Terminator *d_terminator = nullptr;
   uint64_t d_num_created = 0;
   Statistics d_statistics;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <random>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "bitblast/aig_manager.h"
@@ -169,6 +171,70 @@ TEST_F(TestAigManager, freeing) {
   // ids are not reused
   AigNode x = input();
   EXPECT_EQ(x.get_id(), 5);
+}
+
+// With reuse on, a freed id comes back only once handed back, never while a
+// node holds it: random graphs built and dropped piecewise, every new
+// input's id fresh or handed back, every live node's id checked against the
+// store.
+TEST_F(TestAigManager, freed_ids_reused_once_handed_back) {
+  d_amgr.set_reuse_ids(true);
+  std::mt19937 rng(7);
+  std::vector<AigNode> live;
+  std::vector<int64_t> pending;
+  std::unordered_set<int64_t> handed_back;
+  int64_t max_id = 1;
+  uint64_t num_reused = 0;
+  for (int round = 0; round < 200; ++round) {
+    for (int i = 0; i < 30; ++i) {
+      if (live.size() < 2 || rng() % 4 == 0) {
+        live.push_back(input());
+        int64_t id = live.back().get_id();
+        if (id > max_id) {
+          max_id = id;
+        } else {
+          ASSERT_EQ(handed_back.erase(id), 1u)
+              << "id " << id << " reused before it was handed back";
+          ++num_reused;
+        }
+      } else {
+        const AigNode &a = live[rng() % live.size()];
+        const AigNode &b = live[rng() % live.size()];
+        live.push_back(d_amgr.rewrite_and(rng() % 2 ? a : ~a, b));
+        max_id = std::max<int64_t>(max_id, std::llabs(live.back().get_id()));
+      }
+    }
+    for (size_t i = 0; i < live.size(); ++i) {
+      if (rng() % 3 == 0) {
+        live[i] = live.back();
+        live.pop_back();
+      }
+    }
+    // Each live node is the record stored under its id, with its children.
+    for (const AigNode &n : live) {
+      AigNode same = d_amgr.get_node(n.get_id());
+      ASSERT_FALSE(same.is_null());
+      ASSERT_EQ(same.get_id(), n.get_id());
+      ASSERT_EQ(same.is_and(), n.is_and());
+      if (n.is_and()) {
+        ASSERT_EQ(same.left().get_id(), n.left().get_id());
+      }
+    }
+    std::vector<int64_t> freed = d_amgr.take_freed_ids();
+    for (int64_t id : freed) {
+      ASSERT_TRUE(d_amgr.get_node(id).is_null());
+    }
+    if (round % 2 == 0) {
+      d_amgr.reuse_ids(pending);
+      handed_back.insert(pending.begin(), pending.end());
+      pending = freed;
+    } else {
+      pending.insert(pending.end(), freed.begin(), freed.end());
+    }
+  }
+  EXPECT_GT(num_reused, 100u);
+  // The store stays as large as the largest graph, not the sum of all.
+  EXPECT_LT(max_id, 2000);
 }
 
 TEST_F(TestAigManager, deep_graph_freed_iteratively) {

@@ -416,4 +416,71 @@ TEST_F(TestScopeRetirement, cached_models_and_new_assertions) {
   ctx->pop();
 }
 
+/**
+ * Pops free the AIG of the terms bit-blasted on the popped level, and new
+ * nodes take the freed ids. The formulas here share subformulas across
+ * levels: one first bit-blasted on a deep level comes back on a shallower
+ * one after the pop, or under a new parent while other terms built from it
+ * are alive, and constants first used on a popped level come back. Every
+ * answer is compared with a fresh context and every model evaluated, also
+ * with unsat cores (every assertion assumed).
+ */
+TEST_F(TestScopeRetirement, shared_subterms_across_levels) {
+  for (bool cores : {false, true}) {
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+      SCOPED_TRACE(std::to_string(seed) + (cores ? " cores" : ""));
+      RandomBvFormula gen(d_nm, 700 + seed);
+      option::Options options(d_options);
+      options.produce_unsat_cores.set(cores, true);
+      auto ctx = mk_context(options);
+      gen.exclude_uneliminated(ctx->rewriter());
+      std::vector<Node> consts = gen.consts();
+      std::vector<Node> pool;
+      for (uint32_t i = 0; i < 10; ++i) {
+        pool.push_back(gen.formula(1 + gen.pick(3)));
+      }
+      auto any = [&]() {
+        return pool[gen.pick(static_cast<uint32_t>(pool.size()))];
+      };
+      auto shared = [&]() {
+        switch (gen.pick(4)) {
+          case 0:
+            return mk(Kind::OR, {any(), any()});
+          case 1:
+            return mk(Kind::OR, {mk(Kind::NOT, {any()}), any()});
+          case 2:
+            return mk(Kind::XOR, {any(), mk(Kind::NOT, {any()})});
+          default:
+            return any();
+        }
+      };
+      std::vector<Level> levels(1);
+      auto assert_formula = [&](const Node &f) {
+        ctx->assert_formula(f);
+        levels.back().assertions.push_back(f);
+      };
+      assert_formula(shared());
+      for (uint32_t step = 0; step < 150 && !HasFailure(); ++step) {
+        uint32_t op = gen.pick(10);
+        if (op < 3 && levels.size() < 5) {
+          ctx->push();
+          levels.emplace_back();
+        } else if (op < 6 && levels.size() > 1) {
+          ctx->pop();
+          levels.pop_back();
+        } else if (op == 6) {
+          // New terms over the pool: their nodes may take freed ids.
+          pool[gen.pick(static_cast<uint32_t>(pool.size()))] =
+              gen.formula(1 + gen.pick(3));
+        } else {
+          assert_formula(shared());
+        }
+        if (gen.pick(2) == 0) {
+          check(*ctx, levels, consts, cores);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace vexa::test

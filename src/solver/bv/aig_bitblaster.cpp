@@ -72,11 +72,22 @@ void AigBitblaster::bitblast(const Node &term) {
       auto [it, inserted] = d_bitblaster_cache.try_emplace(cur);
       if (inserted) {
         entered.push_back(cur);
+        if (!d_levels.empty()) {
+          d_levels.back().push_back(cur);
+          d_scoped.insert(cur);
+        }
       } else {
         if (it->second.empty()) {
           // Reached again after its children: compute it now.
           poll(cur);
-          it->second = translate(cur);
+          if (keep(cur)) {
+            uint64_t ands = amgr().statistics().num_ands;
+            it->second = translate(cur);
+            d_kept_ands += amgr().statistics().num_ands - ands;
+            d_scoped.erase(cur);
+          } else {
+            it->second = translate(cur);
+          }
         }
         visit.pop_back();
         continue;
@@ -105,6 +116,7 @@ void AigBitblaster::bitblast(const Node &term) {
     // finished terms would only hold on to memory.
     for (const Node &n : entered) {
       d_bitblaster_cache.erase(n);
+      d_scoped.erase(n);
     }
     d_bitblaster.amgr().reclaim_trailing_ids();
     throw;
@@ -113,11 +125,57 @@ void AigBitblaster::bitblast(const Node &term) {
     // and not computed must never be read with their empty bits.
     for (const Node &n : entered) {
       auto it = d_bitblaster_cache.find(n);
-      if (it != d_bitblaster_cache.end() && it->second.empty())
+      if (it != d_bitblaster_cache.end() && it->second.empty()) {
         d_bitblaster_cache.erase(it);
+        d_scoped.erase(n);
+      }
     }
     throw;
   }
+}
+
+void AigBitblaster::pop_scope() {
+  if (d_levels.empty()) {
+    return;
+  }
+  // Children were entered before their parents, at the same level or an
+  // enclosing one: no term that stays refers to one of these.
+  std::vector<Node> terms = std::move(d_levels.back());
+  d_levels.pop_back();
+  if (d_dropped.empty()) {
+    d_dropped.resize(s_dropped_slots, 0);
+  }
+  for (const Node &term : terms) {
+    // Kept for good meanwhile (or already forgotten by a failed call).
+    if (d_scoped.erase(term) == 0) {
+      continue;
+    }
+    d_bitblaster_cache.erase(term);
+    d_dropped[term.id() % s_dropped_slots] = term.id();
+  }
+}
+
+bool AigBitblaster::keep(const Node &term) const {
+  if (d_levels.empty() || d_kept_ands >= s_kept_ands || !was_dropped(term)) {
+    return false;
+  }
+  if (BvSolver::is_leaf(term)) {
+    return true;
+  }
+  // The bits of a kept term use those of its children: they must stay as
+  // long, or a child translated anew would get other bits (other inputs
+  // for a leaf) than the ones its kept parent was built from.
+  for (const Node &child : term) {
+    if (d_scoped.count(child) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool AigBitblaster::was_dropped(const Node &term) const {
+  return !d_dropped.empty() &&
+         d_dropped[term.id() % s_dropped_slots] == term.id();
 }
 
 AigBitblaster::Bits AigBitblaster::fresh_bits(const Node &term) {

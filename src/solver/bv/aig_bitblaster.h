@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "bitblast/aig_bitblaster.h"
 #include "bitblast/aig_manager.h"
@@ -56,6 +57,17 @@ class AigBitblaster {
    */
   void set_terminator(orvane::Terminator *terminator);
 
+  /**
+   * Opens a level: terms first translated while it is open are forgotten
+   * by the matching pop_scope, and the AIG nodes that only their bits used
+   * are freed. Terms translated with no level open stay for good, and so
+   * do terms that come back after a pop dropped them (a shared subterm of
+   * repeated checks) and whose children stay, as long as those have not
+   * built more than `s_kept_ands` AND nodes in all.
+   */
+  void push_scope() { d_levels.emplace_back(); }
+  void pop_scope();
+
   /** The cached bits of `term`; empty if it was never bit-blasted. */
   const Bits &bits(const Node &term) const;
 
@@ -89,6 +101,25 @@ class AigBitblaster {
   const Bits d_empty;
   bitblast::AigBitblaster d_bitblaster;
   std::unordered_map<Node, Bits> d_bitblaster_cache;
+  /**
+   * Whether `term`, entered on an open level and about to be translated,
+   * stays for good: it came back after a pop and all its children stay.
+   */
+  bool keep(const Node &term) const;
+  /** Whether a pop dropped `term` (or a term with the same slot) before. */
+  bool was_dropped(const Node &term) const;
+
+  static constexpr uint64_t s_kept_ands = 1 << 17;
+  static constexpr size_t s_dropped_slots = 1 << 14;
+
+  /** Per open level, the terms it entered into the cache. */
+  std::vector<std::vector<Node>> d_levels;
+  /** The cached terms that the pop of their level forgets. */
+  std::unordered_set<Node> d_scoped;
+  /** Ids of terms dropped by pops, one per slot (id modulo the size). */
+  std::vector<uint64_t> d_dropped;
+  /** AND nodes built for terms kept although they came on a level. */
+  uint64_t d_kept_ands = 0;
   const bool d_skeleton_mode;
   orvane::Terminator *d_terminator = nullptr;
   /** Bits translated since the last poll. */

@@ -62,6 +62,16 @@ bool AigModelCache::value(const bitblast::AigNode &aig) {
   return (eval(aig) >> d_selected) & 1;
 }
 
+void AigModelCache::forget_inputs(const std::vector<int64_t> &ids) {
+  if (d_inputs.empty()) {
+    return;
+  }
+  for (int64_t id : ids) {
+    d_inputs.erase(std::llabs(id));
+  }
+  d_memo.clear();
+}
+
 void AigModelCache::clear() {
   d_inputs.clear();
   d_held = 0;

@@ -37,6 +37,8 @@ class AigModelCache {
   /** The value of `aig` in the selected model; requires a selection. */
   bool value(const bitblast::AigNode &aig);
   void clear();
+  /** Drops the inputs with these ids, which are freed. */
+  void forget_inputs(const std::vector<int64_t> &ids);
   size_t size() const;
 
  private:

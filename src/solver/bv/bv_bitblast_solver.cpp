@@ -200,6 +200,9 @@ BvBitblastSolver::BvBitblastSolver(Env &env, SolverState &state)
   // Bit-blasting and encoding grow with the input: let a limit stop them.
   d_bitblaster.set_terminator(&d_terminator);
   init_sat_solver();
+  if (use_selectors()) {
+    d_bitblaster.amgr().set_reuse_ids(true);
+  }
   catch_up();
 }
 
@@ -301,6 +304,7 @@ orvane::Result BvBitblastSolver::solve() {
       d_env.sat_factory().has_terminator_support() ? &d_terminator : nullptr);
 
   retire_popped_scopes();
+  reclaim_freed_ids();
 
   if (!d_assertions.empty()) {
     util::Timer timer(d_stats.time_encode);
@@ -478,6 +482,9 @@ Node BvBitblastSolver::interpolant(const std::vector<Node> &a,
 
 void BvBitblastSolver::push() {
   d_scopes.emplace_back();
+  if (use_selectors()) {
+    d_bitblaster.push_scope();
+  }
 }
 
 void BvBitblastSolver::pop() {
@@ -486,6 +493,9 @@ void BvBitblastSolver::pop() {
   }
   if (d_scopes.empty()) {
     return;
+  }
+  if (use_selectors()) {
+    d_bitblaster.pop_scope();
   }
   if (d_scopes.back().selector != 0) {
     d_popped.push_back(std::move(d_scopes.back()));
@@ -525,6 +535,56 @@ void BvBitblastSolver::retire_popped_scopes() {
     }
   }
   d_popped.clear();
+}
+
+void BvBitblastSolver::reclaim_freed_ids() {
+  if (!use_selectors()) {
+    return;
+  }
+  bitblast::AigManager &amgr = d_bitblaster.amgr();
+  std::vector<int64_t> ids = amgr.take_freed_ids();
+  if (ids.empty()) {
+    return;
+  }
+  std::vector<bool> freed;
+  for (int64_t id : ids) {
+    size_t idx = static_cast<size_t>(id) - 1;
+    if (idx >= freed.size()) {
+      freed.resize(idx + 1, false);
+    }
+    freed[idx] = true;
+  }
+  auto is_freed = [&freed](int64_t id) {
+    size_t idx = static_cast<size_t>(id) - 1;
+    return idx < freed.size() && freed[idx];
+  };
+  // A freed node defined under a level still open: its variable goes back
+  // when that level's selector is fixed, not before.
+  for (Scope &scope : d_scopes) {
+    auto end = std::remove_if(scope.defined.begin(), scope.defined.end(),
+                              [&](int64_t id) {
+                                if (!is_freed(id)) {
+                                  return false;
+                                }
+                                if (int32_t var = d_scoped_sink->release(id)) {
+                                  scope.released.push_back(var);
+                                }
+                                return true;
+                              });
+    scope.defined.erase(end, scope.defined.end());
+  }
+  for (int64_t id : ids) {
+    // What is left is a variable with clauses for good (or none): it
+    // stays with the SAT solver and is never given to another node.
+    d_scoped_sink->release(id);
+    size_t idx = static_cast<size_t>(id) - 1;
+    if (idx < d_retired.size()) {
+      d_retired[idx] = false;
+    }
+  }
+  d_cnf_encoder->forget_ids(ids);
+  d_model_cache.forget_inputs(ids);
+  amgr.reuse_ids(ids);
 }
 
 bool BvBitblastSolver::was_retired(int64_t id) const {

@@ -41,7 +41,7 @@ class BvInterpolator;
  * Assertions of scope level 0 become permanent clauses. Assertions of deeper
  * levels, and with unsat cores every assertion that is not a lemma, are
  * assumed anew in every solve, and the engine's backtrack manager drops them
- * with their level. The AIG and the bits of every term survive pops.
+ * with their level.
  *
  * Outside interpolation mode, the clauses encoded while a scope level is
  * open carry that level's selector literal, assumed false while the level
@@ -50,7 +50,13 @@ class BvInterpolator;
  * along for good. SAT variables are then handed out per definition rather
  * than taken from the AIG ids, and the variables of popped definitions are
  * given to later ones, so that neither the variable count nor the search's
- * decisions grow with the number of rounds.
+ * decisions grow with the number of rounds. A pop also drops the bits of
+ * the terms first bit-blasted on the popped level, which frees the AIG
+ * nodes no live term uses; their ids are given to new nodes once the
+ * encoder, the SAT variable map and the model cache have forgotten them.
+ * The SAT variable of a freed node is given to another node only if all
+ * its clauses carried a selector that was fixed; one with clauses for good
+ * is never reused. In interpolation mode, the AIG survives pops.
  */
 class BvBitblastSolver : public Solver,
                          public BvSolverInterface,
@@ -212,6 +218,12 @@ class BvBitblastSolver : public Solver,
   /** Forgets that the node with id |id| is encoded and takes its SAT
    * variable away (0 if it had none), returning it. */
   int32_t forget_definition(int64_t id);
+  /**
+   * Drops what the encoder, the SAT variable map and the model cache keep
+   * for AIG nodes freed since the last call, then lets the AIG manager
+   * give their ids to new nodes.
+   */
+  void reclaim_freed_ids();
   /** Whether the definition of the node with id |id| was retired once. */
   bool was_retired(int64_t id) const;
 
