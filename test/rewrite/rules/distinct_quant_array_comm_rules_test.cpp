@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -233,9 +234,15 @@ TEST_F(DistinctQuantArrayCommRules, ExistsBecomesNegatedForall) {
   Node body = mk(Kind::BV_ULT, {v, x});
   Node ex = mk(Kind::EXISTS, {v, body});
   Node expected = mk(Kind::NOT, {mk(Kind::FORALL, {v, mk(Kind::NOT, {body})})});
-  for (uint8_t level = 0; level <= 3; ++level) {
-    EXPECT_EQ(apply(RK::EXISTS_ELIM, ex, level), expected);
-    EXPECT_EQ(rw(ex, level), expected);
+  // From level 1 the forall's variable is renamed to the bound variable.
+  Node b0 = nm().mk_bound_var(bv4, 0);
+  Node body0 = mk(Kind::BV_ULT, {b0, x});
+  Node renamed =
+      mk(Kind::NOT, {mk(Kind::FORALL, {b0, mk(Kind::NOT, {body0})})});
+  EXPECT_EQ(apply(RK::EXISTS_ELIM, ex, 0), expected);
+  EXPECT_EQ(rw(ex, 0), expected);
+  for (uint8_t level = 1; level <= 3; ++level) {
+    EXPECT_EQ(rw(ex, level), renamed);
   }
   // The inner double negation is the NOT rules' business: kept at level 0,
   // folded from level 1.
@@ -243,8 +250,7 @@ TEST_F(DistinctQuantArrayCommRules, ExistsBecomesNegatedForall) {
   Node ex_neg = mk(Kind::EXISTS, {v, neg_body});
   EXPECT_EQ(rw(ex_neg, 0),
             mk(Kind::NOT, {mk(Kind::FORALL, {v, mk(Kind::NOT, {neg_body})})}));
-  EXPECT_EQ(rw(ex_neg, 1),
-            mk(Kind::NOT, {mk(Kind::FORALL, {v, body})}));
+  EXPECT_EQ(rw(ex_neg, 1), mk(Kind::NOT, {mk(Kind::FORALL, {b0, body0})}));
   // Nested binders: each exists goes.
   Node w = nm().mk_var(bv4, "w");
   Node nested =
@@ -258,6 +264,101 @@ TEST_F(DistinctQuantArrayCommRules, ExistsBecomesNegatedForall) {
     for (const Node &ch : t) {
       visit.push_back(ch);
     }
+  }
+}
+
+TEST_F(DistinctQuantArrayCommRules, ForallsEqualUpToVariableNamesMeet) {
+  Type bv4 = nm().mk_bv_type(4);
+  Type bv8 = nm().mk_bv_type(8);
+  Node x = nm().mk_const(bv4, "x");
+  Node y = nm().mk_const(bv8, "y");
+  // forall a forall b. (a + x) * b = y[3:0] ... over fresh variables each
+  // time, so that two calls build the same formula with other variables;
+  // the commutative operands put the variables in id order.
+  auto build = [&](bool swap_ids) {
+    Node a = nm().mk_var(bv4, "a"), b = nm().mk_var(bv4, "b");
+    if (swap_ids) {
+      std::swap(a, b);
+    }
+    Node w = nm().mk_var(bv8, "w");
+    Node inner =
+        mk(Kind::FORALL,
+           {w, mk(Kind::BV_ULT, {w, mk(Kind::BV_ZERO_EXTEND,
+                                       {mk(Kind::BV_MUL, {a, b})}, {4})})});
+    Node body =
+        mk(Kind::AND,
+           {mk(Kind::EQUAL, {mk(Kind::BV_MUL, {mk(Kind::BV_ADD, {a, x}), b}),
+                             mk(Kind::BV_EXTRACT, {y}, {3, 0})}),
+            inner});
+    return mk(Kind::FORALL, {a, mk(Kind::FORALL, {b, body})});
+  };
+  Node f1 = build(false), f2 = build(true), f3 = build(false);
+  ASSERT_NE(f1, f2);
+  for (uint8_t level = 1; level <= 3; ++level) {
+    Node r1 = rw(f1, level), r2 = rw(f2, level), r3 = rw(f3, level);
+    EXPECT_EQ(r1, r3);
+    EXPECT_EQ(r1, r2);
+    // Nested binders get distinct variables, the outer ones the higher
+    // indices; rewriting again changes nothing.
+    EXPECT_EQ(nm().bound_var_index(r1[0]), std::optional<uint64_t>(2));
+    EXPECT_EQ(nm().bound_var_index(r1[1][0]), std::optional<uint64_t>(1));
+    EXPECT_EQ(rw(r1, level), r1);
+  }
+  // Level 0 keeps the variables.
+  EXPECT_EQ(rw(f1, 0)[0], f1[0]);
+
+  // Swapping which variable plays which part is another formula.
+  Node a = nm().mk_var(bv4, "a"), b = nm().mk_var(bv4, "b");
+  Node lt_ab =
+      mk(Kind::FORALL, {a, mk(Kind::FORALL, {b, mk(Kind::BV_ULT, {a, b})})});
+  Node lt_ba =
+      mk(Kind::FORALL, {a, mk(Kind::FORALL, {b, mk(Kind::BV_ULT, {b, a})})});
+  EXPECT_NE(rw(lt_ab), rw(lt_ba));
+  // A variable of another sort or a free constant is no renaming either.
+  Node c = nm().mk_var(bv8, "c");
+  EXPECT_NE(rw(mk(Kind::FORALL, {c, mk(Kind::EQUAL, {c, y})})),
+            rw(mk(Kind::FORALL, {a, mk(Kind::EQUAL, {a, x})})));
+}
+
+TEST_F(DistinctQuantArrayCommRules, RenamingKeepsShadowingAndFreeVariables) {
+  Type bv4 = nm().mk_bv_type(4);
+  Node x = nm().mk_const(bv4, "x");
+  Node v = nm().mk_var(bv4, "v");
+  Node y = nm().mk_var(bv4, "y");
+  Node b0 = nm().mk_bound_var(bv4, 0), b1 = nm().mk_bound_var(bv4, 1);
+  // forall v. (v < x and forall v. v = x): the inner v is another variable.
+  Node inner = mk(Kind::FORALL, {v, mk(Kind::EQUAL, {v, x})});
+  Node f =
+      mk(Kind::FORALL, {v, mk(Kind::AND, {mk(Kind::BV_ULT, {v, x}), inner})});
+  Node r = rw(f);
+  EXPECT_EQ(r[0], b1);
+  Node expected_inner = mk(Kind::FORALL, {b0, mk(Kind::EQUAL, {b0, x})});
+  EXPECT_EQ(
+      r,
+      rw(mk(Kind::FORALL,
+            {b1, mk(Kind::AND, {mk(Kind::BV_ULT, {b1, x}), expected_inner})})));
+  // The same name bound at two depths in siblings, and a variable that
+  // occurs free: forall v. (forall y. v < y) and (forall v. v = y).
+  Node g =
+      mk(Kind::FORALL,
+         {v, mk(Kind::AND, {mk(Kind::FORALL, {y, mk(Kind::BV_ULT, {v, y})}),
+                            mk(Kind::FORALL, {v, mk(Kind::EQUAL, {v, y})})})});
+  Node rg = rw(g);
+  EXPECT_EQ(rg[0], b1);
+  EXPECT_EQ(
+      rg, rw(mk(Kind::FORALL,
+                {b1, mk(Kind::AND,
+                        {mk(Kind::FORALL, {b0, mk(Kind::BV_ULT, {b1, b0})}),
+                         mk(Kind::FORALL, {b0, mk(Kind::EQUAL, {b0, y})})})})));
+  // A term that holds a bound variable already is left as it is: renaming
+  // v to b0 would capture the free b0, to b1 the inner binder's occurrence.
+  for (const Node &h :
+       {mk(Kind::FORALL, {v, mk(Kind::EQUAL, {v, b0})}),
+        mk(Kind::FORALL,
+           {v, mk(Kind::FORALL,
+                  {b1, mk(Kind::AND, {mk(Kind::BV_ULT, {v, b1}),
+                                      mk(Kind::BV_ULT, {b1, x})})})})}) {
+    EXPECT_EQ(rw(h)[0], v) << h;
   }
 }
 
