@@ -89,12 +89,12 @@ const Node &Rewriter::walk(NodeMap &cache,
       continue;
     }
     if (!expanded) {
-      // Renamed before its body is rewritten, so that the body's operands
-      // are ordered over the new variables once and for all.
+      // A quantifier equal to one met before up to the names of its bound
+      // variables is rewritten as that one, so that the two become one term.
       if (rename && (t->kind() == Kind::FORALL || t->kind() == Kind::EXISTS)) {
-        Node renamed = rename_bound_vars(*t);
-        if (renamed != *t) {
-          Node res = rewrite(renamed);
+        Node rep = representative(*t);
+        if (rep != *t) {
+          Node res = rewrite(rep);
           cache[*t] = std::move(res);
           visit.pop_back();
           continue;
@@ -109,6 +109,14 @@ const Node &Rewriter::walk(NodeMap &cache,
     visit.pop_back();
     poll();
     Node res = finish(node::utils::rebuild_node(nm(), *t, cache));
+    if (rename) {
+      // The result stands for the quantifiers equal to it too (an exists
+      // comes back as a negated forall).
+      const Node &q = res.kind() == Kind::NOT ? res[0] : res;
+      if (q.kind() == Kind::FORALL) {
+        representative(q);
+      }
+    }
     cache[*t] = std::move(res);
   }
   return cache.find(node)->second;
@@ -118,6 +126,10 @@ const Node &Rewriter::rewrite(const Node &node) {
   return walk(
       d_cache, node, [this](const Node &n) -> Node { return _rewrite(n); },
       d_level > 0);
+}
+
+const Node &Rewriter::representative(const Node &node) {
+  return d_representatives.emplace(rename_bound_vars(node), node).first->second;
 }
 
 Node Rewriter::rename_bound_vars(const Node &node) {
@@ -189,6 +201,7 @@ void Rewriter::clear_cache() {
   d_cache.clear();
   d_eval_cache.clear();
   d_renamed.clear();
+  d_representatives.clear();
 }
 
 /* --- Building ------------------------------------------------------------ */

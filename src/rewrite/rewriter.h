@@ -124,6 +124,9 @@ class Rewriter {
                    const Node &node,
                    Finish finish,
                    bool rename = false);
+  /** The first quantifier met that is equal to `node` up to the names of
+   * its bound variables, `node` itself when it is the first. */
+  const Node &representative(const Node &node);
   /**
    * `node` with the variables of its binders renamed to the node manager's
    * bound variables, each by the number of binders nested in its body, so
@@ -148,6 +151,8 @@ class Rewriter {
   /** Results of rename_bound_vars with the binder nesting height of each
    * term; a null result marks a term that holds a bound variable. */
   std::unordered_map<Node, std::pair<Node, uint64_t>> d_renamed;
+  /** The first quantifier met per renamed quantifier. */
+  NodeMap d_representatives;
   /** Asks the terminator every s_steps_per_poll steps when terminable. */
   void poll();
 

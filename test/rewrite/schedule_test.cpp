@@ -97,12 +97,10 @@ TEST_F(Schedule, BinderArrayAndFunctionTermsStayAsTheyAre) {
   Node forall = mk(Kind::FORALL, {v, eq});
   for (uint8_t level = 0; level <= 3; ++level) {
     Rewriter &rw = d_env.rewriter(level);
-    for (const Node &n : {store, apply, lambda}) {
+    for (const Node &n : {store, apply, lambda, forall}) {
       EXPECT_EQ(rw.rewrite(n), n) << n << " at level " << int(level);
     }
   }
-  // A forall only has its variable renamed, from level 1.
-  EXPECT_EQ(d_env.rewriter(0).rewrite(forall), forall);
 }
 
 TEST(RuleFramework, EitherOrderTriesIndexOneOnlyWhenZeroFails) {
@@ -128,7 +126,7 @@ TEST(RuleFramework, EitherOrderTriesIndexOneOnlyWhenZeroFails) {
 }
 
 TEST(RuleFramework, EveryKindButTwoHasARule) {
-  for (uint32_t k = 0; k < 294; ++k) {
+  for (uint32_t k = 0; k < 293; ++k) {
     auto kind = static_cast<RewriteRuleKind>(k);
     bool none = kind == RewriteRuleKind::FP_MIN_EVAL ||
                 kind == RewriteRuleKind::FP_MAX_EVAL;

@@ -234,15 +234,9 @@ TEST_F(DistinctQuantArrayCommRules, ExistsBecomesNegatedForall) {
   Node body = mk(Kind::BV_ULT, {v, x});
   Node ex = mk(Kind::EXISTS, {v, body});
   Node expected = mk(Kind::NOT, {mk(Kind::FORALL, {v, mk(Kind::NOT, {body})})});
-  // From level 1 the forall's variable is renamed to the bound variable.
-  Node b0 = nm().mk_bound_var(bv4, 0);
-  Node body0 = mk(Kind::BV_ULT, {b0, x});
-  Node renamed =
-      mk(Kind::NOT, {mk(Kind::FORALL, {b0, mk(Kind::NOT, {body0})})});
-  EXPECT_EQ(apply(RK::EXISTS_ELIM, ex, 0), expected);
-  EXPECT_EQ(rw(ex, 0), expected);
-  for (uint8_t level = 1; level <= 3; ++level) {
-    EXPECT_EQ(rw(ex, level), renamed);
+  for (uint8_t level = 0; level <= 3; ++level) {
+    EXPECT_EQ(apply(RK::EXISTS_ELIM, ex, level), expected);
+    EXPECT_EQ(rw(ex, level), expected);
   }
   // The inner double negation is the NOT rules' business: kept at level 0,
   // folded from level 1.
@@ -250,7 +244,7 @@ TEST_F(DistinctQuantArrayCommRules, ExistsBecomesNegatedForall) {
   Node ex_neg = mk(Kind::EXISTS, {v, neg_body});
   EXPECT_EQ(rw(ex_neg, 0),
             mk(Kind::NOT, {mk(Kind::FORALL, {v, mk(Kind::NOT, {neg_body})})}));
-  EXPECT_EQ(rw(ex_neg, 1), mk(Kind::NOT, {mk(Kind::FORALL, {b0, body0})}));
+  EXPECT_EQ(rw(ex_neg, 1), mk(Kind::NOT, {mk(Kind::FORALL, {v, body})}));
   // Nested binders: each exists goes.
   Node w = nm().mk_var(bv4, "w");
   Node nested =
@@ -298,14 +292,12 @@ TEST_F(DistinctQuantArrayCommRules, ForallsEqualUpToVariableNamesMeet) {
     Node r1 = rw(f1, level), r2 = rw(f2, level), r3 = rw(f3, level);
     EXPECT_EQ(r1, r3);
     EXPECT_EQ(r1, r2);
-    // Nested binders get distinct variables, the outer ones the higher
-    // indices; rewriting again changes nothing.
-    EXPECT_EQ(nm().bound_var_index(r1[0]), std::optional<uint64_t>(2));
-    EXPECT_EQ(nm().bound_var_index(r1[1][0]), std::optional<uint64_t>(1));
+    // The first one met stands for the others; rewriting again changes
+    // nothing.
     EXPECT_EQ(rw(r1, level), r1);
   }
-  // Level 0 keeps the variables.
-  EXPECT_EQ(rw(f1, 0)[0], f1[0]);
+  // Level 0 keeps them apart.
+  EXPECT_NE(rw(f1, 0), rw(f2, 0));
 
   // Swapping which variable plays which part is another formula.
   Node a = nm().mk_var(bv4, "a"), b = nm().mk_var(bv4, "b");
@@ -323,42 +315,48 @@ TEST_F(DistinctQuantArrayCommRules, ForallsEqualUpToVariableNamesMeet) {
 TEST_F(DistinctQuantArrayCommRules, RenamingKeepsShadowingAndFreeVariables) {
   Type bv4 = nm().mk_bv_type(4);
   Node x = nm().mk_const(bv4, "x");
-  Node v = nm().mk_var(bv4, "v");
-  Node y = nm().mk_var(bv4, "y");
-  Node b0 = nm().mk_bound_var(bv4, 0), b1 = nm().mk_bound_var(bv4, 1);
-  // forall v. (v < x and forall v. v = x): the inner v is another variable.
-  Node inner = mk(Kind::FORALL, {v, mk(Kind::EQUAL, {v, x})});
-  Node f =
-      mk(Kind::FORALL, {v, mk(Kind::AND, {mk(Kind::BV_ULT, {v, x}), inner})});
-  Node r = rw(f);
-  EXPECT_EQ(r[0], b1);
-  Node expected_inner = mk(Kind::FORALL, {b0, mk(Kind::EQUAL, {b0, x})});
-  EXPECT_EQ(
-      r,
-      rw(mk(Kind::FORALL,
-            {b1, mk(Kind::AND, {mk(Kind::BV_ULT, {b1, x}), expected_inner})})));
-  // The same name bound at two depths in siblings, and a variable that
-  // occurs free: forall v. (forall y. v < y) and (forall v. v = y).
-  Node g =
-      mk(Kind::FORALL,
-         {v, mk(Kind::AND, {mk(Kind::FORALL, {y, mk(Kind::BV_ULT, {v, y})}),
-                            mk(Kind::FORALL, {v, mk(Kind::EQUAL, {v, y})})})});
-  Node rg = rw(g);
-  EXPECT_EQ(rg[0], b1);
-  EXPECT_EQ(
-      rg, rw(mk(Kind::FORALL,
-                {b1, mk(Kind::AND,
-                        {mk(Kind::FORALL, {b0, mk(Kind::BV_ULT, {b1, b0})}),
-                         mk(Kind::FORALL, {b0, mk(Kind::EQUAL, {b0, y})})})})));
-  // A term that holds a bound variable already is left as it is: renaming
-  // v to b0 would capture the free b0, to b1 the inner binder's occurrence.
-  for (const Node &h :
-       {mk(Kind::FORALL, {v, mk(Kind::EQUAL, {v, b0})}),
-        mk(Kind::FORALL,
-           {v, mk(Kind::FORALL,
-                  {b1, mk(Kind::AND, {mk(Kind::BV_ULT, {v, b1}),
-                                      mk(Kind::BV_ULT, {b1, x})})})})}) {
-    EXPECT_EQ(rw(h)[0], v) << h;
+  Node v = nm().mk_var(bv4, "v"), a = nm().mk_var(bv4, "a");
+  Node b = nm().mk_var(bv4, "b"), y = nm().mk_var(bv4, "y");
+  Node z = nm().mk_var(bv4, "z");
+  auto forall = [&](const Node &var, const Node &body) {
+    return mk(Kind::FORALL, {var, body});
+  };
+  auto lt = [&](const Node &s, const Node &t) {
+    return mk(Kind::BV_ULT, {s, t});
+  };
+  auto eq = [&](const Node &s, const Node &t) {
+    return mk(Kind::EQUAL, {s, t});
+  };
+  auto conj = [&](const Node &s, const Node &t) {
+    return mk(Kind::AND, {s, t});
+  };
+  struct Case {
+    const char *name;
+    Node first, second;
+    bool same;
+  };
+  Node b0 = nm().mk_bound_var(bv4, 0);
+  std::vector<Case> cases = {
+      // forall v. (v < x and forall v. v = x): the inner v is another one.
+      {"shadowing", forall(v, conj(lt(v, x), forall(v, eq(v, x)))),
+       forall(a, conj(lt(a, x), forall(b, eq(b, x)))), true},
+      {"an inner occurrence of the outer variable",
+       forall(v, conj(lt(v, x), forall(v, eq(v, x)))),
+       forall(a, conj(lt(a, x), forall(b, eq(a, x)))), false},
+      // One name bound in siblings, next to a free variable.
+      {"siblings and a free variable",
+       forall(v, conj(forall(y, lt(v, y)), forall(v, eq(v, y)))),
+       forall(a, conj(forall(b, lt(a, b)), forall(z, eq(z, y)))), true},
+      {"another free variable",
+       forall(v, conj(forall(y, lt(v, y)), forall(v, eq(v, y)))),
+       forall(a, conj(forall(b, lt(a, b)), forall(v, eq(v, z)))), false},
+      // Renaming v to the node manager's variable would make the free one
+      // bound: a term that holds one is left as it is.
+      {"a bound variable of the node manager that occurs free",
+       forall(v, eq(v, b0)), forall(b0, eq(b0, b0)), false},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(rw(c.first) == rw(c.second), c.same) << c.name;
   }
 }
 

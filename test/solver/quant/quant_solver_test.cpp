@@ -90,6 +90,23 @@ TEST_F(QuantSolverTest, substitute_drops_binders_of_replaced_variables) {
   EXPECT_EQ(d_qs.substitute(fy, {}), fy);
 }
 
+TEST_F(QuantSolverTest, substitute_keeps_shadowed_variables) {
+  Node x = d_nm.mk_var(d_bv4, "x");
+  Node c = d_nm.mk_const(d_bv4, "c");
+  // (x < c) and forall x. x = c: the inner x is another variable.
+  Node inner =
+      d_nm.mk_node(Kind::FORALL, {x, d_nm.mk_node(Kind::EQUAL, {x, c})});
+  Node body =
+      d_nm.mk_node(Kind::AND, {d_nm.mk_node(Kind::BV_ULT, {x, c}), inner});
+  EXPECT_EQ(d_qs.substitute(body, {{x, bv4(3)}}),
+            d_nm.mk_node(Kind::AND,
+                         {d_nm.mk_node(Kind::BV_ULT, {bv4(3), c}), inner}));
+  Node q = d_nm.mk_node(Kind::FORALL, {x, body});
+  EXPECT_EQ(d_qs.instantiate(q, {{x, bv4(3)}}),
+            d_nm.mk_node(Kind::AND,
+                         {d_nm.mk_node(Kind::BV_ULT, {bv4(3), c}), inner}));
+}
+
 TEST_F(QuantSolverTest, check_without_quantifiers_is_true) {
   EXPECT_TRUE(d_qs.check());
 }
