@@ -16,6 +16,8 @@ using node::NodeUniqueTable;
 using node::s_info;
 
 NodeManager::~NodeManager() {
+  d_bound_var_index.clear();
+  d_bound_vars.clear();
   // Constants and variables first; the table's terms and then the sorts go
   // with the members. No collection runs: child slots are cleared first.
   for (NodeData *d : d_consts_vars) {
@@ -92,6 +94,24 @@ Node NodeManager::mk_const(const Type &type,
 Node NodeManager::mk_var(const Type &type,
                          const std::optional<std::string> &symbol) {
   return mk_leaf(Kind::VARIABLE, type, symbol);
+}
+
+Node NodeManager::mk_bound_var(const Type &type, uint64_t index) {
+  std::vector<Node> &vars = d_bound_vars[type];
+  while (vars.size() <= index) {
+    Node var = mk_var(type, "@vexa.bound_" + std::to_string(vars.size()));
+    d_bound_var_index.emplace(var.id(), vars.size());
+    vars.push_back(std::move(var));
+  }
+  return vars[index];
+}
+
+std::optional<uint64_t> NodeManager::bound_var_index(const Node &var) const {
+  auto it = d_bound_var_index.find(var.id());
+  if (it == d_bound_var_index.end()) {
+    return std::nullopt;
+  }
+  return it->second;
 }
 
 std::optional<std::reference_wrapper<const std::string>>

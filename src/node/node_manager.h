@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -76,6 +77,14 @@ class NodeManager {
                 const std::optional<std::string> &symbol = {});
   /** A new bound variable; never shared. */
   Node mk_var(const Type &type, const std::optional<std::string> &symbol = {});
+  /**
+   * The variable of the given sort and index that binders are renamed to,
+   * so that quantifiers equal up to the names of their variables become one
+   * term: the same variable for the same sort and index in every call.
+   */
+  Node mk_bound_var(const Type &type, uint64_t index);
+  /** The index of a variable made by mk_bound_var, else none. */
+  std::optional<uint64_t> bound_var_index(const Node &var) const;
 
   /** The constant array of sort `type` whose elements are all `element`. */
   Node mk_const_array(const Type &type, const Node &element);
@@ -151,6 +160,10 @@ class NodeManager {
 
   std::vector<node::NodeData *> d_gc_queue;
   bool d_in_gc = false;
+  // The variables of mk_bound_var by sort and index, and their indices by
+  // term id; released first by the destructor.
+  std::unordered_map<Type, std::vector<Node>> d_bound_vars;
+  std::unordered_map<uint64_t, uint64_t> d_bound_var_index;
 };
 
 }  // namespace vexa

@@ -1,5 +1,6 @@
 #include "rewrite/rewriter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -62,7 +63,10 @@ void Rewriter::poll() {
 }
 
 template <class Finish>
-const Node &Rewriter::walk(NodeMap &cache, const Node &node, Finish finish) {
+const Node &Rewriter::walk(NodeMap &cache,
+                           const Node &node,
+                           Finish finish,
+                           bool rename) {
   auto it = cache.find(node);
   if (it != cache.end() && !it->second.is_null()) {
     return it->second;
@@ -85,6 +89,17 @@ const Node &Rewriter::walk(NodeMap &cache, const Node &node, Finish finish) {
       continue;
     }
     if (!expanded) {
+      // A quantifier equal to one met before up to the names of its bound
+      // variables is rewritten as that one, so that the two become one term.
+      if (rename && (t->kind() == Kind::FORALL || t->kind() == Kind::EXISTS)) {
+        Node rep = representative(*t);
+        if (rep != *t) {
+          Node res = rewrite(rep);
+          cache[*t] = std::move(res);
+          visit.pop_back();
+          continue;
+        }
+      }
       expanded = true;
       for (size_t i = n; i-- > 0;) {
         visit.emplace_back(&(*t)[i], false);
@@ -94,14 +109,87 @@ const Node &Rewriter::walk(NodeMap &cache, const Node &node, Finish finish) {
     visit.pop_back();
     poll();
     Node res = finish(node::utils::rebuild_node(nm(), *t, cache));
+    if (rename) {
+      // The result stands for the quantifiers equal to it too (an exists
+      // comes back as a negated forall).
+      const Node &q = res.kind() == Kind::NOT ? res[0] : res;
+      if (q.kind() == Kind::FORALL) {
+        representative(q);
+      }
+    }
     cache[*t] = std::move(res);
   }
   return cache.find(node)->second;
 }
 
 const Node &Rewriter::rewrite(const Node &node) {
-  return walk(d_cache, node,
-              [this](const Node &n) -> Node { return _rewrite(n); });
+  return walk(
+      d_cache, node, [this](const Node &n) -> Node { return _rewrite(n); },
+      d_level > 0);
+}
+
+const Node &Rewriter::representative(const Node &node) {
+  return d_representatives.emplace(rename_bound_vars(node), node).first->second;
+}
+
+Node Rewriter::rename_bound_vars(const Node &node) {
+  NodeManager &nm = this->nm();
+  // Bottom-up: a binder's variable becomes the bound variable whose index
+  // is the height of binders in its body. The binders inside have lower
+  // indices and, with no bound variable in the input, none occurs free:
+  // nothing is captured. A term that holds a bound variable already (one
+  // renamed, or built over a renamed one) is left as it is.
+  std::vector<std::pair<Node, bool>> visit{{node, false}};
+  while (!visit.empty()) {
+    Node cur = visit.back().first;
+    if (d_renamed.find(cur) != d_renamed.end()) {
+      visit.pop_back();
+      continue;
+    }
+    if (cur.num_children() == 0) {
+      bool bound = cur.kind() == Kind::VARIABLE && nm.bound_var_index(cur);
+      d_renamed.emplace(cur, std::make_pair(bound ? Node() : cur, 0));
+      visit.pop_back();
+      continue;
+    }
+    if (!visit.back().second) {
+      visit.back().second = true;
+      for (const Node &child : cur) {
+        visit.emplace_back(child, false);
+      }
+      continue;
+    }
+    visit.pop_back();
+    poll();
+    std::vector<Node> children;
+    uint64_t height = 0;
+    bool bound = false;
+    for (const Node &child : cur) {
+      const auto &[image, h] = d_renamed.at(child);
+      if (image.is_null()) {
+        bound = true;
+        break;
+      }
+      children.push_back(image);
+      height = std::max(height, h);
+    }
+    if (bound) {
+      d_renamed.emplace(cur, std::make_pair(Node(), 0));
+      continue;
+    }
+    Node res = node::utils::rebuild_node(nm, cur, children);
+    if (node::is_binder(cur.kind())) {
+      Node var = nm.mk_bound_var(cur[0].type(), height);
+      std::unordered_map<Node, Node> cache;
+      Node body =
+          node::utils::substitute(nm, children[1], {{cur[0], var}}, cache);
+      res = nm.mk_node(cur.kind(), {var, body});
+      ++height;
+    }
+    d_renamed.emplace(cur, std::make_pair(std::move(res), height));
+  }
+  const Node &res = d_renamed.at(node).first;
+  return res.is_null() ? node : res;
 }
 
 Node Rewriter::eval(const Node &node) {
@@ -112,6 +200,8 @@ Node Rewriter::eval(const Node &node) {
 void Rewriter::clear_cache() {
   d_cache.clear();
   d_eval_cache.clear();
+  d_renamed.clear();
+  d_representatives.clear();
 }
 
 /* --- Building ------------------------------------------------------------ */

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "node/kind.h"
@@ -119,7 +120,20 @@ class Rewriter {
   /** The bottom-up walk of rewrite and eval: `finish` maps a node rebuilt
    * over its children's results to its own result. */
   template <class Finish>
-  const Node &walk(NodeMap &cache, const Node &node, Finish finish);
+  const Node &walk(NodeMap &cache,
+                   const Node &node,
+                   Finish finish,
+                   bool rename = false);
+  /** The first quantifier met that is equal to `node` up to the names of
+   * its bound variables, `node` itself when it is the first. */
+  const Node &representative(const Node &node);
+  /**
+   * `node` with the variables of its binders renamed to the node manager's
+   * bound variables, each by the number of binders nested in its body, so
+   * that terms equal up to the names of their bound variables become one
+   * term; `node` itself when it holds a bound variable already.
+   */
+  Node rename_bound_vars(const Node &node);
   /** Rewrites one node whose children are rewritten. */
   const Node &_rewrite(const Node &node);
   /** Evaluates one node whose children are evaluated. */
@@ -134,6 +148,11 @@ class Rewriter {
   // partly evaluated term is no rewrite result, it may hold derived
   // operators.
   NodeMap d_eval_cache;
+  /** Results of rename_bound_vars with the binder nesting height of each
+   * term; a null result marks a term that holds a bound variable. */
+  std::unordered_map<Node, std::pair<Node, uint64_t>> d_renamed;
+  /** The first quantifier met per renamed quantifier. */
+  NodeMap d_representatives;
   /** Asks the terminator every s_steps_per_poll steps when terminable. */
   void poll();
 

@@ -293,14 +293,24 @@ Node QuantSolver::substitute(const Node &n,
                              const std::unordered_map<Node, Node> &map) {
   return rebuild_bottom_up(
       d_env.nm(), n,
-      [&map](const Node &cur, const std::unordered_map<Node, Node> &cache) {
+      [this, &n, &map](const Node &cur,
+                       const std::unordered_map<Node, Node> &cache) {
         auto mit = map.find(cur);
         if (mit != map.end()) {
           return mit->second;
         }
         if (cur.kind() == Kind::FORALL &&
-            cache.at(cur[0]).kind() != Kind::VARIABLE) {
+            cache.at(cur[0]).kind() != Kind::VARIABLE && cur == n) {
           return cache.at(cur[1]);
+        }
+        if (node::is_binder(cur.kind()) && cur != n &&
+            map.find(cur[0]) != map.end()) {
+          // An inner binder of a replaced variable shadows it: its own
+          // occurrences stay.
+          std::unordered_map<Node, Node> rest = map;
+          rest.erase(cur[0]);
+          return d_env.nm().mk_node(cur.kind(),
+                                    {cur[0], substitute(cur[1], rest)});
         }
         return Node();
       });

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -243,8 +244,7 @@ TEST_F(DistinctQuantArrayCommRules, ExistsBecomesNegatedForall) {
   Node ex_neg = mk(Kind::EXISTS, {v, neg_body});
   EXPECT_EQ(rw(ex_neg, 0),
             mk(Kind::NOT, {mk(Kind::FORALL, {v, mk(Kind::NOT, {neg_body})})}));
-  EXPECT_EQ(rw(ex_neg, 1),
-            mk(Kind::NOT, {mk(Kind::FORALL, {v, body})}));
+  EXPECT_EQ(rw(ex_neg, 1), mk(Kind::NOT, {mk(Kind::FORALL, {v, body})}));
   // Nested binders: each exists goes.
   Node w = nm().mk_var(bv4, "w");
   Node nested =
@@ -258,6 +258,105 @@ TEST_F(DistinctQuantArrayCommRules, ExistsBecomesNegatedForall) {
     for (const Node &ch : t) {
       visit.push_back(ch);
     }
+  }
+}
+
+TEST_F(DistinctQuantArrayCommRules, ForallsEqualUpToVariableNamesMeet) {
+  Type bv4 = nm().mk_bv_type(4);
+  Type bv8 = nm().mk_bv_type(8);
+  Node x = nm().mk_const(bv4, "x");
+  Node y = nm().mk_const(bv8, "y");
+  // forall a forall b. (a + x) * b = y[3:0] ... over fresh variables each
+  // time, so that two calls build the same formula with other variables;
+  // the commutative operands put the variables in id order.
+  auto build = [&](bool swap_ids) {
+    Node a = nm().mk_var(bv4, "a"), b = nm().mk_var(bv4, "b");
+    if (swap_ids) {
+      std::swap(a, b);
+    }
+    Node w = nm().mk_var(bv8, "w");
+    Node inner =
+        mk(Kind::FORALL,
+           {w, mk(Kind::BV_ULT, {w, mk(Kind::BV_ZERO_EXTEND,
+                                       {mk(Kind::BV_MUL, {a, b})}, {4})})});
+    Node body =
+        mk(Kind::AND,
+           {mk(Kind::EQUAL, {mk(Kind::BV_MUL, {mk(Kind::BV_ADD, {a, x}), b}),
+                             mk(Kind::BV_EXTRACT, {y}, {3, 0})}),
+            inner});
+    return mk(Kind::FORALL, {a, mk(Kind::FORALL, {b, body})});
+  };
+  Node f1 = build(false), f2 = build(true), f3 = build(false);
+  ASSERT_NE(f1, f2);
+  for (uint8_t level = 1; level <= 3; ++level) {
+    Node r1 = rw(f1, level), r2 = rw(f2, level), r3 = rw(f3, level);
+    EXPECT_EQ(r1, r3);
+    EXPECT_EQ(r1, r2);
+    // The first one met stands for the others; rewriting again changes
+    // nothing.
+    EXPECT_EQ(rw(r1, level), r1);
+  }
+  // Level 0 keeps them apart.
+  EXPECT_NE(rw(f1, 0), rw(f2, 0));
+
+  // Swapping which variable plays which part is another formula.
+  Node a = nm().mk_var(bv4, "a"), b = nm().mk_var(bv4, "b");
+  Node lt_ab =
+      mk(Kind::FORALL, {a, mk(Kind::FORALL, {b, mk(Kind::BV_ULT, {a, b})})});
+  Node lt_ba =
+      mk(Kind::FORALL, {a, mk(Kind::FORALL, {b, mk(Kind::BV_ULT, {b, a})})});
+  EXPECT_NE(rw(lt_ab), rw(lt_ba));
+  // A variable of another sort or a free constant is no renaming either.
+  Node c = nm().mk_var(bv8, "c");
+  EXPECT_NE(rw(mk(Kind::FORALL, {c, mk(Kind::EQUAL, {c, y})})),
+            rw(mk(Kind::FORALL, {a, mk(Kind::EQUAL, {a, x})})));
+}
+
+TEST_F(DistinctQuantArrayCommRules, RenamingKeepsShadowingAndFreeVariables) {
+  Type bv4 = nm().mk_bv_type(4);
+  Node x = nm().mk_const(bv4, "x");
+  Node v = nm().mk_var(bv4, "v"), a = nm().mk_var(bv4, "a");
+  Node b = nm().mk_var(bv4, "b"), y = nm().mk_var(bv4, "y");
+  Node z = nm().mk_var(bv4, "z");
+  auto forall = [&](const Node &var, const Node &body) {
+    return mk(Kind::FORALL, {var, body});
+  };
+  auto lt = [&](const Node &s, const Node &t) {
+    return mk(Kind::BV_ULT, {s, t});
+  };
+  auto eq = [&](const Node &s, const Node &t) {
+    return mk(Kind::EQUAL, {s, t});
+  };
+  auto conj = [&](const Node &s, const Node &t) {
+    return mk(Kind::AND, {s, t});
+  };
+  struct Case {
+    const char *name;
+    Node first, second;
+    bool same;
+  };
+  Node b0 = nm().mk_bound_var(bv4, 0);
+  std::vector<Case> cases = {
+      // forall v. (v < x and forall v. v = x): the inner v is another one.
+      {"shadowing", forall(v, conj(lt(v, x), forall(v, eq(v, x)))),
+       forall(a, conj(lt(a, x), forall(b, eq(b, x)))), true},
+      {"an inner occurrence of the outer variable",
+       forall(v, conj(lt(v, x), forall(v, eq(v, x)))),
+       forall(a, conj(lt(a, x), forall(b, eq(a, x)))), false},
+      // One name bound in siblings, next to a free variable.
+      {"siblings and a free variable",
+       forall(v, conj(forall(y, lt(v, y)), forall(v, eq(v, y)))),
+       forall(a, conj(forall(b, lt(a, b)), forall(z, eq(z, y)))), true},
+      {"another free variable",
+       forall(v, conj(forall(y, lt(v, y)), forall(v, eq(v, y)))),
+       forall(a, conj(forall(b, lt(a, b)), forall(v, eq(v, z)))), false},
+      // Renaming v to the node manager's variable would make the free one
+      // bound: a term that holds one is left as it is.
+      {"a bound variable of the node manager that occurs free",
+       forall(v, eq(v, b0)), forall(b0, eq(b0, b0)), false},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(rw(c.first) == rw(c.second), c.same) << c.name;
   }
 }
 

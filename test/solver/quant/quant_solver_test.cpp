@@ -90,6 +90,23 @@ TEST_F(QuantSolverTest, substitute_drops_binders_of_replaced_variables) {
   EXPECT_EQ(d_qs.substitute(fy, {}), fy);
 }
 
+TEST_F(QuantSolverTest, substitute_keeps_shadowed_variables) {
+  Node x = d_nm.mk_var(d_bv4, "x");
+  Node c = d_nm.mk_const(d_bv4, "c");
+  // (x < c) and forall x. x = c: the inner x is another variable.
+  Node inner =
+      d_nm.mk_node(Kind::FORALL, {x, d_nm.mk_node(Kind::EQUAL, {x, c})});
+  Node body =
+      d_nm.mk_node(Kind::AND, {d_nm.mk_node(Kind::BV_ULT, {x, c}), inner});
+  EXPECT_EQ(d_qs.substitute(body, {{x, bv4(3)}}),
+            d_nm.mk_node(Kind::AND,
+                         {d_nm.mk_node(Kind::BV_ULT, {bv4(3), c}), inner}));
+  Node q = d_nm.mk_node(Kind::FORALL, {x, body});
+  EXPECT_EQ(d_qs.instantiate(q, {{x, bv4(3)}}),
+            d_nm.mk_node(Kind::AND,
+                         {d_nm.mk_node(Kind::BV_ULT, {bv4(3), c}), inner}));
+}
+
 TEST_F(QuantSolverTest, check_without_quantifiers_is_true) {
   EXPECT_TRUE(d_qs.check());
 }
@@ -148,6 +165,31 @@ TEST(QuantSolverContextTest, known_answers) {
        {forall(x, forall(y, eq(add(x, y), add(y, add(x, d))))),
         nm.mk_node(Kind::NOT, {eq(d, val(0))})},
        orvane::Result::UNSAT},
+      // Binders of one name at two depths, and swapped roles: a renaming
+      // that confused them would flip each answer.
+      {"every x has another value",
+       {forall(x, exists(y, nm.mk_node(Kind::DISTINCT, {x, y})))},
+       orvane::Result::SAT},
+      {"an inner binder shadows the outer one",
+       {forall(x, nm.mk_node(Kind::OR, {nm.mk_node(Kind::NOT, {eq(x, c)}),
+                                        forall(x, eq(x, c))}))},
+       orvane::Result::UNSAT},
+      {"the same name bound in siblings and in a chain",
+       {forall(x, nm.mk_node(Kind::AND,
+                             {exists(y, eq(y, add(x, c))),
+                              exists(x, nm.mk_node(Kind::NOT, {eq(x, c)}))}))},
+       orvane::Result::SAT},
+      {"swapped roles are another formula",
+       {forall(x, exists(y, nm.mk_node(Kind::AND,
+                                       {ule(x, y),
+                                        nm.mk_node(Kind::NOT, {eq(y, c)})}))),
+        nm.mk_node(
+            Kind::NOT,
+            {forall(y, exists(x, nm.mk_node(
+                                     Kind::AND,
+                                     {ule(x, y),
+                                      nm.mk_node(Kind::NOT, {eq(y, c)})})))})},
+       orvane::Result::SAT},
       {"a chain of two foralls, true",
        {forall(x, forall(y, ule(x, add(x, nm.mk_node(Kind::BV_AND, {y, d}))))),
         eq(d, val(0))},
@@ -248,6 +290,47 @@ TEST(QuantSolverContextTest, terminator_stops_the_instantiation_check) {
   ctx.assert_formula(factoring_forall(nm));
   EXPECT_EQ(ctx.solve(), orvane::Result::UNKNOWN);
   EXPECT_GT(stop.d_calls, 200u);
+}
+
+// A forall and the negation of the same forall written out again over
+// other variables are one literal once the variables are renamed: unsat
+// at once, where instantiating one copy against the other would need the
+// hard counterexample query (factoring, as above) that the terminator stops.
+TEST(QuantSolverContextTest, forall_and_its_renamed_negation_meet) {
+  class StopAfter : public orvane::Terminator {
+   public:
+    bool terminate() override { return ++d_calls > 200; }
+    uint64_t d_calls = 0;
+  };
+  NodeManager nm;
+  Type bv32 = nm.mk_bv_type(32);
+  Node one = nm.mk_value(BitVector::from_ui(32, 1));
+  Node n = nm.mk_value(BitVector::from_ui(64, 0x7f07f33dd5113f65));
+  auto factoring = [&]() {
+    Node x = nm.mk_var(bv32, "x");
+    Node y = nm.mk_var(bv32, "y");
+    Node prod =
+        nm.mk_node(Kind::BV_MUL, {nm.mk_node(Kind::BV_ZERO_EXTEND, {x}, {32}),
+                                  nm.mk_node(Kind::BV_ZERO_EXTEND, {y}, {32})});
+    Node body = nm.mk_node(
+        Kind::OR,
+        {nm.mk_node(Kind::EQUAL, {x, one}),
+         nm.mk_node(
+             Kind::OR,
+             {nm.mk_node(Kind::EQUAL, {y, one}),
+              nm.mk_node(Kind::NOT, {nm.mk_node(Kind::EQUAL, {prod, n})})})});
+    return nm.mk_node(Kind::FORALL, {x, nm.mk_node(Kind::FORALL, {y, body})});
+  };
+  Node f1 = factoring(), f2 = factoring();
+  ASSERT_NE(f1, f2);
+  option::Options options;
+  sat::SatSolverFactory factory(options);
+  SolvingContext ctx(nm, options, factory, "main");
+  StopAfter stop;
+  ctx.configure_terminator(&stop);
+  ctx.assert_formula(f1);
+  ctx.assert_formula(nm.mk_node(Kind::NOT, {f2}));
+  EXPECT_EQ(ctx.solve(), orvane::Result::UNSAT);
 }
 
 // Random quantified formulas at widths 2 and 3 with up to two quantifier
