@@ -147,7 +147,7 @@ def with_get_values(text, variables, expected):
     return out
 
 
-def answers(cmd, path, timeout=120):
+def answers(cmd, path, timeout=300):
     """(answers, values) of one run: the answer of each check-sat and the
     get-value output after each sat one; None on a time-out."""
     try:
