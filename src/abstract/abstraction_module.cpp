@@ -244,6 +244,18 @@ const Node &AbstractionModule::get_original_assertion(
 
 /* --- Refinement ----------------------------------------------------------- */
 
+namespace {
+
+/** Whether a lemma of `kind` is the operator's whole circuit. */
+bool is_full_definition(LemmaKind kind) {
+  return kind == LemmaKind::BITBLAST_FULL ||
+         kind == LemmaKind::BITBLAST_BV_MUL ||
+         kind == LemmaKind::BITBLAST_BV_UDIV ||
+         kind == LemmaKind::BITBLAST_BV_UREM;
+}
+
+}  // namespace
+
 void AbstractionModule::check() {
   if (d_logger.is_log_enabled(1)) {
     d_logger.log(1);
@@ -254,6 +266,13 @@ void AbstractionModule::check() {
   d_added_lemma = false;
   // Left over by a round that was stopped: its model is gone.
   d_lemma_buffer.clear();
+  d_circuit_present = false;
+  for (size_t i = 0, size = d_term_abstractions.size(); i < size; ++i) {
+    if (d_defined_terms.count(d_term_abstractions[i][0])) {
+      d_circuit_present = true;
+      break;
+    }
+  }
   for (size_t i = 0; i < d_term_abstractions.size(); ++i) {
     // A copy: lemmas may append to the list.
     Node abstr = d_term_abstractions[i];
@@ -273,8 +292,13 @@ void AbstractionModule::check() {
   std::vector<BufferedLemma> buffer;
   buffer.swap(d_lemma_buffer);
   for (const BufferedLemma &b : buffer) {
-    if (lemma_no_abstract(b.lemma, b.kind) && is_lemma_kind_value(b.kind)) {
+    if (!lemma_no_abstract(b.lemma, b.kind)) {
+      continue;
+    }
+    if (is_lemma_kind_value(b.kind)) {
       ++d_value_insts[b.term];
+    } else if (is_full_definition(b.kind)) {
+      d_defined_terms.insert(b.term);
     }
   }
 }
@@ -336,7 +360,7 @@ void AbstractionModule::check_term_abstraction(const Node &abstr) {
     return it == m.end() ? uint64_t(0) : it->second;
   };
   uint64_t num_values = count(d_value_insts, n);
-  if (num_values < limit) {
+  if (num_values < limit && !d_circuit_present) {
     LemmaKind lk = lemma_kind_value(kind);
     if (d_logger.is_log_enabled(2)) {
       d_logger.log(2).stream() << lk << " inconsistent";

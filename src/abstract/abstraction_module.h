@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "abstract/abstraction_lemma.h"
@@ -125,6 +126,13 @@ class AbstractionModule {
   backtrack::unordered_set<Node> d_refined_assertions;
   std::vector<BufferedLemma> d_lemma_buffer;
   backtrack::unordered_set<Node> d_sent_lemmas;
+  // Terms whose full definition the engine accepted; lemmas are never
+  // retracted, so neither are these.
+  std::unordered_set<Node> d_defined_terms;
+  // Some term of the current round is fully defined: SAT calls now cost
+  // about what bit-blasting costs, and every further round of value
+  // instantiations would cost as much again.
+  bool d_circuit_present = false;
   bool d_added_lemma = false;
   uint64_t d_min_width;
   bool d_eager_refine;

@@ -42,14 +42,19 @@ TEST_F(AbstractionToolsTest, InitialLemmasAsDefinitions) {
   EXPECT_EQ(lines[17].rfind("(define-fun lemma_MUL_ODD_c ", 0), 0u);
 }
 
-// Every lemma is valid, so it holds on every correct triple; the list rules
-// out wrong ones, never a correct one.
+// Every lemma is valid, so it holds on every correct triple, and each one
+// rules out some wrong triple; together the lists leave 1, 3 and 10 wrong
+// triples of the 448 at width 3.
 TEST_F(AbstractionToolsTest, ScoresAtWidthThree) {
   auto ctx = mk_context();
   AbstractionModule *am = ctx->solver_engine().abstraction_module();
   ASSERT_NE(am, nullptr);
-  for (node::Kind kind :
-       {node::Kind::BV_MUL, node::Kind::BV_UDIV, node::Kind::BV_UREM}) {
+  const std::pair<node::Kind, const char *> cases[] = {
+      {node::Kind::BV_MUL, "final score:   65 12.695312% (wrong results: 1)"},
+      {node::Kind::BV_UDIV, "final score:   67 13.085938% (wrong results: 3)"},
+      {node::Kind::BV_UREM,
+       "final score:   74 14.453125% (wrong results: 10)"}};
+  for (const auto &[kind, final_line] : cases) {
     std::map<LemmaKind, uint64_t> scores;
     ::testing::internal::CaptureStdout();
     am->score_lemmas(kind, 3, scores);
@@ -59,9 +64,10 @@ TEST_F(AbstractionToolsTest, ScoresAtWidthThree) {
     EXPECT_EQ(lines[0], "lemma score (worst: 512, best: 64)");
     EXPECT_EQ(lines.back(), "optimal score: 64 12.500000%");
     EXPECT_EQ(lines.size(), scores.size() + 3);
+    EXPECT_EQ(lines[lines.size() - 2], final_line);
     for (const auto &[lemma, score] : scores) {
       EXPECT_GE(score, 64u) << lemma;
-      EXPECT_LE(score, 512u) << lemma;
+      EXPECT_LT(score, 512u) << lemma;
     }
   }
 }

@@ -7,6 +7,7 @@
 #include "bv/bitvector.h"
 #include "node/evaluator.h"
 #include "node/node_manager.h"
+#include "solver/z3_oracle.h"
 
 namespace vexa::abstract {
 namespace {
@@ -192,6 +193,111 @@ TEST_P(LemmaValidity, ExhaustiveToWidthSix) {
     }
     if (row.failing & (uint32_t(1) << w)) {
       EXPECT_TRUE(any_false) << kind_name(row.kind) << " holds at width " << w;
+    }
+  }
+}
+
+// A lemma that holds of every triple rules nothing out: at widths 3 to 6,
+// some triple with a wrong result falsifies every lemma.
+TEST_P(LemmaValidity, RulesOutWrongResults) {
+  const Row &row = GetParam();
+  auto lemma = make_lemma(d_nm, row.kind);
+  bool refutes = false;
+  for (uint64_t w = 3; w <= 6 && !refutes; ++w) {
+    uint64_t n = uint64_t(1) << w;
+    for (uint64_t x = 0; x < n && !refutes; ++x) {
+      for (uint64_t s = 0; s < n && !refutes; ++s) {
+        uint64_t good = apply(row.op, w, x, s);
+        for (uint64_t t = 0; t < n && !refutes; ++t) {
+          if (t == good) {
+            continue;
+          }
+          Node vx = d_nm.mk_value(BitVector::from_ui(w, x));
+          Node vs = d_nm.mk_value(BitVector::from_ui(w, s));
+          Node vt = d_nm.mk_value(BitVector::from_ui(w, t));
+          Node inst = lemma->instance(vx, vs, vt);
+          if (inst.is_null()) {
+            inst = lemma->instance(vx, vs, vt, vx, vs, vt);
+          }
+          refutes = !inst.is_null() && !fold(d_nm, inst).value<bool>();
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(refutes) << kind_name(row.kind) << " rules out no result";
+}
+
+/** The instance of `lemma` over terms x, s and t, for the value forms with
+ * operand values that the form accepts. */
+Node symbolic_instance(NodeManager &nm,
+                       const AbstractionLemma &lemma,
+                       uint64_t w,
+                       const Node &x,
+                       const Node &s,
+                       const Node &t) {
+  Node inst = lemma.instance(x, s, t);
+  if (!inst.is_null()) {
+    return inst;
+  }
+  BitVector two = BitVector::from_ui(w, 2);
+  std::vector<BitVector> values{two, two.bvneg(), BitVector::from_ui(w, 5)};
+  for (const BitVector &a : values) {
+    for (const BitVector &b : values) {
+      Node va = nm.mk_value(a), vb = nm.mk_value(b);
+      inst = lemma.instance(va, vb, va, x, s, t);
+      if (!inst.is_null()) {
+        return inst;
+      }
+    }
+  }
+  return Node();
+}
+
+// Validity by z3, independent of our own evaluator, at widths 3 to 16:
+// every instance over free operands holds with t the operator's result
+// (its negation is unsat), and fails for some wrong t (the negation with t
+// free is sat), so that no lemma passes as a mere tautology.
+TEST(LemmaZ3, ValidAndNotTrivial) {
+  if (!test::Z3Oracle::available()) {
+    GTEST_SKIP() << "z3 not installed";
+  }
+  NodeManager nm;
+  for (uint64_t w = 3; w <= 16; ++w) {
+    Type type = nm.mk_bv_type(w);
+    Node x = nm.mk_const(type, "x");
+    Node s = nm.mk_const(type, "s");
+    Node t = nm.mk_const(type, "t");
+    std::string decls = "(set-logic QF_BV)\n";
+    for (const char *name : {"x", "s", "t"}) {
+      decls += std::string("(declare-const ") + name + " (_ BitVec " +
+               std::to_string(w) + "))\n";
+    }
+    const char *ops[] = {"bvmul", "bvudiv", "bvurem", "bvadd"};
+    std::vector<std::string> queries;
+    std::vector<std::string> what;
+    for (const Row &row : s_rows) {
+      auto lemma = make_lemma(nm, row.kind);
+      Node inst = symbolic_instance(nm, *lemma, w, x, s, t);
+      ASSERT_FALSE(inst.is_null()) << kind_name(row.kind);
+      std::stringstream ss;
+      ss << inst;
+      std::string op = ops[static_cast<int>(row.op)];
+      queries.push_back("(and (= t (" + op + " x s)) (not " + ss.str() + "))");
+      what.push_back(kind_name(row.kind) + " valid");
+      queries.push_back("(not " + ss.str() + ")");
+      what.push_back(kind_name(row.kind) + " not trivial");
+    }
+    std::vector<std::string> answers =
+        test::Z3Oracle::check_each(decls, queries);
+    ASSERT_EQ(answers.size(), queries.size()) << w;
+    for (size_t i = 0; i < queries.size(); ++i) {
+      bool valid_query = i % 2 == 0;
+      bool fails = s_rows[i / 2].failing & (uint32_t(1) << w);
+      if (valid_query && fails) {
+        continue;
+      }
+      EXPECT_EQ(answers[i], valid_query ? "unsat" : "sat")
+          << what[i] << " at width " << w << ": " << queries[i];
     }
   }
 }

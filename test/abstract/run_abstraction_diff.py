@@ -3,25 +3,32 @@
 wide (33- to 64-bit) multiplications, divisions and remainders, answered by
 the program with abstraction on (default options, and eager refinement with
 assertion abstraction and bvadd/ite abstraction), with it off, and by z3.
-Every sat answer is model-checked by the program itself (--check-model) and
-every unsat core by --check-unsat-core. Exit 77 without z3."""
+Besides the self-checks (--check-model, --check-unsat-core), the model of
+every sat answer is read back with get-value and z3 confirms that it
+satisfies the assertions of that check. A time-out or an error is a
+failure; where z3 gives up, the configurations must agree with each other,
+and at least MIN_COMPARED of the scripts must have a z3 answer to compare
+with. Exit 77 without z3."""
 import concurrent.futures
 import os
 import random
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
 
 SEEDS = int(os.environ.get("ABSTRACTION_DIFF_SCRIPTS", "120"))
+# The share of scripts that z3 must answer for the run to count.
+MIN_COMPARED = 0.8
 CONFIGS = {
-    "on": ["--check-model", "--check-unsat-core"],
-    "off": ["--abstraction=false"],
-    "all": ["--abstraction-eager-refine", "--abstraction-assert",
+    "on": ["--produce-models", "--check-model", "--check-unsat-core"],
+    "off": ["--abstraction=false", "--produce-models"],
+    "all": ["--produce-models", "--abstraction-eager-refine", "--abstraction-assert",
             "--abstraction-bvadd", "--abstraction-ite",
             "--abstraction-value-limit=2", "--check-model",
             "--check-unsat-core"],
-    "incbb": ["--abstraction-inc-bitblast", "--abstraction-bvadd",
+    "incbb": ["--produce-models", "--abstraction-inc-bitblast", "--abstraction-bvadd",
               "--abstraction-initial-lemmas", "--check-model"],
 }
 
@@ -110,17 +117,78 @@ def script(seed):
     return "\n".join(lines) + "\n"
 
 
-def answers(cmd, path):
+def checks_of(text):
+    """Per check-sat of a script, the assertions in force."""
+    stack = [[]]
+    checks = []
+    for line in text.splitlines():
+        if line.startswith("(assert "):
+            stack[-1].append(line)
+        elif line == "(push 1)":
+            stack.append([])
+        elif line == "(pop 1)":
+            stack.pop()
+        elif line == "(check-sat)":
+            checks.append([a for level in stack for a in level])
+    return checks
+
+
+def with_get_values(text, variables, expected):
+    """The script with a get-value of `variables` after each check-sat
+    that z3 answered sat."""
+    query = "(get-value (%s))" % " ".join(variables)
+    parts = text.split("(check-sat)\n")
+    out = parts[0]
+    for i, part in enumerate(parts[1:]):
+        out += "(check-sat)\n"
+        if expected[i] == "sat":
+            out += query + "\n"
+        out += part
+    return out
+
+
+def answers(cmd, path, timeout=300):
+    """(answers, values) of one run: the answer of each check-sat and the
+    get-value output after each sat one; None on a time-out."""
     try:
         out = subprocess.run(cmd + [path], capture_output=True, text=True,
-                             timeout=120)
+                             timeout=timeout)
     except subprocess.TimeoutExpired:
-        return None
-    res = [l.strip() for l in out.stdout.splitlines()
-           if l.strip() in ("sat", "unsat", "unknown")]
+        return None, None
     if out.returncode != 0 or "error" in out.stdout:
-        return ["error: " + out.stdout + out.stderr]
-    return res
+        return ["error: " + out.stdout + out.stderr], []
+    res, values = [], []
+    block = None
+    for l in out.stdout.splitlines():
+        l = l.strip()
+        if l in ("sat", "unsat", "unknown"):
+            res.append(l)
+        elif l == "(":
+            block = ""
+        elif l == ")" and block is not None:
+            values.append(block)
+            block = None
+        elif block is not None:
+            block += l
+    return res, values
+
+
+def model_equalities(values):
+    """(= v value) for each pair of a get-value answer."""
+    pairs = re.findall(r"\((v\d+_\d+) (#b[01]+)\)", values)
+    return ["(= %s %s)" % p for p in pairs]
+
+
+def z3_confirms(z3, tmp, name, header, assertions, equalities):
+    """Whether z3 finds the assertions satisfied by the model."""
+    path = os.path.join(tmp, name)
+    with open(path, "w") as f:
+        f.write(header + "\n".join(assertions) + "\n")
+        for e in equalities:
+            f.write("(assert %s)\n" % e)
+        f.write("(check-sat)\n")
+    res, _ = answers([z3, "-smt2", "-T:60"], path, 90)
+    return res == ["sat"]
 
 
 def main():
@@ -132,43 +200,93 @@ def main():
     if z3 is None:
         print("z3 not found: skipped")
         return 77
+
     def run_seed(tmp, seed):
-        """(passed, failed, report) of one script."""
+        """(compared, passed, failed, report) of one script."""
         path = os.path.join(tmp, "s%d.smt2" % seed)
         text = script(seed)
         with open(path, "w") as f:
             f.write(text)
-        expected = answers([z3, "-smt2", "-T:60"], path)
-        if (expected is None or "unknown" in expected
-                or len(expected) != text.count("(check-sat)")):
-            return 0, 0, ""  # z3 gave up
+        num_checks = text.count("(check-sat)")
+        expected, _ = answers([z3, "-smt2", "-T:60"], path)
+        compared = (expected is not None and "unknown" not in expected
+                    and len(expected) == num_checks)
+        header = "\n".join(l for l in text.splitlines()
+                           if l.startswith("(set-logic")
+                           or l.startswith("(declare-const")) + "\n"
+        variables = re.findall(r"\(declare-const (\S+) ", text)
+        vpath = path
+        if compared:
+            vpath = os.path.join(tmp, "v%d.smt2" % seed)
+            with open(vpath, "w") as f:
+                f.write(with_get_values(text, variables, expected))
+        checks = checks_of(text)
         passed, failed, report = 0, 0, ""
+        got_all = {}
         for name, opts in CONFIGS.items():
-            got = answers([orvane] + opts, path)
+            got, values = answers([orvane] + opts, vpath)
+            what = "seed %d config %s: " % (seed, name)
             if got is None:
-                continue  # a time-out is no wrong answer
-            if got != expected:
                 failed += 1
-                report += "seed %d config %s: expected %s, got %s\n%s" % (
-                    seed, name, expected, got, text)
-            else:
+                report += what + "time-out\n" + text
+                continue
+            got_all[name] = got
+            if compared and got != expected:
+                failed += 1
+                report += what + "expected %s, got %s\n%s" % (expected, got,
+                                                             text)
+                continue
+            if not compared:
                 passed += 1
-        return passed, failed, report
+                continue
+            sat_checks = [i for i, r in enumerate(got) if r == "sat"]
+            if len(values) != len(sat_checks):
+                failed += 1
+                report += what + "%d models for %d sat answers\n%s" % (
+                    len(values), len(sat_checks), text)
+                continue
+            bad = [i for i, v in zip(sat_checks, values)
+                   if not z3_confirms(z3, tmp, "m%d_%s_%d.smt2" % (seed, name,
+                                                                    i),
+                                      header, checks[i],
+                                      model_equalities(v))]
+            if bad:
+                failed += 1
+                report += what + "z3 refutes the model of check %s\n%s" % (
+                    bad, text)
+                continue
+            passed += 1
+        if not compared:
+            # No reference: the definite answers must agree.
+            for i in range(num_checks):
+                seen = {g[i] for g in got_all.values()
+                        if i < len(g) and g[i] in ("sat", "unsat")}
+                if len(seen) > 1:
+                    failed += 1
+                    report += "seed %d: configurations disagree on check " \
+                        "%d: %s\n%s" % (seed, i, got_all, text)
+        return int(compared), passed, failed, report
 
     failed = 0
     passed = 0
+    compared = 0
     # The scripts are independent and each waits on processes: run them
     # side by side.
     workers = min(8, os.cpu_count() or 1)
     with tempfile.TemporaryDirectory() as tmp, \
             concurrent.futures.ThreadPoolExecutor(workers) as pool:
-        for p, f, report in pool.map(lambda s: run_seed(tmp, s),
-                                     range(SEEDS)):
+        for c, p, f, report in pool.map(lambda s: run_seed(tmp, s),
+                                        range(SEEDS)):
+            compared += c
             passed += p
             failed += f
             if report:
                 print(report, end="")
-    print("%d passed, %d failed" % (passed, failed))
+    print("%d passed, %d failed, %d of %d scripts compared with z3" % (
+        passed, failed, compared, SEEDS))
+    if compared < MIN_COMPARED * SEEDS:
+        print("too few scripts answered by z3")
+        return 1
     return 1 if failed else 0
 
 
