@@ -39,6 +39,8 @@ struct QueryCounts {
   uint32_t sequences = 0;
   uint32_t unsupported = 0;
   size_t formulas = 0;
+  /** Assertions that the normalization pass replaced in the contexts. */
+  uint64_t normalized = 0;
 };
 
 /**
@@ -119,6 +121,13 @@ void random_query(NodeManager &nm,
     ctx.assert_formula(formulas[i]);
   }
   ASSERT_EQ(ctx.solve(), orvane::Result::UNSAT);
+  {
+    std::string n =
+        ctx.env()
+            .statistics()
+            .get()["preprocess::normalize::num_normalized_assertions"];
+    counts.normalized += n.empty() ? 0 : std::stoull(n);
+  }
   std::vector<Node> interpolants;
   try {
     interpolants = ctx.get_interpolants(parts);
@@ -438,6 +447,150 @@ TEST(InterpolantQueries, PreprocessingOptionsAgainstZ3) {
   EXPECT_GT(with_udiv_elim, 50u);
   std::cout << counts.queries << " queries, " << counts.sequences
             << " of them sequences, " << queries.size() << " z3 checks"
+            << std::endl;
+  expect_unsat_on_z3("(set-logic QF_BV)\n" + gen.smt2_preamble(), queries,
+                     what);
+}
+
+/**
+ * Sums and products over 8-bit constants in the shapes that the
+ * normalization pass rewrites: equalities and bounds of sums with common
+ * summands written in other orders and with negations, products with common
+ * factors, masks of sums. The pass replaces assertions one by one, so that
+ * each preprocessed form stays over the symbols of its own assertion; with
+ * random partitions every interpolant must name symbols of both original
+ * sides only, and z3 and the self-check confirm it against the original
+ * formulas.
+ */
+class NormalizedShape {
+ public:
+  NormalizedShape(NodeManager &nm, RandomBvFormula &rng)
+      : d_nm(nm), d_rng(rng) {
+    for (uint32_t i = 0; i < 6; ++i) {
+      d_consts.push_back(
+          nm.mk_const(nm.mk_bv_type(8), "s" + std::to_string(i)));
+    }
+  }
+
+  std::string smt2_preamble() const {
+    std::string res;
+    for (const Node &c : d_consts) {
+      res += "(declare-const " + c.str() + " (_ BitVec 8))\n";
+    }
+    return res;
+  }
+
+  Node formula() {
+    std::vector<Node> common = summands(1 + d_rng.pick(2));
+    std::vector<Node> l = summands(d_rng.pick(3)), r = summands(d_rng.pick(2));
+    l.insert(l.end(), common.begin(), common.end());
+    r.insert(r.begin(), common.rbegin(), common.rend());
+    switch (d_rng.pick(7)) {
+      case 0:
+        return d_nm.mk_node(Kind::BV_ULT, {sum(l), sum(r)});
+      case 1:
+        return d_nm.mk_node(Kind::NOT, {eq(sum(l), sum(r))});
+      case 2: {
+        Node mask = value();
+        return eq(d_nm.mk_node(Kind::BV_AND, {sum(l), mask}),
+                  d_nm.mk_node(Kind::BV_AND, {sum(r), mask}));
+      }
+      case 3:
+        return eq(d_nm.mk_node(Kind::BV_EXTRACT, {sum(l)}, {3, 0}),
+                  d_nm.mk_node(Kind::BV_EXTRACT, {sum(r)}, {3, 0}));
+      case 4: {
+        // The same product in another order on both sides, which cancels:
+        // a refutation over products is hard, one over sums is not.
+        Node f = var(), g = var(), h = var();
+        return eq(add(mul(mul(f, g), h), var()), add(var(), mul(mul(h, f), g)));
+      }
+      default:
+        return eq(sum(l), sum(r));
+    }
+  }
+
+ private:
+  Node var() { return d_consts[d_rng.pick(6)]; }
+  Node value() { return d_nm.mk_value(BitVector::from_ui(8, d_rng.pick(256))); }
+  Node eq(const Node &a, const Node &b) {
+    return d_nm.mk_node(Kind::EQUAL, {a, b});
+  }
+  Node mul(const Node &a, const Node &b) {
+    return d_nm.mk_node(Kind::BV_MUL, {a, b});
+  }
+  Node add(const Node &a, const Node &b) {
+    return d_nm.mk_node(Kind::BV_ADD, {a, b});
+  }
+
+  std::vector<Node> summands(uint32_t n) {
+    std::vector<Node> res;
+    for (uint32_t i = 0; i < n; ++i) {
+      switch (d_rng.pick(6)) {
+        case 0:
+          res.push_back(mul(value(), var()));
+          break;
+        case 1:
+          res.push_back(d_nm.mk_node(
+              Kind::BV_NOT, {d_nm.mk_node(Kind::BV_ADD, {var(), var()})}));
+          break;
+        case 2:
+          res.push_back(value());
+          break;
+        default:
+          res.push_back(var());
+      }
+    }
+    return res;
+  }
+
+  Node sum(const std::vector<Node> &ts) {
+    if (ts.empty()) {
+      return value();
+    }
+    Node res = ts[0];
+    for (size_t i = 1; i < ts.size(); ++i) {
+      res = d_nm.mk_node(Kind::BV_ADD, {res, ts[i]});
+    }
+    return res;
+  }
+
+  NodeManager &d_nm;
+  RandomBvFormula &d_rng;
+  std::vector<Node> d_consts;
+};
+
+TEST(InterpolantQueries, NormalizedShapesAgainstZ3) {
+  constexpr uint32_t rounds = 60;
+  NodeManager nm;
+  RandomBvFormula rng(nm, 5150);
+  NormalizedShape gen(nm, rng);
+  option::Options plain;
+  plain.time_limit_per.set(2000, true);
+  sat::SatSolverFactory factory(plain);
+  if (!interpolation_available(nm, factory)) {
+    GTEST_SKIP() << "no interpolating SAT solver";
+  }
+  std::vector<std::string> queries, what;
+  QueryCounts counts;
+  for (uint32_t round = 0; round < rounds; ++round) {
+    bool pudlak = round % 2 == 1;
+    option::Options options = interpolation_options(pudlak, round % 4 == 3);
+    options.time_limit_per.set(10000, true);
+    std::string trace = std::string(pudlak ? "pudlak" : "mcmillan") +
+                        " round " + std::to_string(round);
+    random_query(
+        nm, factory, plain, options, rng, [&] { return gen.formula(); }, trace,
+        queries, what, counts);
+    if (::testing::Test::HasFatalFailure()) {
+      return;
+    }
+  }
+  EXPECT_EQ(counts.unsupported, 0u);
+  EXPECT_GT(counts.queries, 40u);
+  EXPECT_GT(counts.normalized, 20u);
+  std::cout << counts.queries << " queries, " << counts.sequences
+            << " of them sequences, " << counts.normalized
+            << " normalized assertions, " << queries.size() << " z3 checks"
             << std::endl;
   expect_unsat_on_z3("(set-logic QF_BV)\n" + gen.smt2_preamble(), queries,
                      what);
