@@ -243,8 +243,7 @@ TEST_F(DistinctQuantArrayCommRules, ExistsBecomesNegatedForall) {
   Node ex_neg = mk(Kind::EXISTS, {v, neg_body});
   EXPECT_EQ(rw(ex_neg, 0),
             mk(Kind::NOT, {mk(Kind::FORALL, {v, mk(Kind::NOT, {neg_body})})}));
-  EXPECT_EQ(rw(ex_neg, 1),
-            mk(Kind::NOT, {mk(Kind::FORALL, {v, body})}));
+  EXPECT_EQ(rw(ex_neg, 1), mk(Kind::NOT, {mk(Kind::FORALL, {v, body})}));
   // Nested binders: each exists goes.
   Node w = nm().mk_var(bv4, "w");
   Node nested =
