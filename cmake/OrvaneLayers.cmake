@@ -9,8 +9,47 @@ if(CMAKE_SCRIPT_MODE_FILE)
   cmake_minimum_required(VERSION 3.25)
 endif()
 
+# _vexa_include_owner(<src_dir> <file> <path> <quoted> <out> <shown>): the
+# component that an include of <path> in <file> reaches, empty when the
+# path names no file of ours. As the compiler does, a quoted path is looked
+# up beside the file first, then under src/ and include/; any "." or
+# ".." in it is resolved, so no spelling gets around the order.
+function(_vexa_include_owner src_dir file path quoted out shown)
+  if(quoted)
+    set(${shown} "\"${path}\"" PARENT_SCOPE)
+  else()
+    set(${shown} "<${path}>" PARENT_SCOPE)
+  endif()
+  get_filename_component(file_dir ${file} DIRECTORY)
+  get_filename_component(include_dir ${src_dir}/../include ABSOLUTE)
+  if(quoted AND EXISTS ${file_dir}/${path})
+    get_filename_component(resolved ${file_dir}/${path} ABSOLUTE)
+  elseif(NOT EXISTS ${src_dir}/${path} AND EXISTS ${include_dir}/${path})
+    get_filename_component(resolved ${include_dir}/${path} ABSOLUTE)
+  else()
+    # Also a header not written yet: its folder decides.
+    get_filename_component(resolved ${src_dir}/${path} ABSOLUTE)
+  endif()
+  set(owner "")
+  file(RELATIVE_PATH rel_inc ${include_dir} ${resolved})
+  file(RELATIVE_PATH rel_src ${src_dir} ${resolved})
+  if(NOT rel_inc MATCHES "^\\.\\./")
+    if(DEFINED header_owner_${rel_inc})
+      set(owner ${header_owner_${rel_inc}})
+    elseif(rel_inc MATCHES "^orvane/")
+      set(owner api)
+    endif()
+  elseif(NOT rel_src MATCHES "^\\.\\./")
+    get_filename_component(inc_dir ${rel_src} DIRECTORY)
+    if(DEFINED owner_${inc_dir})
+      set(owner ${owner_${inc_dir}})
+    endif()
+  endif()
+  set(${out} "${owner}" PARENT_SCOPE)
+endfunction()
+
 # vexa_check_layers(): every folder of src/ with sources belongs to one
-# layer, and every #include "dir/..." of a layer's files names a folder of
+# layer, and every include of a layer's files, in any form, names a file of
 # that layer or of one it reaches through its links.
 function(vexa_check_layers src_dir)
   set(layers ${VEXA_LAYERS})
@@ -25,7 +64,6 @@ function(vexa_check_layers src_dir)
       set(owner_${d} ${l})
     endforeach()
   endforeach()
-  set(owner_orvane api)
   foreach(h ${VEXA_VOCABULARY_HEADERS})
     set(header_owner_${h} vocabulary)
   endforeach()
@@ -59,20 +97,26 @@ function(vexa_check_layers src_dir)
     foreach(d ${dirs})
       file(GLOB files ${src_dir}/${d}/*.cpp ${src_dir}/${d}/*.h)
       foreach(f ${files})
-        file(STRINGS ${f} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]*/[^\"]*\"")
+        # Both forms, <...> and "...", with or without blanks.
+        file(STRINGS ${f} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
         foreach(inc ${includes})
-          string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" path "${inc}")
-          get_filename_component(inc_dir ${path} DIRECTORY)
-          if(DEFINED header_owner_${path})
-            set(target ${header_owner_${path}})
-          elseif(DEFINED owner_${inc_dir})
-            set(target ${owner_${inc_dir}})
+          if(NOT inc MATCHES "^[ \t]*#[ \t]*include[ \t]*(<([^>]*)>|\"([^\"]*)\")")
+            continue()  # a computed include
+          endif()
+          if(CMAKE_MATCH_2)
+            set(path "${CMAKE_MATCH_2}")
+            set(quoted FALSE)
           else()
-            continue()  # not a folder of ours
+            set(path "${CMAKE_MATCH_3}")
+            set(quoted TRUE)
+          endif()
+          _vexa_include_owner(${src_dir} ${f} "${path}" ${quoted} target shown)
+          if(NOT target)
+            continue()  # not a file of ours
           endif()
           if(NOT target IN_LIST reach)
             file(RELATIVE_PATH rel ${src_dir} ${f})
-            string(APPEND errors "\n  src/${rel}: #include \"${path}\" reaches component "
+            string(APPEND errors "\n  src/${rel}: #include ${shown} reaches component "
               "${target}, which component ${l} does not link")
           endif()
         endforeach()

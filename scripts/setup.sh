@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ cmake make libgmp-dev libmpfr-dev libcadical-dev libsymfpu-dev
           libgtest-dev libgmock-dev libbenchmark-dev pkg-config z3 cvc5
-          python3 openjdk-17-jdk-headless)
+          python3 openjdk-17-jdk-headless clang-format)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "env/sat_factory_interface.h"
 #include "option/options.h"
 #include "rewrite/rewriter.h"
 #include "util/logger.h"
+#include "util/sat_factory_interface.h"
 #include "util/statistics.h"
 
 namespace orvane {

@@ -1,5 +1,6 @@
 // The command-line program: orvane [options] [file]
 
+#include <orvane/exception.h>
 #include <orvane/option_info.h>
 #include <orvane/options.h>
 #include <orvane/parser.h>
@@ -14,7 +15,6 @@
 #include <exception>
 #include <iostream>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,20 +85,28 @@ bool is_number(const std::string &s) {
 }
 
 /** Options that are accepted but change nothing: what they configure is not
- * built yet. */
-const std::set<std::string> &options_without_effect() {
-  static const std::set<std::string> names = {
-      "nthreads",
-      "dbg-rw-node-thresh",
-      "dbg-pp-node-thresh",
+ * built yet (the effect column of the option table). */
+bool has_effect(orvane::Option opt) {
+  constexpr bool EFFECT = true;
+  constexpr bool NO_EFFECT = false;
+  static const bool effect[] = {
+#define ORVANE_MAIN_EFFECT(enumerator, id, member, kind, dflt, min, max, \
+                           flags, effect, ...)                           \
+  effect,
+      ORVANE_OPTION_TABLE(ORVANE_MAIN_EFFECT)
+#undef ORVANE_MAIN_EFFECT
   };
-  return names;
+  return effect[static_cast<int>(opt)];
 }
 
-/** Modes that the solver refuses: SAT solvers not built. */
-bool is_refused_mode(const std::string &name, const std::string &mode) {
-  if (name == "sat-solver") {
-    return mode != "cadical";
+/** Modes that the solver refuses, as SAT solvers not built: setting one
+ * throws. */
+bool is_refused_mode(orvane::Option opt, const std::string &mode) {
+  orvane::Options probe;
+  try {
+    probe.set(opt, mode);
+  } catch (const orvane::option::Exception &) {
+    return true;
   }
   return false;
 }
@@ -124,7 +132,7 @@ void print_help(const orvane::Options &options) {
   std::vector<std::string> without_effect;
   for (int i = 0; i < static_cast<int>(orvane::Option::NUM_OPTIONS); ++i) {
     orvane::OptionInfo info(options, static_cast<orvane::Option>(i));
-    if (options_without_effect().count(info.lng) > 0) {
+    if (!has_effect(info.opt)) {
       without_effect.push_back(info.lng);
       continue;
     }
@@ -153,7 +161,7 @@ void print_help(const orvane::Options &options) {
             << ", modes:";
         std::string not_built;
         for (const std::string &m : v.modes) {
-          if (is_refused_mode(info.lng, m)) {
+          if (is_refused_mode(info.opt, m)) {
             not_built += (not_built.empty() ? "" : ", ") + m;
           } else {
             out << " " << m;

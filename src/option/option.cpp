@@ -23,10 +23,10 @@ std::ostream &operator<<(std::ostream &out, BvNumberFormat fmt) {
 }
 
 // A mode's enumerator (within `Mode`) and its mode name or printed name.
-#define VEXA_MODE_NAME(enumerator, name) {Mode::enumerator, name},
-#define VEXA_MODE_PRINT(enumerator, name) \
-  case Mode::enumerator:                  \
-    out << #enumerator;                   \
+#define VEXA_MODE_NAME(enumerator, name, ...) {Mode::enumerator, name},
+#define VEXA_MODE_PRINT(enumerator, ...) \
+  case Mode::enumerator:                 \
+    out << #enumerator;                  \
     break;
 
 #define VEXA_MODE_NAMES(E, MODES)                             \
@@ -60,21 +60,48 @@ VEXA_MODE_PRINTER(PropPathSelection, VEXA_PROP_PATH_SELECTION_MODES)
 #undef VEXA_MODE_PRINT
 #undef VEXA_MODE_NAME
 
+namespace {
+constexpr bool BUILT = true;
+constexpr bool NOT_BUILT = false;
+}  // namespace
+
+bool is_built(SatSolver solver) {
+  switch (solver) {
+#define VEXA_SAT_BUILT(enumerator, name, str, product, built) \
+  case SatSolver::enumerator:                                 \
+    return built;
+    VEXA_SAT_SOLVER_MODES(VEXA_SAT_BUILT)
+#undef VEXA_SAT_BUILT
+  }
+  return false;
+}
+
+const char *product_name(SatSolver solver) {
+  switch (solver) {
+#define VEXA_SAT_PRODUCT(enumerator, name, str, product, built) \
+  case SatSolver::enumerator:                                   \
+    return product;
+    VEXA_SAT_SOLVER_MODES(VEXA_SAT_PRODUCT)
+#undef VEXA_SAT_PRODUCT
+  }
+  return "";
+}
+
 }  // namespace vexa::option
 
 namespace std {
 
 std::string to_string(vexa::option::SatSolver solver) {
+  const char *res = nullptr;
   switch (solver) {
-    case vexa::option::SatSolver::CADICAL:
-      return "cadical";
-    case vexa::option::SatSolver::CRYPTOMINISAT:
-      return "cryptominisat";
-    case vexa::option::SatSolver::KISSAT:
-      return "kissat";
-    default:
-      return "none";
+#define VEXA_SAT_STRING(enumerator, name, str, product, built) \
+  case vexa::option::SatSolver::enumerator:                    \
+    res = str;                                                 \
+    break;
+    VEXA_SAT_SOLVER_MODES(VEXA_SAT_STRING)
+#undef VEXA_SAT_STRING
   }
+  return res == nullptr ? "none" : res;
 }
 
 }  // namespace std

@@ -41,7 +41,9 @@ Option &operator++(Option &opt);
 /*
  * The mode enumerations of the mode options: one line per mode, with its
  * enumerator (also its printed name) and its mode name, numbered from 0 in
- * the order of the lines.
+ * the order of the lines. The SAT back ends have three columns more: the
+ * name std::to_string gives (nullptr for "none"), the name of the solver in
+ * messages, and BUILT or NOT_BUILT (setting one not built is refused).
  */
 
 // clang-format off
@@ -50,12 +52,11 @@ Option &operator++(Option &opt);
   X(PROP,     "prop")           \
   X(PREPROP,  "preprop")
 
-// Only CADICAL is compiled in.
-#define VEXA_SAT_SOLVER_MODES(X) \
-  X(CADICAL,       "cadical")    \
-  X(CRYPTOMINISAT, "cms")        \
-  X(GIMSATUL,      "gimsatul")   \
-  X(KISSAT,        "kissat")
+#define VEXA_SAT_SOLVER_MODES(X)                                            \
+  X(CADICAL,       "cadical",  "cadical",       "CaDiCaL",       BUILT)     \
+  X(CRYPTOMINISAT, "cms",      "cryptominisat", "CryptoMiniSat", NOT_BUILT) \
+  X(GIMSATUL,      "gimsatul", nullptr,         "Gimsatul",      NOT_BUILT) \
+  X(KISSAT,        "kissat",   "kissat",        "Kissat",        NOT_BUILT)
 
 #define VEXA_PROP_PATH_SELECTION_MODES(X) \
   X(ESSENTIAL, "essential")               \
@@ -66,7 +67,7 @@ Option &operator++(Option &opt);
   X(PUDLAK,   "pudlak")
 // clang-format on
 
-#define VEXA_MODE_ENUMERATOR(enumerator, name) enumerator,
+#define VEXA_MODE_ENUMERATOR(enumerator, ...) enumerator,
 
 /** Bit-vector engines (option "bv-solver"). */
 enum class BvSolver : uint32_t { VEXA_BV_SOLVER_MODES(VEXA_MODE_ENUMERATOR) };
@@ -99,6 +100,12 @@ const std::unordered_map<PropPathSelection, std::string>
 template <>
 const std::unordered_map<InterpolantsAlgo, std::string>
     &mode_names<InterpolantsAlgo>();
+
+/** Whether a SAT back end is compiled in. */
+bool is_built(SatSolver solver);
+/** The name of a SAT back end in messages ("CaDiCaL"); "" for a value
+ * outside the enumeration. */
+const char *product_name(SatSolver solver);
 
 /** Number bases for printing bit-vector values; no option uses it. */
 enum class BvNumberFormat : uint32_t {

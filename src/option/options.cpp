@@ -43,17 +43,17 @@ std::string invalid_value(const std::string &value, const char *lng) {
 }  // namespace
 
 // The constructor arguments of one row of the option table, by kind.
-#define VEXA_OPTION_ARGS_BOOL(enumerator, dflt, min, max, flags, lng, shrt, \
-                              desc)                                         \
-  *this, Option::enumerator, dflt, desc, lng, shrt,                         \
+#define VEXA_OPTION_ARGS_BOOL(enumerator, dflt, min, max, flags, effect, lng, \
+                              shrt, desc)                                     \
+  *this, Option::enumerator, dflt, desc, lng, shrt,                           \
       (flag::flags & flag::EXPERT) != 0
-#define VEXA_OPTION_ARGS_NUMERIC(enumerator, dflt, min, max, flags, lng, shrt, \
-                                 desc)                                         \
-  *this, Option::enumerator, dflt, min, max, desc, lng, shrt,                  \
+#define VEXA_OPTION_ARGS_NUMERIC(enumerator, dflt, min, max, flags, effect, \
+                                 lng, shrt, desc)                           \
+  *this, Option::enumerator, dflt, min, max, desc, lng, shrt,               \
       (flag::flags & flag::COUNT_UP) != 0, (flag::flags & flag::EXPERT) != 0
-#define VEXA_OPTION_ARGS_MODE(enumerator, dflt, min, max, flags, lng, shrt, \
-                              desc)                                         \
-  *this, Option::enumerator, dflt, mode_names<decltype(dflt)>(), desc, lng, \
+#define VEXA_OPTION_ARGS_MODE(enumerator, dflt, min, max, flags, effect, lng, \
+                              shrt, desc)                                     \
+  *this, Option::enumerator, dflt, mode_names<decltype(dflt)>(), desc, lng,   \
       shrt, (flag::flags & flag::EXPERT) != 0
 #define VEXA_OPTION_ARGS_STRING VEXA_OPTION_ARGS_BOOL
 #define VEXA_OPTION_INIT(enumerator, id, member, kind, ...) \
@@ -191,16 +191,11 @@ void Options::set_str(Option opt, const std::string &value, bool user) {
   OptionBase *o = const_cast<OptionBase *>(&checked_data(opt));
   if (o->is_mode()) {
     if (opt == Option::SAT_SOLVER) {
-      // Only CaDiCaL is compiled in.
-      static const std::pair<SatSolver, const char *> missing[] = {
-          {SatSolver::CRYPTOMINISAT, ", CryptoMiniSat not compiled in"},
-          {SatSolver::GIMSATUL, ", Gimsatul not compiled in"},
-          {SatSolver::KISSAT, ", Kissat not compiled in"},
-      };
-      for (const auto &[solver, msg] : missing) {
-        if (value == mode_names<SatSolver>().at(solver)) {
+      for (const auto &[solver, name] : mode_names<SatSolver>()) {
+        if (value == name && !is_built(solver)) {
           throw Exception(std::string("invalid configuration for option --") +
-                          o->lng() + msg);
+                          o->lng() + ", " + product_name(solver) +
+                          " not compiled in");
         }
       }
     }

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "env/sat_factory_interface.h"
 #include "option/options.h"
 #include "orvane/sat_solver.h"
+#include "util/sat_factory_interface.h"
 
 namespace vexa::sat {
 

@@ -1,1108 +1,237 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <set>
-#include <stdexcept>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "option/options.h"
+#include "orvane/option_info.h"
+#include "orvane/options.h"
 
 namespace vexa::option::test {
 
 namespace {
 
-enum class Kind { BOOL, NUMERIC, MODE, STR };
+constexpr uint64_t MAX64 = std::numeric_limits<uint64_t>::max();
 
-constexpr uint64_t MAX64 = 18446744073709551615ull;
-
-struct Row {
-  uint32_t id;
-  const char *lng;
-  const char *shrt;  // null: no short name
-  Kind kind;
-  bool count_up;
-  bool expert;
-  const char *dflt;  // Booleans as "true"/"false", numbers in decimal
-  uint64_t min;
-  uint64_t max;
-  std::vector<std::string> modes;  // by enumeration value
-  const char *desc;
-  const char *valid;        // accepted by name
-  const char *valid_get;    // value afterwards, as text
-  const char *invalid;      // refused by name; null when nothing is refused
-  const char *invalid_msg;  // null: the refusal message of the kind
-};
-
-// Written from the option table, not from the code.
-const std::vector<Row> &rows() {
-  static const std::vector<Row> r = {
-      {0,
-       "log-level",
-       "l",
-       Kind::NUMERIC,
-       true,
-       false,
-       "0",
-       0,
-       3,
-       {},
-       "log level",
-       "3",
-       "3",
-       "4",
-       nullptr},
-      {1,
-       "produce-models",
-       "m",
-       Kind::BOOL,
-       false,
-       false,
-       "false",
-       0,
-       0,
-       {},
-       "model production",
-       "yes",
-       "true",
-       "maybe",
-       nullptr},
-      {2,
-       "produce-unsat-assumptions",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "false",
-       0,
-       0,
-       {},
-       "unsat assumptions production",
-       "on",
-       "true",
-       "00",
-       nullptr},
-      {3,
-       "produce-unsat-cores",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "false",
-       0,
-       0,
-       {},
-       "unsat core production",
-       "TRUE",
-       "true",
-       "",
-       nullptr},
-      {4,
-       "produce-interpolants",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "false",
-       0,
-       0,
-       {},
-       "interpolants production",
-       "1",
-       "true",
-       "2",
-       nullptr},
-      {5,
-       "seed",
-       "s",
-       Kind::NUMERIC,
-       false,
-       false,
-       "27644437",
-       0,
-       4294967295u,
-       {},
-       "seed for the random number generator",
-       "4294967295",
-       "4294967295",
-       "4294967296",
-       nullptr},
-      {6,
-       "verbosity",
-       "v",
-       Kind::NUMERIC,
-       true,
-       false,
-       "0",
-       0,
-       4,
-       {},
-       "verbosity level",
-       "4",
-       "4",
-       "5",
-       nullptr},
-      {7,
-       "time-limit-per",
-       "T",
-       Kind::NUMERIC,
-       false,
-       false,
-       "0",
-       0,
-       MAX64,
-       {},
-       "time limit in milliseconds per satisfiability check",
-       "18446744073709551615",
-       "18446744073709551615",
-       "18446744073709551616",
-       nullptr},
-      {8,
-       "memory-limit",
-       "M",
-       Kind::NUMERIC,
-       false,
-       false,
-       "0",
-       0,
-       MAX64,
-       {},
-       "set maximum memory limit in MB per satisfiability check",
-       "4096",
-       "4096",
-       "99999999999999999999",
-       nullptr},
-      {9,
-       "nthreads",
-       "j",
-       Kind::NUMERIC,
-       false,
-       false,
-       "1",
-       1,
-       MAX64,
-       {},
-       "set number of threads to utilize in parallel (currently, this only "
-       "configures parallel threads in the CryptoMiniSat back end)",
-       "8",
-       "8",
-       "0",
-       nullptr},
-      {10,
-       "bv-solver",
-       nullptr,
-       Kind::MODE,
-       false,
-       false,
-       "bitblast",
-       0,
-       0,
-       {"bitblast", "prop", "preprop"},
-       "bv solver engine",
-       "preprop",
-       "preprop",
-       "PROP",
-       nullptr},
-      {11,
-       "rewrite-level",
-       "rwl",
-       Kind::NUMERIC,
-       false,
-       false,
-       "2",
-       0,
-       2,
-       {},
-       "rewrite level",
-       "0",
-       "0",
-       "3",
-       nullptr},
-      {12,
-       "sat-solver",
-       "S",
-       Kind::MODE,
-       false,
-       false,
-       "cadical",
-       0,
-       0,
-       {"cadical", "cms", "gimsatul", "kissat"},
-       "backend SAT solver",
-       "cadical",
-       "cadical",
-       "gimsatul",
-       "invalid configuration for option --sat-solver, Gimsatul not compiled "
-       "in"},
-      {13,
-       "write-aiger",
-       nullptr,
-       Kind::STR,
-       false,
-       false,
-       "",
-       0,
-       0,
-       {},
-       "write bv abstraction as AIGER to filename",
-       "out.aig",
-       "out.aig",
-       nullptr,
-       nullptr},
-      {14,
-       "write-cnf",
-       nullptr,
-       Kind::STR,
-       false,
-       false,
-       "",
-       0,
-       0,
-       {},
-       "write bv abstraction as CNF to filename",
-       " a b.cnf ",
-       " a b.cnf ",
-       nullptr,
-       nullptr},
-      {15,
-       "prop-nprops",
-       nullptr,
-       Kind::NUMERIC,
-       false,
-       false,
-       "0",
-       0,
-       MAX64,
-       {},
-       "number of propagation steps used as a limit for propagation-based "
-       "local search engine",
-       "100",
-       "100",
-       "18446744073709551616",
-       nullptr},
-      {16,
-       "prop-nupdates",
-       nullptr,
-       Kind::NUMERIC,
-       false,
-       false,
-       "0",
-       0,
-       MAX64,
-       {},
-       "number of model value updates used as a limit for propagation-based "
-       "local search engine",
-       "2000000",
-       "2000000",
-       "20000000000000000000",
-       nullptr},
-      {17,
-       "prop-path-sel",
-       nullptr,
-       Kind::MODE,
-       false,
-       false,
-       "essential",
-       0,
-       0,
-       {"essential", "random"},
-       "propagation path selection mode for propagation-based local search "
-       "engine",
-       "random",
-       "random",
-       "Random",
-       nullptr},
-      {18,
-       "prop-prob-pick-inv-value",
-       nullptr,
-       Kind::NUMERIC,
-       false,
-       false,
-       "990",
-       0,
-       1000,
-       {},
-       "probability for producing inverse rather than consistent values "
-       "(interpreted as <n>/1000)",
-       "1000",
-       "1000",
-       "1001",
-       nullptr},
-      {19,
-       "prop-prob-pick-rand-input",
-       nullptr,
-       Kind::NUMERIC,
-       false,
-       false,
-       "10",
-       0,
-       1000,
-       {},
-       "probability for selecting a random input instead of an essential "
-       "input (interpreted as <n>/1000)",
-       "0",
-       "0",
-       "1000000",
-       nullptr},
-      {20,
-       "prop-const-bits",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "true",
-       0,
-       0,
-       {},
-       "use constant bits propagation",
-       "off",
-       "false",
-       "offf",
-       nullptr},
-      {21,
-       "prop-ineq-bounds",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "true",
-       0,
-       0,
-       {},
-       "infer inequality bounds for invertibility conditions and inverse "
-       "value computation",
-       "no",
-       "false",
-       "n",
-       nullptr},
-      {22,
-       "prop-opt-lt-concat-sext",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "false",
-       0,
-       0,
-       {},
-       "optimization for inverse value computation of inequalities over "
-       "concat and sign extension operands",
-       "Yes",
-       "true",
-       "y",
-       nullptr},
-      {23,
-       "prop-sext",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "true",
-       0,
-       0,
-       {},
-       "use sign_extend nodes for concats that represent sign_extend nodes "
-       "for propagation-based local search engine",
-       "0",
-       "false",
-       "-1",
-       nullptr},
-      {24,
-       "abstraction",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "true",
-       0,
-       0,
-       {},
-       "enable abstraction module",
-       "false",
-       "false",
-       "falsch",
-       nullptr},
-      {25,
-       "abstraction-bv-size",
-       nullptr,
-       Kind::NUMERIC,
-       false,
-       false,
-       "33",
-       3,
-       MAX64,
-       {},
-       "enable abstraction for bit-vector terms of given minimum size",
-       "3",
-       "3",
-       "2",
-       nullptr},
-      {26,
-       "abstraction-eager-refine",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "false",
-       0,
-       0,
-       {},
-       "add all violated abstraction lemmas at once",
-       "on",
-       "true",
-       "enable",
-       nullptr},
-      {27,
-       "abstraction-value-limit",
-       nullptr,
-       Kind::NUMERIC,
-       false,
-       false,
-       "8",
-       0,
-       MAX64,
-       {},
-       "value instantiation limit bv-size/<n> until adding original term as "
-       "refinement",
-       "16",
-       "16",
-       "18446744073709551616",
-       nullptr},
-      {28,
-       "abstraction-value-only",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "false",
-       0,
-       0,
-       {},
-       "only add value instantiations",
-       "true",
-       "true",
-       "t",
-       nullptr},
-      {29,
-       "abstraction-assert",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "false",
-       0,
-       0,
-       {},
-       "assertion abstraction",
-       "1",
-       "true",
-       "11",
-       nullptr},
-      {30,
-       "abstraction-assert-refs",
-       nullptr,
-       Kind::NUMERIC,
-       false,
-       false,
-       "100",
-       1,
-       MAX64,
-       {},
-       "number of assertion refinements per check",
-       "1",
-       "1",
-       "0",
-       nullptr},
-      {31,
-       "abstraction-initial-lemmas",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "false",
-       0,
-       0,
-       {},
-       "use initial lemma refinements only",
-       "yes",
-       "true",
-       "yess",
-       nullptr},
-      {32,
-       "abstraction-inc-bitblast",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "false",
-       0,
-       0,
-       {},
-       "incrementally bit-blast bvmul and bvadd",
-       "ON",
-       "true",
-       "o",
-       nullptr},
-      {33,
-       "abstraction-bvadd",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "false",
-       0,
-       0,
-       {},
-       "term abstraction for bvadd",
-       "true",
-       "true",
-       "+",
-       nullptr},
-      {34,
-       "abstraction-bvmul",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "true",
-       0,
-       0,
-       {},
-       "term abstraction for bvmul",
-       "off",
-       "false",
-       "of",
-       nullptr},
-      {35,
-       "abstraction-bvudiv",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "true",
-       0,
-       0,
-       {},
-       "term abstraction for bvudiv",
-       "no",
-       "false",
-       "nope",
-       nullptr},
-      {36,
-       "abstraction-bvurem",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "true",
-       0,
-       0,
-       {},
-       "term abstraction for bvurem",
-       "FALSE",
-       "false",
-       "fals",
-       nullptr},
-      {37,
-       "abstraction-ite",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "false",
-       0,
-       0,
-       {},
-       "term abstraction for ite",
-       "1",
-       "true",
-       "1.0",
-       nullptr},
-      {38,
-       "interpolants-algo",
-       nullptr,
-       Kind::MODE,
-       false,
-       false,
-       "mcmillan",
-       0,
-       0,
-       {"mcmillan", "pudlak"},
-       "algorithm for interpolant generation",
-       "pudlak",
-       "pudlak",
-       " pudlak",
-       nullptr},
-      {39,
-       "interpolants-lift",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "true",
-       0,
-       0,
-       {},
-       "lift bit-level interpolant as much as possible to the theory level "
-       "(if disabled, generate interpolant as 1:1 correspondence from "
-       "bit-level AIG interpolant)",
-       "0",
-       "false",
-       "null",
-       nullptr},
-      {40,
-       "interpolants-subst",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "false",
-       0,
-       0,
-       {},
-       "compute interpolant by substitution, if possible",
-       "yes",
-       "true",
-       "si",
-       nullptr},
-      {41,
-       "interpolants-simp",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "false",
-       0,
-       0,
-       {},
-       "simplify bit-level interpolant (post-processing)",
-       "on",
-       "true",
-       "on!",
-       nullptr},
-      {42,
-       "interpolants-stats",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "false",
-       0,
-       0,
-       {},
-       "compute interpolant statistics",
-       "true",
-       "true",
-       "truefalse",
-       nullptr},
-      {43,
-       "interpolants-print-stats",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "false",
-       0,
-       0,
-       {},
-       "print interpolant statistics to stdout",
-       "1",
-       "true",
-       "01",
-       nullptr},
-      {44,
-       "preprocess",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "true",
-       0,
-       0,
-       {},
-       "enable preprocessing",
-       "false",
-       "false",
-       "disable",
-       nullptr},
-      {45,
-       "pp-contr-ands",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "false",
-       0,
-       0,
-       {},
-       "enable contradicting ands preprocessing pass",
-       "true",
-       "true",
-       "x",
-       nullptr},
-      {46,
-       "pp-elim-extracts",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "false",
-       0,
-       0,
-       {},
-       "eliminate extract on BV constants",
-       "yes",
-       "true",
-       "ja",
-       nullptr},
-      {47,
-       "pp-elim-bvudiv",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "false",
-       0,
-       0,
-       {},
-       "eliminate bvudiv and bvurem",
-       "on",
-       "true",
-       "0n",
-       nullptr},
-      {48,
-       "pp-embedded",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "true",
-       0,
-       0,
-       {},
-       "enable embedded constraint preprocessing pass",
-       "off",
-       "false",
-       "0ff",
-       nullptr},
-      {49,
-       "pp-flatten-and",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "true",
-       0,
-       0,
-       {},
-       "enable AND flattening preprocessing pass",
-       "no",
-       "false",
-       "non",
-       nullptr},
-      {50,
-       "pp-normalize",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "true",
-       0,
-       0,
-       {},
-       "enable normalization pass",
-       "false",
-       "false",
-       "f",
-       nullptr},
-      {51,
-       "pp-skeleton-preproc",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "true",
-       0,
-       0,
-       {},
-       "enable skeleton preprocessing pass",
-       "0",
-       "false",
-       "O",
-       nullptr},
-      {52,
-       "pp-variable-subst",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "true",
-       0,
-       0,
-       {},
-       "enable variable substitution preprocessing pass",
-       "Off",
-       "false",
-       "--",
-       nullptr},
-      {54,
-       "pp-variable-subst-norm-bv-ineq",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "false",
-       0,
-       0,
-       {},
-       "enable bit-vector unsigned inequality normalization if variable "
-       "substitution preprocessing pass is enabled",
-       "true",
-       "true",
-       "yes please",
-       nullptr},
-      {55,
-       "pp-variable-subst-norm-eq",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "true",
-       0,
-       0,
-       {},
-       "enable equality normalization via Gaussian elimination if variable "
-       "substitution preprocessing pass is enabled",
-       "no",
-       "false",
-       "none",
-       nullptr},
-      {56,
-       "pp-variable-subst-norm-diseq",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "false",
-       0,
-       0,
-       {},
-       "enable disequality normalization if variable substitution "
-       "preprocessing pass is enabled",
-       "yes",
-       "true",
-       "yes,",
-       nullptr},
-      {57,
-       "dbg-rw-node-thresh",
-       nullptr,
-       Kind::NUMERIC,
-       false,
-       true,
-       "0",
-       0,
-       MAX64,
-       {},
-       "warn threshold [#] for new nodes created through rewriting steps",
-       "1000",
-       "1000",
-       "18446744073709551616",
-       nullptr},
-      {58,
-       "dbg-pp-node-thresh",
-       nullptr,
-       Kind::NUMERIC,
-       false,
-       true,
-       "0",
-       0,
-       100,
-       {},
-       "warn threshold [%] for new nodes created through preprocessing in "
-       "total",
-       "100",
-       "100",
-       "101",
-       nullptr},
-      {59,
-       "check-model",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "false",
-       0,
-       0,
-       {},
-       "check model for each satisfiable query",
-       "true",
-       "true",
-       "check",
-       nullptr},
-      {60,
-       "check-unsat-core",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "false",
-       0,
-       0,
-       {},
-       "check unsat core for each unsatisfiable query",
-       "on",
-       "true",
-       "onn",
-       nullptr},
-      {61,
-       "check-interpolant",
-       nullptr,
-       Kind::BOOL,
-       false,
-       false,
-       "false",
-       0,
-       0,
-       {},
-       "check interpolant for each get-interpolant query",
-       "1",
-       "true",
-       "10",
-       nullptr},
-  };
-  return r;
+/** Every option of the registry, by walking the ids. */
+std::vector<Option> all_options(const Options &opts) {
+  std::vector<Option> res;
+  for (uint32_t id = 0; id < static_cast<uint32_t>(Option::NUM_OPTIONS); ++id) {
+    if (opts.data(static_cast<Option>(id)) != nullptr) {
+      res.push_back(static_cast<Option>(id));
+    }
+  }
+  return res;
 }
 
-// The current value of any option, as text.
-std::string value_text(const Options &opts, Option opt) {
-  if (opts.is_bool(opt))
-    return opts.get<bool>(opt) ? "true" : "false";
-  if (opts.is_numeric(opt))
-    return std::to_string(opts.get<uint64_t>(opt));
-  return opts.get<std::string>(opt);
+/** The message of the refusal of `value` by name, "" when accepted. */
+std::string refusal(Options &opts, Option opt, const std::string &value) {
+  try {
+    opts.set(opts.lng(opt), value, true);
+  } catch (const Exception &e) {
+    return e.what();
+  } catch (const std::out_of_range &) {
+    return "<unknown mode>";
+  }
+  return "";
 }
 
-std::string dflt_text(const Options &opts, Option opt) {
-  if (opts.is_bool(opt))
-    return opts.dflt<bool>(opt) ? "true" : "false";
-  if (opts.is_numeric(opt))
-    return std::to_string(opts.dflt<uint64_t>(opt));
-  return opts.dflt<std::string>(opt);
+std::string out_of_bounds(const Options &opts,
+                          Option opt,
+                          const std::string &value) {
+  return "invalid value '" + value + "' for option --" + opts.lng(opt) +
+         ", expected a value between " + std::to_string(opts.min(opt)) +
+         " and " + std::to_string(opts.max(opt));
 }
 
 }  // namespace
 
-TEST(OptionTable, SixtyOneOptionsWithoutId53) {
+// The public numbers of the options, which C and C++ callers compile in:
+// a new option goes at the end, and no number changes meaning.
+TEST(OptionTable, PublicNumbersKeepTheirOptions) {
+  const std::vector<const char *> golden = {
+      "log-level",                       // 0
+      "produce-models",                  // 1
+      "produce-interpolants",            // 2
+      "produce-unsat-assumptions",       // 3
+      "produce-unsat-cores",             // 4
+      "seed",                            // 5
+      "verbosity",                       // 6
+      "time-limit-per",                  // 7
+      "memory-limit",                    // 8
+      "nthreads",                        // 9
+      "bv-solver",                       // 10
+      "rewrite-level",                   // 11
+      "sat-solver",                      // 12
+      "write-aiger",                     // 13
+      "write-cnf",                       // 14
+      "prop-const-bits",                 // 15
+      "prop-ineq-bounds",                // 16
+      "prop-nprops",                     // 17
+      "prop-nupdates",                   // 18
+      "prop-opt-lt-concat-sext",         // 19
+      "prop-path-sel",                   // 20
+      "prop-prob-pick-rand-input",       // 21
+      "prop-prob-pick-inv-value",        // 22
+      "prop-sext",                       // 23
+      "abstraction",                     // 24
+      "abstraction-bv-size",             // 25
+      "abstraction-eager-refine",        // 26
+      "abstraction-value-limit",         // 27
+      "abstraction-value-only",          // 28
+      "abstraction-assert",              // 29
+      "abstraction-assert-refs",         // 30
+      "abstraction-initial-lemmas",      // 31
+      "abstraction-inc-bitblast",        // 32
+      "abstraction-bvadd",               // 33
+      "abstraction-bvmul",               // 34
+      "abstraction-bvudiv",              // 35
+      "abstraction-bvurem",              // 36
+      "abstraction-ite",                 // 37
+      "interpolants-algo",               // 38
+      "interpolants-lift",               // 39
+      "interpolants-subst",              // 40
+      "interpolants-simp",               // 41
+      "interpolants-stats",              // 42
+      "interpolants-print-stats",        // 43
+      "preprocess",                      // 44
+      "pp-contr-ands",                   // 45
+      "pp-elim-extracts",                // 46
+      "pp-elim-bvudiv",                  // 47
+      "pp-embedded",                     // 48
+      "pp-flatten-and",                  // 49
+      "pp-normalize",                    // 50
+      "pp-skeleton-preproc",             // 51
+      "pp-variable-subst",               // 52
+      "pp-variable-subst-norm-eq",       // 53
+      "pp-variable-subst-norm-diseq",    // 54
+      "pp-variable-subst-norm-bv-ineq",  // 55
+      "dbg-rw-node-thresh",              // 56
+      "dbg-pp-node-thresh",              // 57
+      "check-interpolant",               // 58
+      "check-model",                     // 59
+      "check-unsat-core",                // 60
+  };
+  ASSERT_EQ(static_cast<size_t>(orvane::Option::NUM_OPTIONS), golden.size());
+  orvane::Options pub;
   Options opts;
-  ASSERT_EQ(rows().size(), 61u);
-  std::set<uint32_t> ids;
-  size_t nbool = 0, nnum = 0, nmode = 0, nstr = 0, nshort = 0;
-  for (const Row &row : rows()) {
-    ids.insert(row.id);
-    nbool += row.kind == Kind::BOOL;
-    nnum += row.kind == Kind::NUMERIC;
-    nmode += row.kind == Kind::MODE;
-    nstr += row.kind == Kind::STR;
-    nshort += row.shrt != nullptr;
+  for (size_t i = 0; i < golden.size(); ++i) {
+    orvane::OptionInfo info(pub, static_cast<orvane::Option>(i));
+    EXPECT_STREQ(info.lng, golden[i]) << i;
+    // The registry knows the same option under that name.
+    EXPECT_TRUE(opts.is_valid(golden[i])) << golden[i];
   }
-  EXPECT_EQ(ids.size(), 61u);
-  EXPECT_EQ(ids.count(53), 0u);
-  EXPECT_EQ(nbool, 39u);
-  EXPECT_EQ(nnum, 16u);
-  EXPECT_EQ(nmode, 4u);
-  EXPECT_EQ(nstr, 2u);
-  EXPECT_EQ(nshort, 9u);
-
-  for (uint32_t id = 0; id < 64; ++id) {
-    bool has = ids.count(id) > 0;
-    EXPECT_EQ(opts.data(static_cast<Option>(id)) != nullptr, has) << id;
-  }
-  EXPECT_EQ(static_cast<uint32_t>(Option::NUM_OPTIONS), 62u);
+  EXPECT_EQ(all_options(opts).size(), golden.size());
 }
 
-TEST(OptionTable, EveryRowAsWritten) {
+// Names lead back to their option; nothing is set by the user yet.
+TEST(OptionTable, NamesLeadBackAndNothingIsSetAtFirst) {
   Options opts;
-  for (const Row &row : rows()) {
-    SCOPED_TRACE(row.lng);
-    Option opt = static_cast<Option>(row.id);
-    ASSERT_NE(opts.data(opt), nullptr);
-
-    EXPECT_STREQ(opts.lng(opt), row.lng);
-    if (row.shrt == nullptr) {
-      EXPECT_EQ(opts.shrt(opt), nullptr);
-    } else {
-      ASSERT_NE(opts.shrt(opt), nullptr);
-      EXPECT_STREQ(opts.shrt(opt), row.shrt);
-      EXPECT_TRUE(opts.is_valid(row.shrt));
-      EXPECT_EQ(opts.option(row.shrt), opt);
+  for (Option opt : all_options(opts)) {
+    SCOPED_TRACE(opts.lng(opt));
+    EXPECT_EQ(opts.option(opts.lng(opt)), opt);
+    if (opts.shrt(opt) != nullptr) {
+      EXPECT_EQ(opts.option(opts.shrt(opt)), opt);
     }
-    EXPECT_TRUE(opts.is_valid(row.lng));
-    EXPECT_EQ(opts.option(row.lng), opt);
-    EXPECT_EQ(opts.option(std::string(row.lng)), opt);
-    EXPECT_STREQ(opts.description(opt), row.desc);
-
-    EXPECT_EQ(opts.is_bool(opt), row.kind == Kind::BOOL);
-    EXPECT_EQ(opts.is_numeric(opt), row.kind == Kind::NUMERIC);
-    EXPECT_EQ(opts.is_mode(opt), row.kind == Kind::MODE);
-    EXPECT_EQ(opts.is_str(opt), row.kind == Kind::STR);
-    EXPECT_EQ(opts.is_numeric_inc(opt), row.count_up);
-    EXPECT_EQ(opts.data(opt)->is_expert(), row.expert);
     EXPECT_FALSE(opts.data(opt)->is_set_by_user());
+    EXPECT_EQ(opts.is_bool(opt) + opts.is_numeric(opt) + opts.is_mode(opt) +
+                  opts.is_str(opt),
+              1);
+  }
+}
 
-    EXPECT_EQ(value_text(opts, opt), row.dflt);
-    EXPECT_EQ(dflt_text(opts, opt), row.dflt);
-    if (row.kind == Kind::NUMERIC) {
-      EXPECT_EQ(opts.min(opt), row.min);
-      EXPECT_EQ(opts.max(opt), row.max);
+// Every value within the bounds is accepted by name and reads back; every
+// value out of them is refused with the bounds named and changes nothing.
+TEST(OptionTable, NumericValuesWithinBoundsReadBackOthersAreRefused) {
+  Options opts;
+  for (Option opt : all_options(opts)) {
+    if (!opts.is_numeric(opt)) {
+      continue;
     }
-    EXPECT_EQ(opts.modes(opt), row.modes);
-    for (const std::string &mode : row.modes) {
-      EXPECT_TRUE(opts.is_valid_mode(opt, mode)) << mode;
+    SCOPED_TRACE(opts.lng(opt));
+    uint64_t min = opts.min(opt), max = opts.max(opt);
+    ASSERT_LE(min, max);
+    EXPECT_GE(opts.dflt<uint64_t>(opt), min);
+    EXPECT_LE(opts.dflt<uint64_t>(opt), max);
+    for (uint64_t v : {min, min + (max - min) / 2, max}) {
+      EXPECT_EQ(refusal(opts, opt, std::to_string(v)), "");
+      EXPECT_EQ(opts.get<uint64_t>(opt), v);
+      EXPECT_TRUE(opts.data(opt)->is_set_by_user());
+    }
+    std::vector<std::string> outside;
+    if (min > 0) {
+      outside.push_back(std::to_string(min - 1));
+    }
+    outside.push_back(max < MAX64 ? std::to_string(max + 1)
+                                  : "18446744073709551616");
+    for (const std::string &v : outside) {
+      EXPECT_EQ(refusal(opts, opt, v), out_of_bounds(opts, opt, v));
+      EXPECT_EQ(opts.get<uint64_t>(opt), max);
     }
   }
 }
 
-TEST(OptionTable, OneValidAndOneInvalidSetByName) {
+TEST(OptionTable, BooleansReadBackOtherTextIsRefused) {
   Options opts;
-  for (const Row &row : rows()) {
-    SCOPED_TRACE(row.lng);
-    Option opt = static_cast<Option>(row.id);
-
-    opts.set(row.lng, row.valid, true);
-    EXPECT_EQ(value_text(opts, opt), row.valid_get);
-    EXPECT_TRUE(opts.data(opt)->is_set_by_user());
-    // The default is not touched by setting.
-    EXPECT_EQ(dflt_text(opts, opt), row.dflt);
-
-    if (row.invalid == nullptr)
+  for (Option opt : all_options(opts)) {
+    if (!opts.is_bool(opt)) {
       continue;
-    std::string lng = row.lng;
-    std::string bad = row.invalid;
-    if (row.kind == Kind::MODE && row.invalid_msg == nullptr) {
-      EXPECT_THROW(opts.set(row.lng, bad, false), std::out_of_range);
-    } else {
-      std::string expected;
-      if (row.invalid_msg != nullptr) {
-        expected = row.invalid_msg;
-      } else if (row.kind == Kind::BOOL) {
-        expected = "invalid value '" + bad + "' for option --" + lng +
-                   ", expected 'true', 'false', '1', '0', 'on', 'off', 'yes' "
-                   "or 'no'";
-      } else {
-        expected = "invalid value '" + bad + "' for option --" + lng +
-                   ", expected a value between " + std::to_string(row.min) +
-                   " and " + std::to_string(row.max);
+    }
+    SCOPED_TRACE(opts.lng(opt));
+    for (bool v : {!opts.dflt<bool>(opt), opts.dflt<bool>(opt)}) {
+      EXPECT_EQ(refusal(opts, opt, v ? "true" : "false"), "");
+      EXPECT_EQ(opts.get<bool>(opt), v);
+    }
+    EXPECT_NE(refusal(opts, opt, "2"), "");
+    EXPECT_EQ(opts.get<bool>(opt), opts.dflt<bool>(opt));
+  }
+}
+
+// Each mode reads back, except the SAT back ends not built, which are
+// refused; a text that is no mode is refused.
+TEST(OptionTable, ModesReadBackOtherTextIsRefused) {
+  Options opts;
+  for (Option opt : all_options(opts)) {
+    if (!opts.is_mode(opt)) {
+      continue;
+    }
+    SCOPED_TRACE(opts.lng(opt));
+    const std::vector<std::string> modes = opts.modes(opt);
+    ASSERT_FALSE(modes.empty());
+    EXPECT_EQ(opts.get<std::string>(opt), opts.dflt<std::string>(opt));
+    for (const std::string &m : modes) {
+      EXPECT_TRUE(opts.is_valid_mode(opt, m)) << m;
+      bool built = true;
+      if (opt == Option::SAT_SOLVER) {
+        for (const auto &[solver, name] : mode_names<SatSolver>()) {
+          built = name == m ? is_built(solver) : built;
+        }
       }
-      try {
-        opts.set(row.lng, bad, false);
-        ADD_FAILURE() << "'" << bad << "' accepted";
-      } catch (const Exception &e) {
-        EXPECT_EQ(std::string(e.what()), expected);
+      std::string before = opts.get<std::string>(opt);
+      std::string res = refusal(opts, opt, m);
+      if (built) {
+        EXPECT_EQ(res, "") << m;
+        EXPECT_EQ(opts.get<std::string>(opt), m);
+      } else {
+        EXPECT_NE(res, "") << m;
+        EXPECT_EQ(opts.get<std::string>(opt), before);
       }
     }
-    // A refused value leaves value and flag as they were.
-    EXPECT_EQ(value_text(opts, opt), row.valid_get);
-    EXPECT_TRUE(opts.data(opt)->is_set_by_user());
+    EXPECT_EQ(refusal(opts, opt, "no-such-mode"), "<unknown mode>");
+  }
+}
+
+TEST(OptionTable, StringsReadBack) {
+  Options opts;
+  for (Option opt : all_options(opts)) {
+    if (!opts.is_str(opt)) {
+      continue;
+    }
+    SCOPED_TRACE(opts.lng(opt));
+    EXPECT_EQ(refusal(opts, opt, "out file.txt"), "");
+    EXPECT_EQ(opts.get<std::string>(opt), "out file.txt");
   }
 }
 

@@ -48,6 +48,22 @@ expect_run "missing value" 1 "(error \"missing value for option '-T'\")" -T
 expect_run "bad mode" 1 \
   "(error \"invalid mode 'bogus' for option '--sat-solver'\")" \
   --sat-solver=bogus
+for backend in cms:CryptoMiniSat gimsatul:Gimsatul kissat:Kissat; do
+  expect_run "sat-solver ${backend%%:*}" 1 \
+    "(error \"invalid configuration for option --sat-solver, ${backend#*:} not compiled in\")" \
+    --sat-solver="${backend%%:*}"
+done
+
+# --help: the back ends not built and the options without effect apart.
+out=$("$bin" --help)
+rc=$?
+[ $rc -eq 0 ] &&
+  printf '%s\n' "$out" | grep -Fxq "      backend SAT solver [default: cadical, modes: cadical; not supported yet: cms, gimsatul, kissat]" &&
+  printf '%s\n' "$out" | grep -Fxq "Accepted, but without effect (not supported yet):" &&
+  printf '%s\n' "$out" | grep -Fxq "  --nthreads --dbg-rw-node-thresh --dbg-pp-node-thresh" &&
+  ! printf '%s\n' "$out" | grep -q -- "--nthreads <n>" &&
+  printf '%s\n' "$out" | grep -Fxq "  -T, --time-limit-per <n>"
+check "--help" $? "exit $rc, output '$out'"
 expect_run "btor2 missing file" 1 "(error \"failed to open 'some.btor2'\")" \
   --lang btor2 some.btor2
 

@@ -11,6 +11,8 @@ namespace vexa::test {
  * sanitizer the allocator is replaced and this reads 0: checks that use it
  * skip then, and the sanitizer's leak check covers those builds instead.
  */
-inline size_t heap_in_use() { return mallinfo2().uordblks; }
+inline size_t heap_in_use() {
+  return mallinfo2().uordblks;
+}
 
 }  // namespace vexa::test

@@ -293,9 +293,8 @@ TEST_F(BoolRules, Results) {
     // Rule results are built through the rewriter, which orders the
     // operands of commutative kinds: compare in that normal form (a case
     // where the rule must not apply compares with its input as it is).
-    Node expected = c.expected == c.input
-                        ? c.expected
-                        : rw(c.expected, c.level);
+    Node expected =
+        c.expected == c.input ? c.expected : rw(c.expected, c.level);
     EXPECT_EQ(apply(c.rule, c.input, c.level), expected)
         << c.rule << " on " << c.input;
   }
@@ -352,8 +351,7 @@ TEST_F(BoolRules, EliminationsAtLevelZero) {
 TEST_F(BoolRules, NegatedExclusiveOrBecomesEquality) {
   // The xor is first eliminated to its core form, which NOT_XOR recognizes
   // below the negation.
-  EXPECT_EQ(rw(neg(mk(Kind::XOR, {x, y})), 1),
-            mk(Kind::EQUAL, {x, y}));
+  EXPECT_EQ(rw(neg(mk(Kind::XOR, {x, y})), 1), mk(Kind::EQUAL, {x, y}));
 }
 
 TEST_F(BoolRules, NoExclusiveOrFromRepeatedOperand) {

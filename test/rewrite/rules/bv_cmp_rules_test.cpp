@@ -23,9 +23,8 @@ std::vector<Node> special_values(ShapeContext &c) {
   // The power of two below the sign bit, also beyond 64 bits.
   Node below_sign =
       c.nm.mk_value(BitVector::mk_min_signed(c.width).bvshr(uint64_t{1}));
-  return {c.bv(0),       c.bv(1), c.ones(), c.min_signed(),
-          max_signed(c), c.bv(2), c.bv(8),  below_sign,
-          c.bv(3),       c.bv(6), c.bv(5)};
+  return {c.bv(0), c.bv(1),    c.ones(), c.min_signed(), max_signed(c), c.bv(2),
+          c.bv(8), below_sign, c.bv(3),  c.bv(6),        c.bv(5)};
 }
 
 /** Each value against x, a negation and a difference, in both positions,

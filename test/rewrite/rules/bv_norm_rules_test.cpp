@@ -583,8 +583,7 @@ TEST_F(BvNormResults, AlternatingLevelsConverge) {
   Node prod = mul(val(8, 8), x);
   Node cat = rw(prod, 2);
   EXPECT_EQ(cat.kind(), Kind::BV_CONCAT);
-  EXPECT_TRUE(
-      is_comm(rw(cat, 3), Kind::BV_MUL, val(8, 8), x));
+  EXPECT_TRUE(is_comm(rw(cat, 3), Kind::BV_MUL, val(8, 8), x));
   Node one8 = val(8, 1);
   Node Xs = extract(X, 7, 0), Ys = extract(Y, 7, 0);
   const Node inputs[] = {

@@ -235,8 +235,7 @@ TEST_F(IteRules, LiftingOnlyFromLevelTwo) {
   Node cat_ae = mk(Kind::BV_CONCAT, {a, e});
   Node n = ite(c, cat_ab, cat_ae);
   // (concat (ite c a a) (ite c b e)), reduced to (concat a (ite c b e)).
-  EXPECT_EQ(rw(n, 2),
-            mk(Kind::BV_CONCAT, {a, ite(c, bb, e)}));
+  EXPECT_EQ(rw(n, 2), mk(Kind::BV_CONCAT, {a, ite(c, bb, e)}));
   EXPECT_EQ(rw(n, 1), n);
 
   Node add = ite(c, mk(Kind::BV_ADD, {x, y}), mk(Kind::BV_ADD, {x, e}));
