@@ -3,9 +3,11 @@
 #include "parser/smt2/parser.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "api/cpp/enum_tables.h"
 #include "bv/bitvector.h"
+#include "node/kind.h"
 #include "node/kind_info.h"
 #include "parser/smt2/parser_internal.h"
 
@@ -27,102 +29,34 @@ struct OpInfo {
   Rule d_rule;
 };
 
-/** The kinds of the operator tokens. */
+/** The kinds of the operator tokens: each token names the kind with its
+ * SMT-LIB name. Of the to_fp kinds the first is taken; the arguments read
+ * choose among them. */
 const std::unordered_map<Token, Kind> &op_table() {
-  static const std::unordered_map<Token, Kind> table = {
-      {Token::CORE_AND, Kind::AND},
-      {Token::CORE_OR, Kind::OR},
-      {Token::CORE_XOR, Kind::XOR},
-      {Token::CORE_IMPLIES, Kind::IMPLIES},
-      {Token::CORE_NOT, Kind::NOT},
-      {Token::CORE_EQUAL, Kind::EQUAL},
-      {Token::CORE_DISTINCT, Kind::DISTINCT},
-      {Token::CORE_ITE, Kind::ITE},
-      {Token::ARRAY_SELECT, Kind::SELECT},
-      {Token::ARRAY_STORE, Kind::STORE},
-      {Token::BV_ADD, Kind::BV_ADD},
-      {Token::BV_AND, Kind::BV_AND},
-      {Token::BV_MUL, Kind::BV_MUL},
-      {Token::BV_OR, Kind::BV_OR},
-      {Token::BV_SUB, Kind::BV_SUB},
-      {Token::BV_XOR, Kind::BV_XOR},
-      {Token::BV_CONCAT, Kind::BV_CONCAT},
-      {Token::BV_ASHR, Kind::BV_ASHR},
-      {Token::BV_COMP, Kind::BV_COMP},
-      {Token::BV_LSHR, Kind::BV_SHR},
-      {Token::BV_NAND, Kind::BV_NAND},
-      {Token::BV_NOR, Kind::BV_NOR},
-      {Token::BV_ROL, Kind::BV_ROL},
-      {Token::BV_ROR, Kind::BV_ROR},
-      {Token::BV_SDIV, Kind::BV_SDIV},
-      {Token::BV_SMOD, Kind::BV_SMOD},
-      {Token::BV_SREM, Kind::BV_SREM},
-      {Token::BV_UDIV, Kind::BV_UDIV},
-      {Token::BV_UREM, Kind::BV_UREM},
-      {Token::BV_SHL, Kind::BV_SHL},
-      {Token::BV_XNOR, Kind::BV_XNOR},
-      {Token::BV_SGE, Kind::BV_SGE},
-      {Token::BV_SGT, Kind::BV_SGT},
-      {Token::BV_SLE, Kind::BV_SLE},
-      {Token::BV_SLT, Kind::BV_SLT},
-      {Token::BV_UGE, Kind::BV_UGE},
-      {Token::BV_UGT, Kind::BV_UGT},
-      {Token::BV_ULE, Kind::BV_ULE},
-      {Token::BV_ULT, Kind::BV_ULT},
-      {Token::BV_SADDO, Kind::BV_SADDO},
-      {Token::BV_UADDO, Kind::BV_UADDO},
-      {Token::BV_SDIVO, Kind::BV_SDIVO},
-      {Token::BV_SMULO, Kind::BV_SMULO},
-      {Token::BV_UMULO, Kind::BV_UMULO},
-      {Token::BV_SSUBO, Kind::BV_SSUBO},
-      {Token::BV_USUBO, Kind::BV_USUBO},
-      {Token::BV_NEG, Kind::BV_NEG},
-      {Token::BV_NOT, Kind::BV_NOT},
-      {Token::BV_DEC, Kind::BV_DEC},
-      {Token::BV_INC, Kind::BV_INC},
-      {Token::BV_REDOR, Kind::BV_REDOR},
-      {Token::BV_REDAND, Kind::BV_REDAND},
-      {Token::BV_REDXOR, Kind::BV_REDXOR},
-      {Token::BV_NEGO, Kind::BV_NEGO},
-      {Token::BV_EXTRACT, Kind::BV_EXTRACT},
-      {Token::BV_REPEAT, Kind::BV_REPEAT},
-      {Token::BV_SIGN_EXTEND, Kind::BV_SIGN_EXTEND},
-      {Token::BV_ZERO_EXTEND, Kind::BV_ZERO_EXTEND},
-      {Token::BV_ROTATE_LEFT, Kind::BV_ROLI},
-      {Token::BV_ROTATE_RIGHT, Kind::BV_RORI},
-      {Token::FP_ABS, Kind::FP_ABS},
-      {Token::FP_NEG, Kind::FP_NEG},
-      {Token::FP_IS_INF, Kind::FP_IS_INF},
-      {Token::FP_IS_NAN, Kind::FP_IS_NAN},
-      {Token::FP_IS_NEG, Kind::FP_IS_NEG},
-      {Token::FP_IS_NORMAL, Kind::FP_IS_NORMAL},
-      {Token::FP_IS_POS, Kind::FP_IS_POS},
-      {Token::FP_IS_SUBNORMAL, Kind::FP_IS_SUBNORMAL},
-      {Token::FP_IS_ZERO, Kind::FP_IS_ZERO},
-      {Token::FP_EQ, Kind::FP_EQUAL},
-      {Token::FP_LEQ, Kind::FP_LEQ},
-      {Token::FP_LT, Kind::FP_LT},
-      {Token::FP_GEQ, Kind::FP_GEQ},
-      {Token::FP_GT, Kind::FP_GT},
-      {Token::FP_MAX, Kind::FP_MAX},
-      {Token::FP_MIN, Kind::FP_MIN},
-      {Token::FP_REM, Kind::FP_REM},
-      {Token::FP_SQRT, Kind::FP_SQRT},
-      {Token::FP_RTI, Kind::FP_RTI},
-      {Token::FP_ADD, Kind::FP_ADD},
-      {Token::FP_SUB, Kind::FP_SUB},
-      {Token::FP_MUL, Kind::FP_MUL},
-      {Token::FP_DIV, Kind::FP_DIV},
-      {Token::FP_FMA, Kind::FP_FMA},
-      {Token::FP_FP, Kind::FP_FP},
-      {Token::FP_TO_SBV, Kind::FP_TO_SBV},
-      {Token::FP_TO_UBV, Kind::FP_TO_UBV},
-      {Token::FP_TO_FP, Kind::FP_TO_FP_FROM_BV},
-      {Token::FP_TO_FP_UNSIGNED, Kind::FP_TO_FP_FROM_UBV},
-      {Token::EXISTS, Kind::EXISTS},
-      {Token::FORALL, Kind::FORALL},
-      {Token::FUN_APP, Kind::APPLY},
-  };
+  static const std::unordered_map<Token, Kind> table = [] {
+    std::unordered_map<Token, Kind> res = {{Token::FUN_APP, Kind::APPLY}};
+    const std::pair<Token, Token> ranges[] = {
+        {Token::EXISTS, Token::EXISTS},
+        {Token::FORALL, Token::FORALL},
+        {Token::CORE_AND, Token::CORE_XOR},
+        {Token::ARRAY_SELECT, Token::ARRAY_STORE},
+        {Token::BV_ADD, Token::BV_USUBO},
+        {Token::FP_ABS, Token::FP_TO_UBV},
+    };
+    for (const auto &[first, last] : ranges) {
+      for (uint32_t t = static_cast<uint32_t>(first),
+                    e = static_cast<uint32_t>(last);
+           t <= e; ++t) {
+        Token token = static_cast<Token>(t);
+        std::optional<vexa::node::Kind> kind =
+            vexa::node::kind_of_smt2_name(std::to_string(token));
+        if (kind) {
+          res.emplace(token, orvane::internal_to_public_kind(*kind));
+        }
+      }
+    }
+    return res;
+  }();
   return table;
 }
 
