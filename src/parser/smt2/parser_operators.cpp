@@ -13,10 +13,9 @@
 
 namespace vexa::parser::smt2 {
 
-namespace {
+using vexa::node::SortRule;
 
-/** How an operator's arguments are checked. */
-enum class Rule { B, S, I, A, V, W, F, M, P, T, Q, U };
+namespace {
 
 /** The arguments of an operator: a fixed count, or at least two. */
 constexpr int64_t AT_LEAST_2 = -1;
@@ -26,7 +25,7 @@ constexpr int64_t CONVERSION = -2;
 struct OpInfo {
   int64_t d_nargs;
   uint64_t d_nidxs;
-  Rule d_rule;
+  vexa::node::SortRule d_rule;
 };
 
 /** The kinds of the operator tokens: each token names the kind with its
@@ -63,60 +62,12 @@ const std::unordered_map<Token, Kind> &op_table() {
 /** The arity, index count and argument rule of an operator of `kind`, read
  * from the kind table. */
 OpInfo op_info(Kind kind) {
-  using vexa::node::SortRule;
   vexa::node::Kind ikind = orvane::public_to_internal_kind(kind);
   const vexa::node::KindInfo &info = vexa::node::s_info[ikind];
-  Rule rule = Rule::S;
-  switch (info.sort_rule) {
-    case SortRule::NONE:
-    case SortRule::LAMBDA:
-      // No operator token names such a kind.
-    case SortRule::SAME:
-      rule = Rule::S;
-      break;
-    case SortRule::ITE:
-      rule = Rule::I;
-      break;
-    case SortRule::BOOL:
-      rule = Rule::B;
-      break;
-    case SortRule::BV:
-    case SortRule::BV_EXTRACT:
-    case SortRule::BV_REPEAT:
-    case SortRule::BV_EXTEND:
-      rule = Rule::V;
-      break;
-    case SortRule::BV_CONCAT:
-      rule = Rule::W;
-      break;
-    case SortRule::FP:
-      rule = Rule::F;
-      break;
-    case SortRule::FP_RM:
-    case SortRule::FP_TO_BV:
-      rule = Rule::M;
-      break;
-    case SortRule::FP_FP:
-      rule = Rule::P;
-      break;
-    case SortRule::FP_FROM_BV:
-    case SortRule::FP_FROM_FP:
-    case SortRule::FP_FROM_INT:
-      rule = Rule::T;
-      break;
-    case SortRule::SELECT:
-    case SortRule::STORE:
-      rule = Rule::A;
-      break;
-    case SortRule::QUANT:
-      rule = Rule::Q;
-      break;
-    case SortRule::APPLY:
-      rule = Rule::U;
-      break;
-  }
   int64_t nargs = info.num_children;
-  if (rule == Rule::T) {
+  SortRule rule = info.sort_rule;
+  if (rule == SortRule::FP_FROM_BV || rule == SortRule::FP_FROM_FP ||
+      rule == SortRule::FP_FROM_INT) {
     nargs = CONVERSION;
   } else if (vexa::node::takes_two_or_more(ikind) ||
              ikind == vexa::node::Kind::BV_SUB) {
@@ -303,7 +254,7 @@ bool Parser::pop_args(size_t k, std::vector<orvane::Term> &args) {
   for (size_t i = 0; i < n; ++i) {
     Token t = arg(i).d_token;
     if (t != Token::TERM &&
-        !(t == Token::BINDER_BODY && info.d_rule == Rule::Q)) {
+        !(t == Token::BINDER_BODY && info.d_rule == SortRule::QUANT)) {
       return error("expected term", arg(i).d_coo);
     }
   }
@@ -343,7 +294,7 @@ bool Parser::pop_args(size_t k, std::vector<orvane::Term> &args) {
   };
 
   switch (info.d_rule) {
-    case Rule::B:
+    case SortRule::BOOL:
       for (size_t i = 0; i < n; ++i) {
         if (!sort(i).is_bool()) {
           return error(
@@ -352,14 +303,17 @@ bool Parser::pop_args(size_t k, std::vector<orvane::Term> &args) {
         }
       }
       break;
-    case Rule::S:
+    case SortRule::NONE:
+    case SortRule::LAMBDA:
+      // No operator token names such a kind.
+    case SortRule::SAME:
       for (size_t i = 1; i < n; ++i) {
         if (!same_sort(i)) {
           return false;
         }
       }
       break;
-    case Rule::I:
+    case SortRule::ITE:
       if (!sort(0).is_bool()) {
         return error("expected Boolean term at index 0" + as_arg, at(0));
       }
@@ -368,7 +322,8 @@ bool Parser::pop_args(size_t k, std::vector<orvane::Term> &args) {
                      at(2));
       }
       break;
-    case Rule::A:
+    case SortRule::SELECT:
+    case SortRule::STORE:
       if (!sort(0).is_array()) {
         return error("expected array as first argument to '" + op + "'", at(0));
       }
@@ -381,14 +336,17 @@ bool Parser::pop_args(size_t k, std::vector<orvane::Term> &args) {
                      at(2));
       }
       break;
-    case Rule::V:
+    case SortRule::BV:
+    case SortRule::BV_EXTRACT:
+    case SortRule::BV_REPEAT:
+    case SortRule::BV_EXTEND:
       for (size_t i = 0; i < n; ++i) {
         if (!is_bv(i) || (i > 0 && !same_sort(i))) {
           return false;
         }
       }
       break;
-    case Rule::W: {
+    case SortRule::BV_CONCAT: {
       uint64_t width = 0;
       for (size_t i = 0; i < n; ++i) {
         if (!is_bv(i)) {
@@ -406,14 +364,15 @@ bool Parser::pop_args(size_t k, std::vector<orvane::Term> &args) {
       }
       break;
     }
-    case Rule::F:
+    case SortRule::FP:
       for (size_t i = 0; i < n; ++i) {
         if (!is_fp(i) || (i > 0 && !same_sort(i))) {
           return false;
         }
       }
       break;
-    case Rule::M:
+    case SortRule::FP_RM:
+    case SortRule::FP_TO_BV:
       if (!is_rm(0)) {
         return false;
       }
@@ -423,7 +382,7 @@ bool Parser::pop_args(size_t k, std::vector<orvane::Term> &args) {
         }
       }
       break;
-    case Rule::P:
+    case SortRule::FP_FP:
       if (!sort(0).is_bv() || sort(0).bv_size() != 1) {
         return error("expected bit-vector term of size 1 at index 0" + as_arg,
                      at(0));
@@ -436,7 +395,7 @@ bool Parser::pop_args(size_t k, std::vector<orvane::Term> &args) {
         return error("expected bit-vector term at index 2" + as_arg, at(2));
       }
       break;
-    case Rule::Q: {
+    case SortRule::QUANT: {
       // Variables, the body marker and exactly one body.
       if (arg(n - 2).d_token != Token::BINDER_BODY) {
         return error("expected single term as body to '" + op + "'", at(n - 1));
@@ -455,7 +414,7 @@ bool Parser::pop_args(size_t k, std::vector<orvane::Term> &args) {
       }
       break;
     }
-    case Rule::U: {
+    case SortRule::APPLY: {
       Term fun = std::get<Term>(arg(0).d_item);
       Sort fsort = fun.sort();
       if (!fsort.is_fun()) {
@@ -479,7 +438,9 @@ bool Parser::pop_args(size_t k, std::vector<orvane::Term> &args) {
       }
       break;
     }
-    case Rule::T: {
+    case SortRule::FP_FROM_BV:
+    case SortRule::FP_FROM_FP:
+    case SortRule::FP_FROM_INT: {
       size_t s = head.d_strs.size();
       size_t sp = head.d_from_real ? s - 1 : s;
       bool is_unsigned = head.d_token == Token::FP_TO_FP_UNSIGNED;
