@@ -78,6 +78,43 @@ enum class SortRule : uint8_t {
   APPLY,
 };
 
+/** How the result sort of a kind follows from its arguments and indices. */
+enum class ResultSort : uint8_t {
+  /** No sort of its own (leaves, constant arrays: given when made). */
+  NONE,
+  BOOL,
+  /** The sort of the first argument. */
+  ARG0,
+  /** The sort of the second argument (after a condition or rounding mode). */
+  ARG1,
+  /** A bit-vector of one bit. */
+  BV1,
+  /** A bit-vector as wide as the first two arguments together. */
+  CONCAT,
+  /** A bit-vector of index 0 - index 1 + 1 bits. */
+  EXTRACT,
+  /** A bit-vector of index 0 times the width of the first argument. */
+  REPEAT,
+  /** A bit-vector of index 0 more bits than the first argument. */
+  EXTEND,
+  /** The floating-point format of the sign, exponent and significand. */
+  FP_OF_BVS,
+  /** The floating-point format given by the two indices. */
+  FP_INDEXED,
+  /** A bit-vector of index 0 bits. */
+  BV_INDEXED,
+  /** The unpacked exponent of the first argument's format. */
+  UNPACKED_EXP,
+  /** The unpacked significand of the first argument's format. */
+  UNPACKED_SIG,
+  /** The element sort of the array argument. */
+  ELEMENT,
+  /** The codomain of the applied function. */
+  CODOMAIN,
+  /** The function from the variable's sort to the body's. */
+  LAMBDA,
+};
+
 /** Marker of the number of children for kinds that take any number. */
 inline constexpr uint8_t s_nary = UINT8_MAX;
 
@@ -86,116 +123,117 @@ inline constexpr uint8_t s_nary = UINT8_MAX;
  * The kinds, one per line, in the order of their values (the public kind
  * tables map to these values): enumerator, children (s_nary: any number),
  * indices, SMT-LIB name (empty when the kind has none of its own),
- * associativity, commutativity, owning theory, class, argument rules.
+ * associativity, commutativity, owning theory, class, argument rules,
+ * result sort.
  */
 #define VEXA_NODE_KINDS(X) \
-  X(NULL_NODE,         0,      0, "",                   NONE,      0, NONE,  LEAF,         NONE) \
-  X(CONSTANT,          0,      0, "",                   NONE,      0, NONE,  LEAF,         NONE) \
-  X(VALUE,             0,      0, "",                   NONE,      0, NONE,  LEAF,         NONE) \
-  X(VARIABLE,          0,      0, "",                   NONE,      0, NONE,  LEAF,         NONE) \
-  X(DISTINCT,          s_nary, 0, "distinct",           PAIRWISE,  0, BOOL,  OPERATOR,     SAME) \
-  X(EQUAL,             2,      0, "=",                  CHAINABLE, 1, BOOL,  OPERATOR,     SAME) \
-  X(ITE,               3,      0, "ite",                NONE,      0, BOOL,  OPERATOR,     ITE) \
-  X(AND,               2,      0, "and",                LEFT,      1, BOOL,  OPERATOR,     BOOL) \
-  X(IMPLIES,           2,      0, "=>",                 RIGHT,     0, BOOL,  OPERATOR,     BOOL) \
-  X(NOT,               1,      0, "not",                NONE,      0, BOOL,  OPERATOR,     BOOL) \
-  X(OR,                2,      0, "or",                 LEFT,      1, BOOL,  OPERATOR,     BOOL) \
-  X(XOR,               2,      0, "xor",                LEFT,      1, BOOL,  OPERATOR,     BOOL) \
-  X(AM_ABSTRACT,       1,      0, "vexa.abstract",      NONE,      0, NONE,  OPERATOR,     NONE) \
-  X(BV_ADD,            2,      0, "bvadd",              LEFT,      1, BV,    OPERATOR,     BV) \
-  X(BV_AND,            2,      0, "bvand",              LEFT,      1, BV,    OPERATOR,     BV) \
-  X(BV_ASHR,           2,      0, "bvashr",             NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_COMP,           2,      0, "bvcomp",             CHAINABLE, 1, BV,    OPERATOR,     BV) \
-  X(BV_CONCAT,         2,      0, "concat",             LEFT,      0, BV,    OPERATOR,     BV_CONCAT) \
-  X(BV_DEC,            1,      0, "bvdec",              NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_EXTRACT,        1,      2, "extract",            NONE,      0, BV,    OPERATOR,     BV_EXTRACT) \
-  X(BV_INC,            1,      0, "bvinc",              NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_MUL,            2,      0, "bvmul",              LEFT,      1, BV,    OPERATOR,     BV) \
-  X(BV_NAND,           2,      0, "bvnand",             NONE,      1, BV,    OPERATOR,     BV) \
-  X(BV_NEG,            1,      0, "bvneg",              NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_NEGO,           1,      0, "bvnego",             NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_NOR,            2,      0, "bvnor",              NONE,      1, BV,    OPERATOR,     BV) \
-  X(BV_NOT,            1,      0, "bvnot",              NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_OR,             2,      0, "bvor",               LEFT,      1, BV,    OPERATOR,     BV) \
-  X(BV_REDAND,         1,      0, "bvredand",           NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_REDOR,          1,      0, "bvredor",            NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_REDXOR,         1,      0, "bvredxor",           NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_REPEAT,         1,      1, "repeat",             NONE,      0, BV,    OPERATOR,     BV_REPEAT) \
-  X(BV_ROL,            2,      0, "bvrol",              NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_ROLI,           1,      1, "rotate_left",        NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_ROR,            2,      0, "bvror",              NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_RORI,           1,      1, "rotate_right",       NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_SADDO,          2,      0, "bvsaddo",            NONE,      1, BV,    OPERATOR,     BV) \
-  X(BV_SDIV,           2,      0, "bvsdiv",             NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_SDIVO,          2,      0, "bvsdivo",            NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_SGE,            2,      0, "bvsge",              NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_SGT,            2,      0, "bvsgt",              NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_SHL,            2,      0, "bvshl",              NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_SHR,            2,      0, "bvlshr",             NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_SIGN_EXTEND,    1,      1, "sign_extend",        NONE,      0, BV,    OPERATOR,     BV_EXTEND) \
-  X(BV_SLE,            2,      0, "bvsle",              NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_SLT,            2,      0, "bvslt",              NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_SMOD,           2,      0, "bvsmod",             NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_SMULO,          2,      0, "bvsmulo",            NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_SREM,           2,      0, "bvsrem",             NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_SSUBO,          2,      0, "bvssubo",            NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_SUB,            2,      0, "bvsub",              NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_UADDO,          2,      0, "bvuaddo",            NONE,      1, BV,    OPERATOR,     BV) \
-  X(BV_UDIV,           2,      0, "bvudiv",             NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_UGE,            2,      0, "bvuge",              NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_UGT,            2,      0, "bvugt",              NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_ULE,            2,      0, "bvule",              NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_ULT,            2,      0, "bvult",              NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_UMULO,          2,      0, "bvumulo",            NONE,      1, BV,    OPERATOR,     BV) \
-  X(BV_UREM,           2,      0, "bvurem",             NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_USUBO,          2,      0, "bvusubo",            NONE,      0, BV,    OPERATOR,     BV) \
-  X(BV_XNOR,           2,      0, "bvxnor",             NONE,      1, BV,    OPERATOR,     BV) \
-  X(BV_XOR,            2,      0, "bvxor",              LEFT,      1, BV,    OPERATOR,     BV) \
-  X(BV_ZERO_EXTEND,    1,      1, "zero_extend",        NONE,      0, BV,    OPERATOR,     BV_EXTEND) \
-  X(FP_ABS,            1,      0, "fp.abs",             NONE,      0, FP,    OPERATOR,     FP) \
-  X(FP_ADD,            3,      0, "fp.add",             NONE,      0, FP,    OPERATOR,     FP_RM) \
-  X(FP_DIV,            3,      0, "fp.div",             NONE,      0, FP,    OPERATOR,     FP_RM) \
-  X(FP_EQUAL,          2,      0, "fp.eq",              CHAINABLE, 0, FP,    FP_BV_LEAF,   FP) \
-  X(FP_FMA,            4,      0, "fp.fma",             NONE,      0, FP,    OPERATOR,     FP_RM) \
-  X(FP_FP,             3,      0, "fp",                 NONE,      0, FP,    OPERATOR,     FP_FP) \
-  X(FP_GEQ,            2,      0, "fp.geq",             CHAINABLE, 0, FP,    OPERATOR,     FP) \
-  X(FP_GT,             2,      0, "fp.gt",              CHAINABLE, 0, FP,    OPERATOR,     FP) \
-  X(FP_IS_INF,         1,      0, "fp.isInfinite",      NONE,      0, FP,    FP_BV_LEAF,   FP) \
-  X(FP_IS_NAN,         1,      0, "fp.isNaN",           NONE,      0, FP,    FP_BV_LEAF,   FP) \
-  X(FP_IS_NEG,         1,      0, "fp.isNegative",      NONE,      0, FP,    FP_BV_LEAF,   FP) \
-  X(FP_IS_NORMAL,      1,      0, "fp.isNormal",        NONE,      0, FP,    FP_BV_LEAF,   FP) \
-  X(FP_IS_POS,         1,      0, "fp.isPositive",      NONE,      0, FP,    FP_BV_LEAF,   FP) \
-  X(FP_IS_SUBNORMAL,   1,      0, "fp.isSubnormal",     NONE,      0, FP,    FP_BV_LEAF,   FP) \
-  X(FP_IS_ZERO,        1,      0, "fp.isZero",          NONE,      0, FP,    FP_BV_LEAF,   FP) \
-  X(FP_LEQ,            2,      0, "fp.leq",             CHAINABLE, 0, FP,    FP_BV_LEAF,   FP) \
-  X(FP_LT,             2,      0, "fp.lt",              CHAINABLE, 0, FP,    FP_BV_LEAF,   FP) \
-  X(FP_MAX,            2,      0, "fp.max",             NONE,      0, FP,    OPERATOR,     FP) \
-  X(FP_MIN,            2,      0, "fp.min",             NONE,      0, FP,    OPERATOR,     FP) \
-  X(FP_MUL,            3,      0, "fp.mul",             NONE,      0, FP,    OPERATOR,     FP_RM) \
-  X(FP_NEG,            1,      0, "fp.neg",             NONE,      0, FP,    OPERATOR,     FP) \
-  X(FP_REM,            2,      0, "fp.rem",             NONE,      0, FP,    OPERATOR,     FP) \
-  X(FP_RTI,            2,      0, "fp.roundToIntegral", NONE,      0, FP,    OPERATOR,     FP_RM) \
-  X(FP_SQRT,           2,      0, "fp.sqrt",            NONE,      0, FP,    OPERATOR,     FP_RM) \
-  X(FP_SUB,            3,      0, "fp.sub",             NONE,      0, FP,    OPERATOR,     FP_RM) \
-  X(FP_TO_FP_FROM_BV,  1,      2, "to_fp",              NONE,      0, FP,    OPERATOR,     FP_FROM_BV) \
-  X(FP_TO_FP_FROM_FP,  2,      2, "to_fp",              NONE,      0, FP,    OPERATOR,     FP_FROM_FP) \
-  X(FP_TO_FP_FROM_SBV, 2,      2, "to_fp",              NONE,      0, FP,    OPERATOR,     FP_FROM_INT) \
-  X(FP_TO_FP_FROM_UBV, 2,      2, "to_fp_unsigned",     NONE,      0, FP,    OPERATOR,     FP_FROM_INT) \
-  X(FP_TO_SBV,         2,      1, "fp.to_sbv",          NONE,      0, FP,    FP_BV_LEAF,   FP_TO_BV) \
-  X(FP_TO_UBV,         2,      1, "fp.to_ubv",          NONE,      0, FP,    FP_BV_LEAF,   FP_TO_BV) \
-  X(FP_SYMFPU_EXP,     1,      0, "fp.symfpu_exp",      NONE,      0, FP,    FP_WORD_PART, FP) \
-  X(FP_SYMFPU_INF,     1,      0, "fp.symfpu_inf",      NONE,      0, FP,    FP_WORD_PART, FP) \
-  X(FP_SYMFPU_NAN,     1,      0, "fp.symfpu_nan",      NONE,      0, FP,    FP_WORD_PART, FP) \
-  X(FP_SYMFPU_SIG,     1,      0, "fp.symfpu_sig",      NONE,      0, FP,    FP_WORD_PART, FP) \
-  X(FP_SYMFPU_SIGN,    1,      0, "fp.symfpu_sign",     NONE,      0, FP,    FP_WORD_PART, FP) \
-  X(FP_SYMFPU_ZERO,    1,      0, "fp.symfpu_zero",     NONE,      0, FP,    FP_WORD_PART, FP) \
-  X(CONST_ARRAY,       1,      0, "",                   NONE,      0, ARRAY, OPERATOR,     NONE) \
-  X(SELECT,            2,      0, "select",             NONE,      0, ARRAY, OPERATOR,     SELECT) \
-  X(STORE,             3,      0, "store",              NONE,      0, ARRAY, OPERATOR,     STORE) \
-  X(EXISTS,            2,      0, "exists",             RIGHT,     0, QUANT, OPERATOR,     QUANT) \
-  X(FORALL,            2,      0, "forall",             RIGHT,     0, QUANT, OPERATOR,     QUANT) \
-  X(APPLY,             s_nary, 0, "",                   NONE,      0, FUN,   OPERATOR,     APPLY) \
-  X(LAMBDA,            2,      0, "lambda",             RIGHT,     0, FUN,   OPERATOR,     LAMBDA)
+  X(NULL_NODE,         0,      0, "",                   NONE,      0, NONE,  LEAF,         NONE,        NONE) \
+  X(CONSTANT,          0,      0, "",                   NONE,      0, NONE,  LEAF,         NONE,        NONE) \
+  X(VALUE,             0,      0, "",                   NONE,      0, NONE,  LEAF,         NONE,        NONE) \
+  X(VARIABLE,          0,      0, "",                   NONE,      0, NONE,  LEAF,         NONE,        NONE) \
+  X(DISTINCT,          s_nary, 0, "distinct",           PAIRWISE,  0, BOOL,  OPERATOR,     SAME,        BOOL) \
+  X(EQUAL,             2,      0, "=",                  CHAINABLE, 1, BOOL,  OPERATOR,     SAME,        BOOL) \
+  X(ITE,               3,      0, "ite",                NONE,      0, BOOL,  OPERATOR,     ITE,         ARG1) \
+  X(AND,               2,      0, "and",                LEFT,      1, BOOL,  OPERATOR,     BOOL,        BOOL) \
+  X(IMPLIES,           2,      0, "=>",                 RIGHT,     0, BOOL,  OPERATOR,     BOOL,        BOOL) \
+  X(NOT,               1,      0, "not",                NONE,      0, BOOL,  OPERATOR,     BOOL,        BOOL) \
+  X(OR,                2,      0, "or",                 LEFT,      1, BOOL,  OPERATOR,     BOOL,        BOOL) \
+  X(XOR,               2,      0, "xor",                LEFT,      1, BOOL,  OPERATOR,     BOOL,        BOOL) \
+  X(AM_ABSTRACT,       1,      0, "vexa.abstract",      NONE,      0, NONE,  OPERATOR,     NONE,        ARG0) \
+  X(BV_ADD,            2,      0, "bvadd",              LEFT,      1, BV,    OPERATOR,     BV,          ARG0) \
+  X(BV_AND,            2,      0, "bvand",              LEFT,      1, BV,    OPERATOR,     BV,          ARG0) \
+  X(BV_ASHR,           2,      0, "bvashr",             NONE,      0, BV,    OPERATOR,     BV,          ARG0) \
+  X(BV_COMP,           2,      0, "bvcomp",             CHAINABLE, 1, BV,    OPERATOR,     BV,          BV1) \
+  X(BV_CONCAT,         2,      0, "concat",             LEFT,      0, BV,    OPERATOR,     BV_CONCAT,   CONCAT) \
+  X(BV_DEC,            1,      0, "bvdec",              NONE,      0, BV,    OPERATOR,     BV,          ARG0) \
+  X(BV_EXTRACT,        1,      2, "extract",            NONE,      0, BV,    OPERATOR,     BV_EXTRACT,  EXTRACT) \
+  X(BV_INC,            1,      0, "bvinc",              NONE,      0, BV,    OPERATOR,     BV,          ARG0) \
+  X(BV_MUL,            2,      0, "bvmul",              LEFT,      1, BV,    OPERATOR,     BV,          ARG0) \
+  X(BV_NAND,           2,      0, "bvnand",             NONE,      1, BV,    OPERATOR,     BV,          ARG0) \
+  X(BV_NEG,            1,      0, "bvneg",              NONE,      0, BV,    OPERATOR,     BV,          ARG0) \
+  X(BV_NEGO,           1,      0, "bvnego",             NONE,      0, BV,    OPERATOR,     BV,          BOOL) \
+  X(BV_NOR,            2,      0, "bvnor",              NONE,      1, BV,    OPERATOR,     BV,          ARG0) \
+  X(BV_NOT,            1,      0, "bvnot",              NONE,      0, BV,    OPERATOR,     BV,          ARG0) \
+  X(BV_OR,             2,      0, "bvor",               LEFT,      1, BV,    OPERATOR,     BV,          ARG0) \
+  X(BV_REDAND,         1,      0, "bvredand",           NONE,      0, BV,    OPERATOR,     BV,          BV1) \
+  X(BV_REDOR,          1,      0, "bvredor",            NONE,      0, BV,    OPERATOR,     BV,          BV1) \
+  X(BV_REDXOR,         1,      0, "bvredxor",           NONE,      0, BV,    OPERATOR,     BV,          BV1) \
+  X(BV_REPEAT,         1,      1, "repeat",             NONE,      0, BV,    OPERATOR,     BV_REPEAT,   REPEAT) \
+  X(BV_ROL,            2,      0, "bvrol",              NONE,      0, BV,    OPERATOR,     BV,          ARG0) \
+  X(BV_ROLI,           1,      1, "rotate_left",        NONE,      0, BV,    OPERATOR,     BV,          ARG0) \
+  X(BV_ROR,            2,      0, "bvror",              NONE,      0, BV,    OPERATOR,     BV,          ARG0) \
+  X(BV_RORI,           1,      1, "rotate_right",       NONE,      0, BV,    OPERATOR,     BV,          ARG0) \
+  X(BV_SADDO,          2,      0, "bvsaddo",            NONE,      1, BV,    OPERATOR,     BV,          BOOL) \
+  X(BV_SDIV,           2,      0, "bvsdiv",             NONE,      0, BV,    OPERATOR,     BV,          ARG0) \
+  X(BV_SDIVO,          2,      0, "bvsdivo",            NONE,      0, BV,    OPERATOR,     BV,          BOOL) \
+  X(BV_SGE,            2,      0, "bvsge",              NONE,      0, BV,    OPERATOR,     BV,          BOOL) \
+  X(BV_SGT,            2,      0, "bvsgt",              NONE,      0, BV,    OPERATOR,     BV,          BOOL) \
+  X(BV_SHL,            2,      0, "bvshl",              NONE,      0, BV,    OPERATOR,     BV,          ARG0) \
+  X(BV_SHR,            2,      0, "bvlshr",             NONE,      0, BV,    OPERATOR,     BV,          ARG0) \
+  X(BV_SIGN_EXTEND,    1,      1, "sign_extend",        NONE,      0, BV,    OPERATOR,     BV_EXTEND,   EXTEND) \
+  X(BV_SLE,            2,      0, "bvsle",              NONE,      0, BV,    OPERATOR,     BV,          BOOL) \
+  X(BV_SLT,            2,      0, "bvslt",              NONE,      0, BV,    OPERATOR,     BV,          BOOL) \
+  X(BV_SMOD,           2,      0, "bvsmod",             NONE,      0, BV,    OPERATOR,     BV,          ARG0) \
+  X(BV_SMULO,          2,      0, "bvsmulo",            NONE,      0, BV,    OPERATOR,     BV,          BOOL) \
+  X(BV_SREM,           2,      0, "bvsrem",             NONE,      0, BV,    OPERATOR,     BV,          ARG0) \
+  X(BV_SSUBO,          2,      0, "bvssubo",            NONE,      0, BV,    OPERATOR,     BV,          BOOL) \
+  X(BV_SUB,            2,      0, "bvsub",              NONE,      0, BV,    OPERATOR,     BV,          ARG0) \
+  X(BV_UADDO,          2,      0, "bvuaddo",            NONE,      1, BV,    OPERATOR,     BV,          BOOL) \
+  X(BV_UDIV,           2,      0, "bvudiv",             NONE,      0, BV,    OPERATOR,     BV,          ARG0) \
+  X(BV_UGE,            2,      0, "bvuge",              NONE,      0, BV,    OPERATOR,     BV,          BOOL) \
+  X(BV_UGT,            2,      0, "bvugt",              NONE,      0, BV,    OPERATOR,     BV,          BOOL) \
+  X(BV_ULE,            2,      0, "bvule",              NONE,      0, BV,    OPERATOR,     BV,          BOOL) \
+  X(BV_ULT,            2,      0, "bvult",              NONE,      0, BV,    OPERATOR,     BV,          BOOL) \
+  X(BV_UMULO,          2,      0, "bvumulo",            NONE,      1, BV,    OPERATOR,     BV,          BOOL) \
+  X(BV_UREM,           2,      0, "bvurem",             NONE,      0, BV,    OPERATOR,     BV,          ARG0) \
+  X(BV_USUBO,          2,      0, "bvusubo",            NONE,      0, BV,    OPERATOR,     BV,          BOOL) \
+  X(BV_XNOR,           2,      0, "bvxnor",             NONE,      1, BV,    OPERATOR,     BV,          ARG0) \
+  X(BV_XOR,            2,      0, "bvxor",              LEFT,      1, BV,    OPERATOR,     BV,          ARG0) \
+  X(BV_ZERO_EXTEND,    1,      1, "zero_extend",        NONE,      0, BV,    OPERATOR,     BV_EXTEND,   EXTEND) \
+  X(FP_ABS,            1,      0, "fp.abs",             NONE,      0, FP,    OPERATOR,     FP,          ARG0) \
+  X(FP_ADD,            3,      0, "fp.add",             NONE,      0, FP,    OPERATOR,     FP_RM,       ARG1) \
+  X(FP_DIV,            3,      0, "fp.div",             NONE,      0, FP,    OPERATOR,     FP_RM,       ARG1) \
+  X(FP_EQUAL,          2,      0, "fp.eq",              CHAINABLE, 0, FP,    FP_BV_LEAF,   FP,          BOOL) \
+  X(FP_FMA,            4,      0, "fp.fma",             NONE,      0, FP,    OPERATOR,     FP_RM,       ARG1) \
+  X(FP_FP,             3,      0, "fp",                 NONE,      0, FP,    OPERATOR,     FP_FP,       FP_OF_BVS) \
+  X(FP_GEQ,            2,      0, "fp.geq",             CHAINABLE, 0, FP,    OPERATOR,     FP,          BOOL) \
+  X(FP_GT,             2,      0, "fp.gt",              CHAINABLE, 0, FP,    OPERATOR,     FP,          BOOL) \
+  X(FP_IS_INF,         1,      0, "fp.isInfinite",      NONE,      0, FP,    FP_BV_LEAF,   FP,          BOOL) \
+  X(FP_IS_NAN,         1,      0, "fp.isNaN",           NONE,      0, FP,    FP_BV_LEAF,   FP,          BOOL) \
+  X(FP_IS_NEG,         1,      0, "fp.isNegative",      NONE,      0, FP,    FP_BV_LEAF,   FP,          BOOL) \
+  X(FP_IS_NORMAL,      1,      0, "fp.isNormal",        NONE,      0, FP,    FP_BV_LEAF,   FP,          BOOL) \
+  X(FP_IS_POS,         1,      0, "fp.isPositive",      NONE,      0, FP,    FP_BV_LEAF,   FP,          BOOL) \
+  X(FP_IS_SUBNORMAL,   1,      0, "fp.isSubnormal",     NONE,      0, FP,    FP_BV_LEAF,   FP,          BOOL) \
+  X(FP_IS_ZERO,        1,      0, "fp.isZero",          NONE,      0, FP,    FP_BV_LEAF,   FP,          BOOL) \
+  X(FP_LEQ,            2,      0, "fp.leq",             CHAINABLE, 0, FP,    FP_BV_LEAF,   FP,          BOOL) \
+  X(FP_LT,             2,      0, "fp.lt",              CHAINABLE, 0, FP,    FP_BV_LEAF,   FP,          BOOL) \
+  X(FP_MAX,            2,      0, "fp.max",             NONE,      0, FP,    OPERATOR,     FP,          ARG0) \
+  X(FP_MIN,            2,      0, "fp.min",             NONE,      0, FP,    OPERATOR,     FP,          ARG0) \
+  X(FP_MUL,            3,      0, "fp.mul",             NONE,      0, FP,    OPERATOR,     FP_RM,       ARG1) \
+  X(FP_NEG,            1,      0, "fp.neg",             NONE,      0, FP,    OPERATOR,     FP,          ARG0) \
+  X(FP_REM,            2,      0, "fp.rem",             NONE,      0, FP,    OPERATOR,     FP,          ARG0) \
+  X(FP_RTI,            2,      0, "fp.roundToIntegral", NONE,      0, FP,    OPERATOR,     FP_RM,       ARG1) \
+  X(FP_SQRT,           2,      0, "fp.sqrt",            NONE,      0, FP,    OPERATOR,     FP_RM,       ARG1) \
+  X(FP_SUB,            3,      0, "fp.sub",             NONE,      0, FP,    OPERATOR,     FP_RM,       ARG1) \
+  X(FP_TO_FP_FROM_BV,  1,      2, "to_fp",              NONE,      0, FP,    OPERATOR,     FP_FROM_BV,  FP_INDEXED) \
+  X(FP_TO_FP_FROM_FP,  2,      2, "to_fp",              NONE,      0, FP,    OPERATOR,     FP_FROM_FP,  FP_INDEXED) \
+  X(FP_TO_FP_FROM_SBV, 2,      2, "to_fp",              NONE,      0, FP,    OPERATOR,     FP_FROM_INT, FP_INDEXED) \
+  X(FP_TO_FP_FROM_UBV, 2,      2, "to_fp_unsigned",     NONE,      0, FP,    OPERATOR,     FP_FROM_INT, FP_INDEXED) \
+  X(FP_TO_SBV,         2,      1, "fp.to_sbv",          NONE,      0, FP,    FP_BV_LEAF,   FP_TO_BV,    BV_INDEXED) \
+  X(FP_TO_UBV,         2,      1, "fp.to_ubv",          NONE,      0, FP,    FP_BV_LEAF,   FP_TO_BV,    BV_INDEXED) \
+  X(FP_SYMFPU_EXP,     1,      0, "fp.symfpu_exp",      NONE,      0, FP,    FP_WORD_PART, FP,          UNPACKED_EXP) \
+  X(FP_SYMFPU_INF,     1,      0, "fp.symfpu_inf",      NONE,      0, FP,    FP_WORD_PART, FP,          BV1) \
+  X(FP_SYMFPU_NAN,     1,      0, "fp.symfpu_nan",      NONE,      0, FP,    FP_WORD_PART, FP,          BV1) \
+  X(FP_SYMFPU_SIG,     1,      0, "fp.symfpu_sig",      NONE,      0, FP,    FP_WORD_PART, FP,          UNPACKED_SIG) \
+  X(FP_SYMFPU_SIGN,    1,      0, "fp.symfpu_sign",     NONE,      0, FP,    FP_WORD_PART, FP,          BV1) \
+  X(FP_SYMFPU_ZERO,    1,      0, "fp.symfpu_zero",     NONE,      0, FP,    FP_WORD_PART, FP,          BV1) \
+  X(CONST_ARRAY,       1,      0, "",                   NONE,      0, ARRAY, OPERATOR,     NONE,        NONE) \
+  X(SELECT,            2,      0, "select",             NONE,      0, ARRAY, OPERATOR,     SELECT,      ELEMENT) \
+  X(STORE,             3,      0, "store",              NONE,      0, ARRAY, OPERATOR,     STORE,       ARG0) \
+  X(EXISTS,            2,      0, "exists",             RIGHT,     0, QUANT, OPERATOR,     QUANT,       BOOL) \
+  X(FORALL,            2,      0, "forall",             RIGHT,     0, QUANT, OPERATOR,     QUANT,       BOOL) \
+  X(APPLY,             s_nary, 0, "",                   NONE,      0, FUN,   OPERATOR,     APPLY,       CODOMAIN) \
+  X(LAMBDA,            2,      0, "lambda",             RIGHT,     0, FUN,   OPERATOR,     LAMBDA,      LAMBDA)
 
 // clang-format on
 
@@ -222,6 +260,7 @@ struct KindInfo {
   Theory theory;
   KindClass kind_class;
   SortRule sort_rule;
+  ResultSort result_sort;
 };
 
 #define VEXA_NODE_KIND_COUNT(...) +1
@@ -238,10 +277,17 @@ struct KindInfoTable {
 };
 
 #define VEXA_NODE_KIND_INFO(name, children, indices, smt2, assoc, comm, \
-                            theory, cls, rule)                          \
-  KindInfo{children,       indices,          #name,                     \
-           smt2,           AssocKind::assoc, comm,                      \
-           Theory::theory, KindClass::cls,   SortRule::rule},
+                            theory, cls, rule, result)                  \
+  KindInfo{children,                                                    \
+           indices,                                                     \
+           #name,                                                       \
+           smt2,                                                        \
+           AssocKind::assoc,                                            \
+           comm,                                                        \
+           Theory::theory,                                              \
+           KindClass::cls,                                              \
+           SortRule::rule,                                              \
+           ResultSort::result},
 inline constexpr KindInfoTable s_info = {
     s_num_kinds, {{VEXA_NODE_KINDS(VEXA_NODE_KIND_INFO)}}};
 #undef VEXA_NODE_KIND_INFO

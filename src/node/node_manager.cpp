@@ -228,149 +228,51 @@ Type NodeManager::compute_type(Kind kind,
     return indices[i];
   };
 
-  switch (kind) {
-    case Kind::NULL_NODE:
-    case Kind::CONSTANT:
-    case Kind::VALUE:
-    case Kind::VARIABLE:
-    case Kind::CONST_ARRAY:
+  switch (s_info[kind].result_sort) {
+    case node::ResultSort::NONE:
       return Type();
-
-    case Kind::DISTINCT:
-    case Kind::EQUAL:
-    case Kind::AND:
-    case Kind::IMPLIES:
-    case Kind::NOT:
-    case Kind::OR:
-    case Kind::XOR:
-    case Kind::BV_NEGO:
-    case Kind::BV_SADDO:
-    case Kind::BV_SDIVO:
-    case Kind::BV_SGE:
-    case Kind::BV_SGT:
-    case Kind::BV_SLE:
-    case Kind::BV_SLT:
-    case Kind::BV_SMULO:
-    case Kind::BV_SSUBO:
-    case Kind::BV_UADDO:
-    case Kind::BV_UGE:
-    case Kind::BV_UGT:
-    case Kind::BV_ULE:
-    case Kind::BV_ULT:
-    case Kind::BV_UMULO:
-    case Kind::BV_USUBO:
-    case Kind::FP_EQUAL:
-    case Kind::FP_GEQ:
-    case Kind::FP_GT:
-    case Kind::FP_IS_INF:
-    case Kind::FP_IS_NAN:
-    case Kind::FP_IS_NEG:
-    case Kind::FP_IS_NORMAL:
-    case Kind::FP_IS_POS:
-    case Kind::FP_IS_SUBNORMAL:
-    case Kind::FP_IS_ZERO:
-    case Kind::FP_LEQ:
-    case Kind::FP_LT:
-    case Kind::EXISTS:
-    case Kind::FORALL:
+    case node::ResultSort::BOOL:
       return mk_bool_type();
-
-    case Kind::AM_ABSTRACT:
-    case Kind::BV_ADD:
-    case Kind::BV_AND:
-    case Kind::BV_ASHR:
-    case Kind::BV_DEC:
-    case Kind::BV_INC:
-    case Kind::BV_MUL:
-    case Kind::BV_NAND:
-    case Kind::BV_NEG:
-    case Kind::BV_NOR:
-    case Kind::BV_NOT:
-    case Kind::BV_OR:
-    case Kind::BV_ROL:
-    case Kind::BV_ROLI:
-    case Kind::BV_ROR:
-    case Kind::BV_RORI:
-    case Kind::BV_SDIV:
-    case Kind::BV_SHL:
-    case Kind::BV_SHR:
-    case Kind::BV_SMOD:
-    case Kind::BV_SREM:
-    case Kind::BV_SUB:
-    case Kind::BV_UDIV:
-    case Kind::BV_UREM:
-    case Kind::BV_XNOR:
-    case Kind::BV_XOR:
-    case Kind::FP_ABS:
-    case Kind::FP_MAX:
-    case Kind::FP_MIN:
-    case Kind::FP_NEG:
-    case Kind::FP_REM:
-    case Kind::STORE:
+    case node::ResultSort::ARG0:
       return child(0);
-
-    case Kind::ITE:
-    case Kind::FP_ADD:
-    case Kind::FP_DIV:
-    case Kind::FP_FMA:
-    case Kind::FP_MUL:
-    case Kind::FP_RTI:
-    case Kind::FP_SQRT:
-    case Kind::FP_SUB:
+    case node::ResultSort::ARG1:
       return child(1);
-
-    case Kind::BV_COMP:
-    case Kind::BV_REDAND:
-    case Kind::BV_REDOR:
-    case Kind::BV_REDXOR:
-    case Kind::FP_SYMFPU_INF:
-    case Kind::FP_SYMFPU_NAN:
-    case Kind::FP_SYMFPU_SIGN:
-    case Kind::FP_SYMFPU_ZERO:
+    case node::ResultSort::BV1:
       return mk_bv_type(1);
-
-    case Kind::BV_CONCAT:
+    case node::ResultSort::CONCAT:
       return mk_bv_type(child(0).bv_size() + child(1).bv_size());
-    case Kind::BV_EXTRACT:
+    case node::ResultSort::EXTRACT:
       return mk_bv_type(index(0) - index(1) + 1);
-    case Kind::BV_REPEAT:
+    case node::ResultSort::REPEAT:
       return mk_bv_type(child(0).bv_size() * index(0));
-    case Kind::BV_SIGN_EXTEND:
-    case Kind::BV_ZERO_EXTEND:
+    case node::ResultSort::EXTEND:
       return mk_bv_type(child(0).bv_size() + index(0));
-
-    case Kind::FP_FP:
+    case node::ResultSort::FP_OF_BVS:
       return mk_fp_type(child(1).bv_size(), child(2).bv_size() + 1);
-    case Kind::FP_TO_FP_FROM_BV:
-    case Kind::FP_TO_FP_FROM_FP:
-    case Kind::FP_TO_FP_FROM_SBV:
-    case Kind::FP_TO_FP_FROM_UBV:
+    case node::ResultSort::FP_INDEXED:
       return mk_fp_type(index(0), index(1));
-    case Kind::FP_TO_SBV:
-    case Kind::FP_TO_UBV:
+    case node::ResultSort::BV_INDEXED:
       return mk_bv_type(index(0));
-
-    case Kind::FP_SYMFPU_EXP:
+    case node::ResultSort::UNPACKED_EXP:
       child(0);
       return mk_bv_type(fp::unpacked_exp_size(
           static_cast<uint32_t>(children[0].type().fp_exp_size()),
           static_cast<uint32_t>(children[0].type().fp_sig_size())));
-    case Kind::FP_SYMFPU_SIG:
+    case node::ResultSort::UNPACKED_SIG:
       child(0);
       return mk_bv_type(fp::unpacked_sig_size(
           static_cast<uint32_t>(children[0].type().fp_exp_size()),
           static_cast<uint32_t>(children[0].type().fp_sig_size())));
-
-    case Kind::SELECT:
+    case node::ResultSort::ELEMENT:
       return child(0).array_element();
-    case Kind::APPLY: {
+    case node::ResultSort::CODOMAIN: {
       const std::vector<Type> &types = child(0).fun_types();
       if (types.empty()) {
         throw std::out_of_range("compute_type: function sort without codomain");
       }
       return types.back();
     }
-    case Kind::LAMBDA: {
+    case node::ResultSort::LAMBDA: {
       std::vector<Type> types{child(0)};
       const Type &body = child(1);
       if (body.is_fun()) {

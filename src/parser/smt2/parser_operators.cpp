@@ -3,18 +3,19 @@
 #include "parser/smt2/parser.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "api/cpp/enum_tables.h"
 #include "bv/bitvector.h"
+#include "node/kind.h"
 #include "node/kind_info.h"
 #include "parser/smt2/parser_internal.h"
 
 namespace vexa::parser::smt2 {
 
-namespace {
+using vexa::node::SortRule;
 
-/** How an operator's arguments are checked. */
-enum class Rule { B, S, I, A, V, W, F, M, P, T, Q, U };
+namespace {
 
 /** The arguments of an operator: a fixed count, or at least two. */
 constexpr int64_t AT_LEAST_2 = -1;
@@ -24,165 +25,49 @@ constexpr int64_t CONVERSION = -2;
 struct OpInfo {
   int64_t d_nargs;
   uint64_t d_nidxs;
-  Rule d_rule;
+  vexa::node::SortRule d_rule;
 };
 
-/** The kinds of the operator tokens. */
+/** The kinds of the operator tokens: each token names the kind with its
+ * SMT-LIB name. Of the to_fp kinds the first is taken; the arguments read
+ * choose among them. */
 const std::unordered_map<Token, Kind> &op_table() {
-  static const std::unordered_map<Token, Kind> table = {
-      {Token::CORE_AND, Kind::AND},
-      {Token::CORE_OR, Kind::OR},
-      {Token::CORE_XOR, Kind::XOR},
-      {Token::CORE_IMPLIES, Kind::IMPLIES},
-      {Token::CORE_NOT, Kind::NOT},
-      {Token::CORE_EQUAL, Kind::EQUAL},
-      {Token::CORE_DISTINCT, Kind::DISTINCT},
-      {Token::CORE_ITE, Kind::ITE},
-      {Token::ARRAY_SELECT, Kind::SELECT},
-      {Token::ARRAY_STORE, Kind::STORE},
-      {Token::BV_ADD, Kind::BV_ADD},
-      {Token::BV_AND, Kind::BV_AND},
-      {Token::BV_MUL, Kind::BV_MUL},
-      {Token::BV_OR, Kind::BV_OR},
-      {Token::BV_SUB, Kind::BV_SUB},
-      {Token::BV_XOR, Kind::BV_XOR},
-      {Token::BV_CONCAT, Kind::BV_CONCAT},
-      {Token::BV_ASHR, Kind::BV_ASHR},
-      {Token::BV_COMP, Kind::BV_COMP},
-      {Token::BV_LSHR, Kind::BV_SHR},
-      {Token::BV_NAND, Kind::BV_NAND},
-      {Token::BV_NOR, Kind::BV_NOR},
-      {Token::BV_ROL, Kind::BV_ROL},
-      {Token::BV_ROR, Kind::BV_ROR},
-      {Token::BV_SDIV, Kind::BV_SDIV},
-      {Token::BV_SMOD, Kind::BV_SMOD},
-      {Token::BV_SREM, Kind::BV_SREM},
-      {Token::BV_UDIV, Kind::BV_UDIV},
-      {Token::BV_UREM, Kind::BV_UREM},
-      {Token::BV_SHL, Kind::BV_SHL},
-      {Token::BV_XNOR, Kind::BV_XNOR},
-      {Token::BV_SGE, Kind::BV_SGE},
-      {Token::BV_SGT, Kind::BV_SGT},
-      {Token::BV_SLE, Kind::BV_SLE},
-      {Token::BV_SLT, Kind::BV_SLT},
-      {Token::BV_UGE, Kind::BV_UGE},
-      {Token::BV_UGT, Kind::BV_UGT},
-      {Token::BV_ULE, Kind::BV_ULE},
-      {Token::BV_ULT, Kind::BV_ULT},
-      {Token::BV_SADDO, Kind::BV_SADDO},
-      {Token::BV_UADDO, Kind::BV_UADDO},
-      {Token::BV_SDIVO, Kind::BV_SDIVO},
-      {Token::BV_SMULO, Kind::BV_SMULO},
-      {Token::BV_UMULO, Kind::BV_UMULO},
-      {Token::BV_SSUBO, Kind::BV_SSUBO},
-      {Token::BV_USUBO, Kind::BV_USUBO},
-      {Token::BV_NEG, Kind::BV_NEG},
-      {Token::BV_NOT, Kind::BV_NOT},
-      {Token::BV_DEC, Kind::BV_DEC},
-      {Token::BV_INC, Kind::BV_INC},
-      {Token::BV_REDOR, Kind::BV_REDOR},
-      {Token::BV_REDAND, Kind::BV_REDAND},
-      {Token::BV_REDXOR, Kind::BV_REDXOR},
-      {Token::BV_NEGO, Kind::BV_NEGO},
-      {Token::BV_EXTRACT, Kind::BV_EXTRACT},
-      {Token::BV_REPEAT, Kind::BV_REPEAT},
-      {Token::BV_SIGN_EXTEND, Kind::BV_SIGN_EXTEND},
-      {Token::BV_ZERO_EXTEND, Kind::BV_ZERO_EXTEND},
-      {Token::BV_ROTATE_LEFT, Kind::BV_ROLI},
-      {Token::BV_ROTATE_RIGHT, Kind::BV_RORI},
-      {Token::FP_ABS, Kind::FP_ABS},
-      {Token::FP_NEG, Kind::FP_NEG},
-      {Token::FP_IS_INF, Kind::FP_IS_INF},
-      {Token::FP_IS_NAN, Kind::FP_IS_NAN},
-      {Token::FP_IS_NEG, Kind::FP_IS_NEG},
-      {Token::FP_IS_NORMAL, Kind::FP_IS_NORMAL},
-      {Token::FP_IS_POS, Kind::FP_IS_POS},
-      {Token::FP_IS_SUBNORMAL, Kind::FP_IS_SUBNORMAL},
-      {Token::FP_IS_ZERO, Kind::FP_IS_ZERO},
-      {Token::FP_EQ, Kind::FP_EQUAL},
-      {Token::FP_LEQ, Kind::FP_LEQ},
-      {Token::FP_LT, Kind::FP_LT},
-      {Token::FP_GEQ, Kind::FP_GEQ},
-      {Token::FP_GT, Kind::FP_GT},
-      {Token::FP_MAX, Kind::FP_MAX},
-      {Token::FP_MIN, Kind::FP_MIN},
-      {Token::FP_REM, Kind::FP_REM},
-      {Token::FP_SQRT, Kind::FP_SQRT},
-      {Token::FP_RTI, Kind::FP_RTI},
-      {Token::FP_ADD, Kind::FP_ADD},
-      {Token::FP_SUB, Kind::FP_SUB},
-      {Token::FP_MUL, Kind::FP_MUL},
-      {Token::FP_DIV, Kind::FP_DIV},
-      {Token::FP_FMA, Kind::FP_FMA},
-      {Token::FP_FP, Kind::FP_FP},
-      {Token::FP_TO_SBV, Kind::FP_TO_SBV},
-      {Token::FP_TO_UBV, Kind::FP_TO_UBV},
-      {Token::FP_TO_FP, Kind::FP_TO_FP_FROM_BV},
-      {Token::FP_TO_FP_UNSIGNED, Kind::FP_TO_FP_FROM_UBV},
-      {Token::EXISTS, Kind::EXISTS},
-      {Token::FORALL, Kind::FORALL},
-      {Token::FUN_APP, Kind::APPLY},
-  };
+  static const std::unordered_map<Token, Kind> table = [] {
+    std::unordered_map<Token, Kind> res = {{Token::FUN_APP, Kind::APPLY}};
+    const std::pair<Token, Token> ranges[] = {
+        {Token::EXISTS, Token::EXISTS},
+        {Token::FORALL, Token::FORALL},
+        {Token::CORE_AND, Token::CORE_XOR},
+        {Token::ARRAY_SELECT, Token::ARRAY_STORE},
+        {Token::BV_ADD, Token::BV_USUBO},
+        {Token::FP_ABS, Token::FP_TO_UBV},
+    };
+    for (const auto &[first, last] : ranges) {
+      for (uint32_t t = static_cast<uint32_t>(first),
+                    e = static_cast<uint32_t>(last);
+           t <= e; ++t) {
+        Token token = static_cast<Token>(t);
+        std::optional<vexa::node::Kind> kind =
+            vexa::node::kind_of_smt2_name(std::to_string(token));
+        if (kind) {
+          res.emplace(token, orvane::internal_to_public_kind(*kind));
+        }
+      }
+    }
+    return res;
+  }();
   return table;
 }
 
 /** The arity, index count and argument rule of an operator of `kind`, read
  * from the kind table. */
 OpInfo op_info(Kind kind) {
-  using vexa::node::SortRule;
   vexa::node::Kind ikind = orvane::public_to_internal_kind(kind);
   const vexa::node::KindInfo &info = vexa::node::s_info[ikind];
-  Rule rule = Rule::S;
-  switch (info.sort_rule) {
-    case SortRule::NONE:
-    case SortRule::LAMBDA:
-      // No operator token names such a kind.
-    case SortRule::SAME:
-      rule = Rule::S;
-      break;
-    case SortRule::ITE:
-      rule = Rule::I;
-      break;
-    case SortRule::BOOL:
-      rule = Rule::B;
-      break;
-    case SortRule::BV:
-    case SortRule::BV_EXTRACT:
-    case SortRule::BV_REPEAT:
-    case SortRule::BV_EXTEND:
-      rule = Rule::V;
-      break;
-    case SortRule::BV_CONCAT:
-      rule = Rule::W;
-      break;
-    case SortRule::FP:
-      rule = Rule::F;
-      break;
-    case SortRule::FP_RM:
-    case SortRule::FP_TO_BV:
-      rule = Rule::M;
-      break;
-    case SortRule::FP_FP:
-      rule = Rule::P;
-      break;
-    case SortRule::FP_FROM_BV:
-    case SortRule::FP_FROM_FP:
-    case SortRule::FP_FROM_INT:
-      rule = Rule::T;
-      break;
-    case SortRule::SELECT:
-    case SortRule::STORE:
-      rule = Rule::A;
-      break;
-    case SortRule::QUANT:
-      rule = Rule::Q;
-      break;
-    case SortRule::APPLY:
-      rule = Rule::U;
-      break;
-  }
   int64_t nargs = info.num_children;
-  if (rule == Rule::T) {
+  SortRule rule = info.sort_rule;
+  if (rule == SortRule::FP_FROM_BV || rule == SortRule::FP_FROM_FP ||
+      rule == SortRule::FP_FROM_INT) {
     nargs = CONVERSION;
   } else if (vexa::node::takes_two_or_more(ikind) ||
              ikind == vexa::node::Kind::BV_SUB) {
@@ -369,7 +254,7 @@ bool Parser::pop_args(size_t k, std::vector<orvane::Term> &args) {
   for (size_t i = 0; i < n; ++i) {
     Token t = arg(i).d_token;
     if (t != Token::TERM &&
-        !(t == Token::BINDER_BODY && info.d_rule == Rule::Q)) {
+        !(t == Token::BINDER_BODY && info.d_rule == SortRule::QUANT)) {
       return error("expected term", arg(i).d_coo);
     }
   }
@@ -409,7 +294,7 @@ bool Parser::pop_args(size_t k, std::vector<orvane::Term> &args) {
   };
 
   switch (info.d_rule) {
-    case Rule::B:
+    case SortRule::BOOL:
       for (size_t i = 0; i < n; ++i) {
         if (!sort(i).is_bool()) {
           return error(
@@ -418,14 +303,17 @@ bool Parser::pop_args(size_t k, std::vector<orvane::Term> &args) {
         }
       }
       break;
-    case Rule::S:
+    case SortRule::NONE:
+    case SortRule::LAMBDA:
+      // No operator token names such a kind.
+    case SortRule::SAME:
       for (size_t i = 1; i < n; ++i) {
         if (!same_sort(i)) {
           return false;
         }
       }
       break;
-    case Rule::I:
+    case SortRule::ITE:
       if (!sort(0).is_bool()) {
         return error("expected Boolean term at index 0" + as_arg, at(0));
       }
@@ -434,7 +322,8 @@ bool Parser::pop_args(size_t k, std::vector<orvane::Term> &args) {
                      at(2));
       }
       break;
-    case Rule::A:
+    case SortRule::SELECT:
+    case SortRule::STORE:
       if (!sort(0).is_array()) {
         return error("expected array as first argument to '" + op + "'", at(0));
       }
@@ -447,14 +336,17 @@ bool Parser::pop_args(size_t k, std::vector<orvane::Term> &args) {
                      at(2));
       }
       break;
-    case Rule::V:
+    case SortRule::BV:
+    case SortRule::BV_EXTRACT:
+    case SortRule::BV_REPEAT:
+    case SortRule::BV_EXTEND:
       for (size_t i = 0; i < n; ++i) {
         if (!is_bv(i) || (i > 0 && !same_sort(i))) {
           return false;
         }
       }
       break;
-    case Rule::W: {
+    case SortRule::BV_CONCAT: {
       uint64_t width = 0;
       for (size_t i = 0; i < n; ++i) {
         if (!is_bv(i)) {
@@ -472,14 +364,15 @@ bool Parser::pop_args(size_t k, std::vector<orvane::Term> &args) {
       }
       break;
     }
-    case Rule::F:
+    case SortRule::FP:
       for (size_t i = 0; i < n; ++i) {
         if (!is_fp(i) || (i > 0 && !same_sort(i))) {
           return false;
         }
       }
       break;
-    case Rule::M:
+    case SortRule::FP_RM:
+    case SortRule::FP_TO_BV:
       if (!is_rm(0)) {
         return false;
       }
@@ -489,7 +382,7 @@ bool Parser::pop_args(size_t k, std::vector<orvane::Term> &args) {
         }
       }
       break;
-    case Rule::P:
+    case SortRule::FP_FP:
       if (!sort(0).is_bv() || sort(0).bv_size() != 1) {
         return error("expected bit-vector term of size 1 at index 0" + as_arg,
                      at(0));
@@ -502,7 +395,7 @@ bool Parser::pop_args(size_t k, std::vector<orvane::Term> &args) {
         return error("expected bit-vector term at index 2" + as_arg, at(2));
       }
       break;
-    case Rule::Q: {
+    case SortRule::QUANT: {
       // Variables, the body marker and exactly one body.
       if (arg(n - 2).d_token != Token::BINDER_BODY) {
         return error("expected single term as body to '" + op + "'", at(n - 1));
@@ -521,7 +414,7 @@ bool Parser::pop_args(size_t k, std::vector<orvane::Term> &args) {
       }
       break;
     }
-    case Rule::U: {
+    case SortRule::APPLY: {
       Term fun = std::get<Term>(arg(0).d_item);
       Sort fsort = fun.sort();
       if (!fsort.is_fun()) {
@@ -545,7 +438,9 @@ bool Parser::pop_args(size_t k, std::vector<orvane::Term> &args) {
       }
       break;
     }
-    case Rule::T: {
+    case SortRule::FP_FROM_BV:
+    case SortRule::FP_FROM_FP:
+    case SortRule::FP_FROM_INT: {
       size_t s = head.d_strs.size();
       size_t sp = head.d_from_real ? s - 1 : s;
       bool is_unsigned = head.d_token == Token::FP_TO_FP_UNSIGNED;

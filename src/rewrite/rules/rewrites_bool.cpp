@@ -5,6 +5,7 @@
 #include "node/node_manager.h"
 #include "rewrite/rewrite_utils.h"
 #include "rewrite/rewriter.h"
+#include "rewrite/rules/rule_helpers.h"
 
 namespace vexa {
 
@@ -13,10 +14,6 @@ using rewrite::apply_either_order;
 using rewrite::utils::is_inverted_of;
 
 namespace {
-
-bool both_values(const Node &node) {
-  return node[0].is_value() && node[1].is_value();
-}
 
 /** A NOT over an AND. */
 bool is_not_and(const Node &n) {
@@ -30,10 +27,7 @@ bool is_not_and(const Node &n) {
 // (and c1 c2) -> true or false
 Node RewriteRule<RewriteRuleKind::AND_EVAL>::_apply(Rewriter &rewriter,
                                                     const Node &node) {
-  if (!both_values(node)) {
-    return node;
-  }
-  return rewriter.nm().mk_value(node[0].value<bool>() && node[1].value<bool>());
+  return rewrite::rules::fold_values(rewriter, node);
 }
 
 // (and true x) -> x, (and false x) -> false, x no value
@@ -307,10 +301,7 @@ Node RewriteRule<RewriteRuleKind::AND_BV_LT>::_apply(Rewriter &rewriter,
 // (not c) -> true or false
 Node RewriteRule<RewriteRuleKind::NOT_EVAL>::_apply(Rewriter &rewriter,
                                                     const Node &node) {
-  if (!node[0].is_value()) {
-    return node;
-  }
-  return rewriter.nm().mk_value(!node[0].value<bool>());
+  return rewrite::rules::fold_values(rewriter, node);
 }
 
 // (not (not x)) -> x
@@ -387,29 +378,19 @@ Node RewriteRule<RewriteRuleKind::XOR_ELIM>::_apply(Rewriter &rewriter,
 // (=> c1 c2) -> true or false
 Node RewriteRule<RewriteRuleKind::IMPLIES_EVAL>::_apply(Rewriter &rewriter,
                                                         const Node &node) {
-  if (!both_values(node)) {
-    return node;
-  }
-  return rewriter.nm().mk_value(!node[0].value<bool>() ||
-                                node[1].value<bool>());
+  return rewrite::rules::fold_values(rewriter, node);
 }
 
 // (or c1 c2) -> true or false
 Node RewriteRule<RewriteRuleKind::OR_EVAL>::_apply(Rewriter &rewriter,
                                                    const Node &node) {
-  if (!both_values(node)) {
-    return node;
-  }
-  return rewriter.nm().mk_value(node[0].value<bool>() || node[1].value<bool>());
+  return rewrite::rules::fold_values(rewriter, node);
 }
 
 // (xor c1 c2) -> true or false
 Node RewriteRule<RewriteRuleKind::XOR_EVAL>::_apply(Rewriter &rewriter,
                                                     const Node &node) {
-  if (!both_values(node)) {
-    return node;
-  }
-  return rewriter.nm().mk_value(node[0].value<bool>() != node[1].value<bool>());
+  return rewrite::rules::fold_values(rewriter, node);
 }
 
 }  // namespace vexa

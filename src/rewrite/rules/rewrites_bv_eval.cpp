@@ -11,202 +11,118 @@ namespace vexa {
 
 using node::Kind;
 
-namespace {
-
 using rewrite::rules::bv;
+using rewrite::rules::fold_values;
 
-/** Folds a two-operand operator with a bit-vector result; child 0 is tested
- * first. */
-template <class Op>
-Node fold2(Rewriter &rw, const Node &node, Op op) {
-  if (!node[0].is_value() || !node[1].is_value()) {
-    return node;
-  }
-  return rw.nm().mk_value(op(bv(node[0]), bv(node[1])));
-}
-
-/** Folds a one-operand or indexed operator with a bit-vector result. */
-template <class Op>
-Node fold1(Rewriter &rw, const Node &node, Op op) {
-  if (!node[0].is_value()) {
-    return node;
-  }
-  return rw.nm().mk_value(op(bv(node[0])));
-}
-
-/** Folds a two-operand predicate. */
-template <class Pred>
-Node fold_pred(Rewriter &rw, const Node &node, Pred pred) {
-  if (!node[0].is_value() || !node[1].is_value()) {
-    return node;
-  }
-  return rw.nm().mk_value(static_cast<bool>(pred(bv(node[0]), bv(node[1]))));
-}
-
-}  // namespace
-
-#define VEXA_EVAL2(kind, op)                                                  \
-  Node RewriteRule<RewriteRuleKind::kind>::_apply(Rewriter &rewriter,         \
-                                                  const Node &node) {         \
-    return fold2(rewriter, node, [](const BitVector &a, const BitVector &b) { \
-      return a.op(b);                                                         \
-    });                                                                       \
-  }
-
-#define VEXA_EVAL1(kind, op)                                                 \
-  Node RewriteRule<RewriteRuleKind::kind>::_apply(Rewriter &rewriter,        \
-                                                  const Node &node) {        \
-    return fold1(rewriter, node, [](const BitVector &a) { return a.op(); }); \
-  }
-
-// An indexed operator passes index 0 of the node.
-#define VEXA_EVAL_IDX(kind, op)                                       \
+#define VEXA_EVAL(kind)                                               \
   Node RewriteRule<RewriteRuleKind::kind>::_apply(Rewriter &rewriter, \
                                                   const Node &node) { \
-    uint64_t idx = node.index(0);                                     \
-    return fold1(rewriter, node,                                      \
-                 [idx](const BitVector &a) { return a.op(idx); });    \
-  }
-
-// `expr` over a and b, the payloads of the two children.
-#define VEXA_EVAL_PRED(kind, expr)                                            \
-  Node RewriteRule<RewriteRuleKind::kind>::_apply(Rewriter &rewriter,         \
-                                                  const Node &node) {         \
-    return fold_pred(                                                         \
-        rewriter, node,                                                       \
-        [](const BitVector &a, const BitVector &b) -> bool { return expr; }); \
+    return fold_values(rewriter, node);                               \
   }
 
 // (bvadd c1 c2) -> its value
-VEXA_EVAL2(BV_ADD_EVAL, bvadd)
+VEXA_EVAL(BV_ADD_EVAL)
 // (bvand c1 c2) -> its value
-VEXA_EVAL2(BV_AND_EVAL, bvand)
+VEXA_EVAL(BV_AND_EVAL)
 // (bvashr c1 c2) -> its value
-VEXA_EVAL2(BV_ASHR_EVAL, bvashr)
+VEXA_EVAL(BV_ASHR_EVAL)
 // (concat c1 c2) -> its value
-VEXA_EVAL2(BV_CONCAT_EVAL, bvconcat)
+VEXA_EVAL(BV_CONCAT_EVAL)
 // (bvmul c1 c2) -> its value
-VEXA_EVAL2(BV_MUL_EVAL, bvmul)
+VEXA_EVAL(BV_MUL_EVAL)
 // (bvnand c1 c2) -> its value
-VEXA_EVAL2(BV_NAND_EVAL, bvnand)
+VEXA_EVAL(BV_NAND_EVAL)
 // (bvnor c1 c2) -> its value
-VEXA_EVAL2(BV_NOR_EVAL, bvnor)
+VEXA_EVAL(BV_NOR_EVAL)
 // (bvor c1 c2) -> its value
-VEXA_EVAL2(BV_OR_EVAL, bvor)
+VEXA_EVAL(BV_OR_EVAL)
 // (rotate_left c1 c2) -> its value
-VEXA_EVAL2(BV_ROL_EVAL, bvrol)
+VEXA_EVAL(BV_ROL_EVAL)
 // (rotate_right c1 c2) -> its value
-VEXA_EVAL2(BV_ROR_EVAL, bvror)
+VEXA_EVAL(BV_ROR_EVAL)
 // (bvsdiv c1 c2) -> its value
-VEXA_EVAL2(BV_SDIV_EVAL, bvsdiv)
+VEXA_EVAL(BV_SDIV_EVAL)
 // (bvshl c1 c2) -> its value
-VEXA_EVAL2(BV_SHL_EVAL, bvshl)
+VEXA_EVAL(BV_SHL_EVAL)
 // (bvlshr c1 c2) -> its value
-VEXA_EVAL2(BV_SHR_EVAL, bvshr)
+VEXA_EVAL(BV_SHR_EVAL)
 // (bvsmod c1 c2) -> its value
-VEXA_EVAL2(BV_SMOD_EVAL, bvsmod)
+VEXA_EVAL(BV_SMOD_EVAL)
 // (bvsrem c1 c2) -> its value
-VEXA_EVAL2(BV_SREM_EVAL, bvsrem)
+VEXA_EVAL(BV_SREM_EVAL)
 // (bvsub c1 c2) -> its value
-VEXA_EVAL2(BV_SUB_EVAL, bvsub)
+VEXA_EVAL(BV_SUB_EVAL)
 // (bvudiv c1 c2) -> its value
-VEXA_EVAL2(BV_UDIV_EVAL, bvudiv)
+VEXA_EVAL(BV_UDIV_EVAL)
 // (bvurem c1 c2) -> its value
-VEXA_EVAL2(BV_UREM_EVAL, bvurem)
+VEXA_EVAL(BV_UREM_EVAL)
 // (bvxnor c1 c2) -> its value
-VEXA_EVAL2(BV_XNOR_EVAL, bvxnor)
+VEXA_EVAL(BV_XNOR_EVAL)
 // (bvxor c1 c2) -> its value
-VEXA_EVAL2(BV_XOR_EVAL, bvxor)
-
+VEXA_EVAL(BV_XOR_EVAL)
 // (bvdec c) -> its value
-VEXA_EVAL1(BV_DEC_EVAL, bvdec)
+VEXA_EVAL(BV_DEC_EVAL)
 // (bvinc c) -> its value
-VEXA_EVAL1(BV_INC_EVAL, bvinc)
+VEXA_EVAL(BV_INC_EVAL)
 // (bvneg c) -> its value
-VEXA_EVAL1(BV_NEG_EVAL, bvneg)
+VEXA_EVAL(BV_NEG_EVAL)
 // (bvnot c) -> its value
-VEXA_EVAL1(BV_NOT_EVAL, bvnot)
+VEXA_EVAL(BV_NOT_EVAL)
 // (bvredand c) -> its value
-VEXA_EVAL1(BV_REDAND_EVAL, bvredand)
+VEXA_EVAL(BV_REDAND_EVAL)
 // (bvredor c) -> its value
-VEXA_EVAL1(BV_REDOR_EVAL, bvredor)
+VEXA_EVAL(BV_REDOR_EVAL)
 // (bvredxor c) -> its value
-VEXA_EVAL1(BV_REDXOR_EVAL, bvredxor)
-
+VEXA_EVAL(BV_REDXOR_EVAL)
 // ((_ repeat n) c) -> its value
-VEXA_EVAL_IDX(BV_REPEAT_EVAL, bvrepeat)
+VEXA_EVAL(BV_REPEAT_EVAL)
 // ((_ rotate_left n) c) -> its value
-VEXA_EVAL_IDX(BV_ROLI_EVAL, bvroli)
+VEXA_EVAL(BV_ROLI_EVAL)
 // ((_ rotate_right n) c) -> its value
-VEXA_EVAL_IDX(BV_RORI_EVAL, bvrori)
+VEXA_EVAL(BV_RORI_EVAL)
 // ((_ sign_extend n) c) -> its value
-VEXA_EVAL_IDX(BV_SIGN_EXTEND_EVAL, bvsext)
+VEXA_EVAL(BV_SIGN_EXTEND_EVAL)
 // ((_ zero_extend n) c) -> its value
-VEXA_EVAL_IDX(BV_ZERO_EXTEND_EVAL, bvzext)
-
+VEXA_EVAL(BV_ZERO_EXTEND_EVAL)
 // (bvsaddo c1 c2) -> true or false
-VEXA_EVAL_PRED(BV_SADDO_EVAL, a.is_sadd_overflow(b))
+VEXA_EVAL(BV_SADDO_EVAL)
 // (bvsdivo c1 c2) -> true or false
-VEXA_EVAL_PRED(BV_SDIVO_EVAL, a.is_sdiv_overflow(b))
+VEXA_EVAL(BV_SDIVO_EVAL)
 // (bvsmulo c1 c2) -> true or false
-VEXA_EVAL_PRED(BV_SMULO_EVAL, a.is_smul_overflow(b))
+VEXA_EVAL(BV_SMULO_EVAL)
 // (bvssubo c1 c2) -> true or false
-VEXA_EVAL_PRED(BV_SSUBO_EVAL, a.is_ssub_overflow(b))
+VEXA_EVAL(BV_SSUBO_EVAL)
 // (bvuaddo c1 c2) -> true or false
-VEXA_EVAL_PRED(BV_UADDO_EVAL, a.is_uadd_overflow(b))
+VEXA_EVAL(BV_UADDO_EVAL)
 // (bvumulo c1 c2) -> true or false
-VEXA_EVAL_PRED(BV_UMULO_EVAL, a.is_umul_overflow(b))
+VEXA_EVAL(BV_UMULO_EVAL)
 // (bvusubo c1 c2) -> true or false
-VEXA_EVAL_PRED(BV_USUBO_EVAL, a.is_usub_overflow(b))
+VEXA_EVAL(BV_USUBO_EVAL)
 // (bvsge c1 c2) -> true or false
-VEXA_EVAL_PRED(BV_SGE_EVAL, a.signed_compare(b) >= 0)
+VEXA_EVAL(BV_SGE_EVAL)
 // (bvsgt c1 c2) -> true or false
-VEXA_EVAL_PRED(BV_SGT_EVAL, a.signed_compare(b) > 0)
+VEXA_EVAL(BV_SGT_EVAL)
 // (bvsle c1 c2) -> true or false
-VEXA_EVAL_PRED(BV_SLE_EVAL, a.signed_compare(b) <= 0)
+VEXA_EVAL(BV_SLE_EVAL)
 // (bvslt c1 c2) -> true or false
-VEXA_EVAL_PRED(BV_SLT_EVAL, a.signed_compare(b) < 0)
+VEXA_EVAL(BV_SLT_EVAL)
 // (bvuge c1 c2) -> true or false
-VEXA_EVAL_PRED(BV_UGE_EVAL, a.compare(b) >= 0)
+VEXA_EVAL(BV_UGE_EVAL)
 // (bvugt c1 c2) -> true or false
-VEXA_EVAL_PRED(BV_UGT_EVAL, a.compare(b) > 0)
+VEXA_EVAL(BV_UGT_EVAL)
 // (bvule c1 c2) -> true or false
-VEXA_EVAL_PRED(BV_ULE_EVAL, a.compare(b) <= 0)
+VEXA_EVAL(BV_ULE_EVAL)
 // (bvult c1 c2) -> true or false
-VEXA_EVAL_PRED(BV_ULT_EVAL, a.compare(b) < 0)
-
-#undef VEXA_EVAL2
-#undef VEXA_EVAL1
-#undef VEXA_EVAL_IDX
-#undef VEXA_EVAL_PRED
-
+VEXA_EVAL(BV_ULT_EVAL)
 // ((_ extract u l) c) -> its value
-Node RewriteRule<RewriteRuleKind::BV_EXTRACT_EVAL>::_apply(Rewriter &rewriter,
-                                                           const Node &node) {
-  uint64_t upper = node.index(0);
-  uint64_t lower = node.index(1);
-  return fold1(rewriter, node, [upper, lower](const BitVector &a) {
-    return a.bvextract(upper, lower);
-  });
-}
-
+VEXA_EVAL(BV_EXTRACT_EVAL)
 // (bvnego c) -> true or false
-Node RewriteRule<RewriteRuleKind::BV_NEGO_EVAL>::_apply(Rewriter &rewriter,
-                                                        const Node &node) {
-  if (!node[0].is_value()) {
-    return node;
-  }
-  return rewriter.nm().mk_value(bv(node[0]).is_neg_overflow());
-}
-
+VEXA_EVAL(BV_NEGO_EVAL)
 // A bit-vector of width 1, not a Boolean.
 // (bvcomp c1 c2) -> #b1 if c1 = c2, else #b0
-Node RewriteRule<RewriteRuleKind::BV_COMP_EVAL>::_apply(Rewriter &rewriter,
-                                                        const Node &node) {
-  return fold2(rewriter, node, [](const BitVector &a, const BitVector &b) {
-    return a.compare(b) == 0 ? BitVector::mk_true() : BitVector::mk_false();
-  });
-}
+VEXA_EVAL(BV_COMP_EVAL)
+
+#undef VEXA_EVAL
 
 // (bvcomp c x) or (bvcomp x c), width 1 -> x if c = #b1, else (bvnot x)
 Node RewriteRule<RewriteRuleKind::BV_COMP_BV1_CONST>::_apply(Rewriter &rewriter,

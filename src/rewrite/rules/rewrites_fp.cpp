@@ -3,33 +3,15 @@
 #include "rewrite/rules/rewrites.h"
 
 #include "bv/bitvector.h"
-#include "fp/floating_point.h"
-#include "fp/rounding_mode.h"
 #include "node/node_manager.h"
 #include "rewrite/rewriter.h"
+#include "rewrite/rules/rule_helpers.h"
 
 namespace vexa {
 
 using node::Kind;
 
 namespace {
-
-bool all_values(const Node &node) {
-  for (const Node &c : node) {
-    if (!c.is_value()) {
-      return false;
-    }
-  }
-  return true;
-}
-
-const FloatingPoint &fp(const Node &node) {
-  return node.value<FloatingPoint>();
-}
-
-RoundingMode rm(const Node &node) {
-  return node.value<RoundingMode>();
-}
 
 /** Whether `node` is an absolute value or a negation. */
 bool is_abs_or_neg(const Node &node) {
@@ -51,76 +33,57 @@ Node strip_sign(Rewriter &rewriter, const Node &node, Kind kind) {
 
 /* --- Evaluation ---------------------------------------------------------- */
 
-// The value of `expr` once every child of the node is a value.
-#define VEXA_FP_EVAL(kind, expr)                                      \
+// The value of the node once every child of it is a value.
+#define VEXA_FP_EVAL(kind)                                            \
   Node RewriteRule<RewriteRuleKind::kind>::_apply(Rewriter &rewriter, \
                                                   const Node &node) { \
-    if (!all_values(node)) {                                          \
-      return node;                                                    \
-    }                                                                 \
-    return rewriter.nm().mk_value(expr);                              \
+    return rewrite::rules::fold_values(rewriter, node);               \
   }
 
 // (fp.abs c) -> its value
-VEXA_FP_EVAL(FP_ABS_EVAL, fp(node[0]).fpabs())
+VEXA_FP_EVAL(FP_ABS_EVAL)
 // (fp.add rm c1 c2) -> its value
-VEXA_FP_EVAL(FP_ADD_EVAL, fp(node[1]).fpadd(rm(node[0]), fp(node[2])))
+VEXA_FP_EVAL(FP_ADD_EVAL)
 // (fp.div rm c1 c2) -> its value
-VEXA_FP_EVAL(FP_DIV_EVAL, fp(node[1]).fpdiv(rm(node[0]), fp(node[2])))
+VEXA_FP_EVAL(FP_DIV_EVAL)
 // (fp.fma rm c1 c2 c3) -> its value
-VEXA_FP_EVAL(FP_FMA_EVAL,
-             fp(node[1]).fpfma(rm(node[0]), fp(node[2]), fp(node[3])))
+VEXA_FP_EVAL(FP_FMA_EVAL)
 // (fp.isInfinite c) -> true or false
-VEXA_FP_EVAL(FP_IS_INF_EVAL, fp(node[0]).fpisinf())
+VEXA_FP_EVAL(FP_IS_INF_EVAL)
 // (fp.isNaN c) -> true or false
-VEXA_FP_EVAL(FP_IS_NAN_EVAL, fp(node[0]).fpisnan())
+VEXA_FP_EVAL(FP_IS_NAN_EVAL)
 // (fp.isNegative c) -> true or false
-VEXA_FP_EVAL(FP_IS_NEG_EVAL, fp(node[0]).fpisneg())
+VEXA_FP_EVAL(FP_IS_NEG_EVAL)
 // (fp.isNormal c) -> true or false
-VEXA_FP_EVAL(FP_IS_NORM_EVAL, fp(node[0]).fpisnormal())
+VEXA_FP_EVAL(FP_IS_NORM_EVAL)
 // (fp.isPositive c) -> true or false
-VEXA_FP_EVAL(FP_IS_POS_EVAL, fp(node[0]).fpispos())
+VEXA_FP_EVAL(FP_IS_POS_EVAL)
 // (fp.isSubnormal c) -> true or false
-VEXA_FP_EVAL(FP_IS_SUBNORM_EVAL, fp(node[0]).fpissubnormal())
+VEXA_FP_EVAL(FP_IS_SUBNORM_EVAL)
 // (fp.isZero c) -> true or false
-VEXA_FP_EVAL(FP_IS_ZERO_EVAL, fp(node[0]).fpiszero())
+VEXA_FP_EVAL(FP_IS_ZERO_EVAL)
 // (fp.leq c1 c2) -> true or false
-VEXA_FP_EVAL(FP_LEQ_EVAL, fp(node[0]).fple(fp(node[1])))
+VEXA_FP_EVAL(FP_LEQ_EVAL)
 // (fp.lt c1 c2) -> true or false
-VEXA_FP_EVAL(FP_LT_EVAL, fp(node[0]).fplt(fp(node[1])))
+VEXA_FP_EVAL(FP_LT_EVAL)
 // (fp.mul rm c1 c2) -> its value
-VEXA_FP_EVAL(FP_MUL_EVAL, fp(node[1]).fpmul(rm(node[0]), fp(node[2])))
+VEXA_FP_EVAL(FP_MUL_EVAL)
 // (fp.neg c) -> its value
-VEXA_FP_EVAL(FP_NEG_EVAL, fp(node[0]).fpneg())
+VEXA_FP_EVAL(FP_NEG_EVAL)
 // (fp.rem c1 c2) -> its value
-VEXA_FP_EVAL(FP_REM_EVAL, fp(node[0]).fprem(fp(node[1])))
+VEXA_FP_EVAL(FP_REM_EVAL)
 // (fp.roundToIntegral rm c) -> its value
-VEXA_FP_EVAL(FP_RTI_EVAL, fp(node[1]).fprti(rm(node[0])))
+VEXA_FP_EVAL(FP_RTI_EVAL)
 // (fp.sqrt rm c) -> its value
-VEXA_FP_EVAL(FP_SQRT_EVAL, fp(node[1]).fpsqrt(rm(node[0])))
+VEXA_FP_EVAL(FP_SQRT_EVAL)
 // ((_ to_fp e s) c) over the bits of c -> its value
-VEXA_FP_EVAL(FP_TO_FP_FROM_BV_EVAL,
-             FloatingPoint(node.index(0),
-                           node.index(1),
-                           node[0].value<BitVector>()))
+VEXA_FP_EVAL(FP_TO_FP_FROM_BV_EVAL)
 // ((_ to_fp e s) rm c) over a float c -> its value
-VEXA_FP_EVAL(
-    FP_TO_FP_FROM_FP_EVAL,
-    FloatingPoint(node.index(0), node.index(1), rm(node[0]), fp(node[1])))
+VEXA_FP_EVAL(FP_TO_FP_FROM_FP_EVAL)
 // ((_ to_fp e s) rm c), c a signed integer -> its value
-VEXA_FP_EVAL(FP_TO_FP_FROM_SBV_EVAL,
-             FloatingPoint(node.index(0),
-                           node.index(1),
-                           rm(node[0]),
-                           node[1].value<BitVector>(),
-                           true))
+VEXA_FP_EVAL(FP_TO_FP_FROM_SBV_EVAL)
 // ((_ to_fp_unsigned e s) rm c) -> its value
-VEXA_FP_EVAL(FP_TO_FP_FROM_UBV_EVAL,
-             FloatingPoint(node.index(0),
-                           node.index(1),
-                           rm(node[0]),
-                           node[1].value<BitVector>(),
-                           false))
+VEXA_FP_EVAL(FP_TO_FP_FROM_UBV_EVAL)
 
 #undef VEXA_FP_EVAL
 

@@ -1,11 +1,13 @@
 #ifndef VEXA_REWRITE_RULES_RULE_HELPERS_H_INCLUDED
 #define VEXA_REWRITE_RULES_RULE_HELPERS_H_INCLUDED
 
-// Small shorthands shared by the bit-vector rule files.
+// Small shorthands shared by the rule files.
 
 #include <cstdint>
+#include <vector>
 
 #include "bv/bitvector.h"
+#include "node/evaluator.h"
 #include "node/node.h"
 #include "node/node_manager.h"
 #include "rewrite/rewrite_rule.h"
@@ -88,6 +90,19 @@ inline Node combine_values(Rewriter &rw, const Node &node, node::Kind op) {
         Node c = mk2(r, op, c1, inner[j]);
         return mk2(r, op, c, inner[1 - j]);
       });
+}
+
+/** The value of `node` when all its children are values; `node` itself
+ * otherwise. The constant folding rules share the evaluator's semantics. */
+inline Node fold_values(Rewriter &rw, const Node &node) {
+  for (const Node &c : node) {
+    if (!c.is_value()) {
+      return node;
+    }
+  }
+  return Evaluator::evaluate(rw.nm(), node.kind(),
+                             std::vector<Node>(node.begin(), node.end()),
+                             node.indices());
 }
 
 }  // namespace vexa::rewrite::rules
