@@ -3,6 +3,7 @@
 
 #include <unordered_map>
 
+#include "node/kind.h"
 #include "node/node.h"
 
 namespace vexa {
@@ -29,13 +30,35 @@ class Logger;
  */
 class Solver {
  public:
+  /** The theory of the kind table's theory column for `kind`. */
+  static node::Theory kind_theory(node::Kind kind);
+  /** The theory whose solver gives values to terms of sort `type`: the
+   * bit-vector solver decides Booleans too. */
+  static node::Theory sort_theory(const Type &type);
+  /**
+   * The theory whose solver owns `term` as a leaf of the bit-vector solver,
+   * by the kind table's theory and class columns; NONE for any other term.
+   */
+  static node::Theory leaf_theory(const Node &term);
+
   Solver(Env &env, SolverState &state);
   virtual ~Solver();
 
+  /** The theory of the leaves this solver owns; NONE for a solver that
+   * owns none. */
+  virtual node::Theory theory() const { return node::Theory::NONE; }
+  /** The solver's name in statistics. */
+  virtual const char *name() const { return ""; }
+  /** What the log calls the terms this solver owns. */
+  virtual const char *term_name() const { return ""; }
+  /** Whether `term` is a leaf of the bit-vector solver that this solver
+   * gives its meaning. */
+  bool owns_leaf(const Node &term) const;
+
   /**
    * Checks the current model against the solver's theory and adds lemmas
-   * where it disagrees. The engine reads only the quantifier solver's
-   * answer: false there means the solver cannot decide.
+   * where it disagrees; false when the solver cannot decide whether the
+   * model satisfies its terms (the answer is then unknown).
    */
   virtual bool check();
 

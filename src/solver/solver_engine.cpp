@@ -1,6 +1,8 @@
 #include "solver/solver_engine.h"
 
 #include <iomanip>
+#include <stdexcept>
+#include <string>
 
 #include "env/env.h"
 #include "node/assertion_stack.h"
@@ -10,6 +12,8 @@
 #include "option/options.h"
 #include "preprocess/assertion_vector.h"
 #include "rewrite/rewriter.h"
+#include "solver/array/array_solver.h"
+#include "solver/fun/fun_solver.h"
 #include "solver/result_str.h"
 #include "solver/solving_context.h"
 #include "util/logger.h"
@@ -19,6 +23,7 @@
 namespace vexa {
 
 using node::Kind;
+using node::Theory;
 
 namespace {
 
@@ -38,12 +43,6 @@ class FlagGuard {
 
 SolverEngine::Statistics::Statistics(util::Statistics &stats)
     : num_lemmas(stats.new_stat<uint64_t>("solver::engine::lemmas::total")),
-      num_lemmas_array(
-          stats.new_stat<uint64_t>("solver::engine::lemmas::array")),
-      num_lemmas_fp(stats.new_stat<uint64_t>("solver::engine::lemmas::fp")),
-      num_lemmas_fun(stats.new_stat<uint64_t>("solver::engine::lemmas::fun")),
-      num_lemmas_quant(
-          stats.new_stat<uint64_t>("solver::engine::lemmas::quant")),
       num_lemmas_abstr(
           stats.new_stat<uint64_t>("solver::engine::lemmas::abstr")),
       time_register_term(stats.new_stat<util::TimerStatistic>(
@@ -65,19 +64,75 @@ SolverEngine::SolverEngine(SolvingContext &context)
       d_stats(context.env().statistics()),
       d_solver_state(*this),
       d_bv_solver(d_env, d_solver_state),
-      d_fp_solver(d_env, d_solver_state),
-      d_fun_solver(d_env, d_solver_state),
-      d_array_solver(d_env, d_solver_state),
-      d_quant_solver(d_env, d_solver_state),
       d_abstracted_assertions(&d_backtrack_mgr),
       d_abstracted_originals(&d_backtrack_mgr) {
+  // The theory solvers, one line each, in the order of their checks.
+  d_fp_solver = &add_theory<fp::FpSolver>();
+  d_abstraction_round = d_theory_solvers.size();
+  add_theory<array::ArraySolver>();
+  add_theory<fun::FunSolver>();
+  d_quant_solver = &add_theory<quant::QuantSolver>();
   if (d_env.options().abstraction()) {
     d_abstraction_module =
         std::make_unique<abstract::AbstractionModule>(d_env, d_solver_state);
   }
 }
 
-SolverEngine::~SolverEngine() {}
+SolverEngine::~SolverEngine() {
+  // The abstraction module first, then the theory solvers from the last.
+  d_abstraction_module.reset();
+  while (!d_theory_solvers.empty()) {
+    d_theory_solvers.pop_back();
+  }
+}
+
+template <class T>
+T &SolverEngine::add_theory() {
+  auto solver = std::make_unique<T>(d_env, d_solver_state);
+  T &res = *solver;
+  uint64_t &num_lemmas = d_env.statistics().new_stat<uint64_t>(
+      std::string("solver::engine::lemmas::") + res.name());
+  d_theory_solvers.push_back({std::move(solver), &num_lemmas});
+  return res;
+}
+
+Solver &SolverEngine::theory_solver(Theory theory) {
+  if (theory == Theory::BOOL || theory == Theory::BV) {
+    return d_bv_solver;
+  }
+  for (TheorySolver &t : d_theory_solvers) {
+    if (t.solver->theory() == theory) {
+      return *t.solver;
+    }
+  }
+  throw std::logic_error("no solver of the theory");
+}
+
+Solver &SolverEngine::kind_solver(const Node &term) {
+  return theory_solver(Solver::kind_theory(term.kind()));
+}
+
+Solver *SolverEngine::leaf_owner(const Node &term) const {
+  Theory theory = Solver::leaf_theory(term);
+  if (theory == Theory::NONE) {
+    return nullptr;
+  }
+  for (const TheorySolver &t : d_theory_solvers) {
+    if (t.solver->theory() == theory) {
+      return t.solver.get();
+    }
+  }
+  return nullptr;
+}
+
+uint64_t SolverEngine::num_lemmas(Theory theory) const {
+  for (const TheorySolver &t : d_theory_solvers) {
+    if (t.solver->theory() == theory) {
+      return *t.num_lemmas;
+    }
+  }
+  return 0;
+}
 
 void SolverEngine::sync_scope(uint64_t level) {
   while (d_backtrack_mgr.num_levels() < level) {
@@ -118,7 +173,7 @@ void SolverEngine::process_assertion(const Node &original,
           << "register assertion (top: " << top << "): " << assertion;
     }
     d_bv_solver.register_assertion(assertion, top, lemma);
-    d_quant_solver.register_assertion(assertion);
+    d_quant_solver->register_assertion(assertion);
     // Only now: an assertion whose registration failed is taken again by
     // the next check instead of being skipped as registered.
     d_register_assertion_cache.insert(assertion);
@@ -152,34 +207,18 @@ void SolverEngine::process_term(const Node &term) {
       continue;
     }
     visit.back().second = true;
-    bool quant = quant::QuantSolver::is_theory_leaf(cur);
+    // The quantifier solver takes a forall whole.
+    bool quant = d_quant_solver->owns_leaf(cur);
     if (!d_register_theory_cache.contains(cur)) {
       if (d_abstraction_module && cur.kind() == Kind::AM_ABSTRACT) {
         d_abstraction_module->register_abstraction(cur);
         d_new_terms_registered = true;
-      } else if (quant) {
+      } else if (Solver *owner = leaf_owner(cur)) {
         if (d_logger.is_log_enabled(2)) {
-          d_logger.log(2).stream() << "register quantifier term: " << cur;
+          d_logger.log(2).stream()
+              << "register " << owner->term_name() << " term: " << cur;
         }
-        d_quant_solver.register_term(cur);
-        d_new_terms_registered = true;
-      } else if (fun::FunSolver::is_theory_leaf(cur)) {
-        if (d_logger.is_log_enabled(2)) {
-          d_logger.log(2).stream() << "register function term: " << cur;
-        }
-        d_fun_solver.register_term(cur);
-        d_new_terms_registered = true;
-      } else if (array::ArraySolver::is_theory_leaf(cur)) {
-        if (d_logger.is_log_enabled(2)) {
-          d_logger.log(2).stream() << "register array term: " << cur;
-        }
-        d_array_solver.register_term(cur);
-        d_new_terms_registered = true;
-      } else if (fp::FpSolver::is_theory_leaf(cur)) {
-        if (d_logger.is_log_enabled(2)) {
-          d_logger.log(2).stream() << "register floating-point term: " << cur;
-        }
-        d_fp_solver.register_term(cur);
+        owner->register_term(cur);
         d_new_terms_registered = true;
       }
       d_register_theory_cache.insert(cur);
@@ -308,32 +347,24 @@ orvane::Result SolverEngine::solve() {
       if (d_sat_state != orvane::Result::SAT) {
         break;
       }
-      d_fp_solver.check();
-      if (num_pending_lemmas() > 0) {
-        d_stats.num_lemmas_fp += num_pending_lemmas();
-        continue;
-      }
-      if (d_abstraction_module) {
-        d_abstraction_module->check();
-        if (num_pending_lemmas() > 0) {
-          d_stats.num_lemmas_abstr += num_pending_lemmas();
-          continue;
+      // The solvers check in list order; the first that sends lemmas
+      // ends the round.
+      bool sent = false;
+      for (size_t i = 0, n = d_theory_solvers.size(); i < n && !sent; ++i) {
+        if (i == d_abstraction_round && d_abstraction_module) {
+          d_abstraction_module->check();
+          if (num_pending_lemmas() > 0) {
+            d_stats.num_lemmas_abstr += num_pending_lemmas();
+            break;
+          }
         }
+        TheorySolver &t = d_theory_solvers[i];
+        if (!t.solver->check()) {
+          d_sat_state = orvane::Result::UNKNOWN;
+        }
+        *t.num_lemmas += num_pending_lemmas();
+        sent = num_pending_lemmas() > 0;
       }
-      d_array_solver.check();
-      if (num_pending_lemmas() > 0) {
-        d_stats.num_lemmas_array += num_pending_lemmas();
-        continue;
-      }
-      d_fun_solver.check();
-      if (num_pending_lemmas() > 0) {
-        d_stats.num_lemmas_fun += num_pending_lemmas();
-        continue;
-      }
-      if (!d_quant_solver.check()) {
-        d_sat_state = orvane::Result::UNKNOWN;
-      }
-      d_stats.num_lemmas_quant += num_pending_lemmas();
       if (num_pending_lemmas() == 0 && !d_new_terms_registered) {
         break;
       }
@@ -395,12 +426,8 @@ bool SolverEngine::registered(const Node &term) const {
   return d_in_solving_mode || d_register_term_cache.contains(term);
 }
 
-bool SolverEngine::is_theory_leaf(const Node &term) {
-  return bv::BvSolver::is_leaf(term) ||
-         array::ArraySolver::is_theory_leaf(term) ||
-         fp::FpSolver::is_theory_leaf(term) ||
-         fun::FunSolver::is_theory_leaf(term) ||
-         quant::QuantSolver::is_theory_leaf(term);
+bool SolverEngine::is_theory_leaf(const Node &term) const {
+  return bv::BvSolver::is_leaf(term) || leaf_owner(term) != nullptr;
 }
 
 Node SolverEngine::value(const Node &term) {
@@ -463,17 +490,7 @@ Node SolverEngine::_value(const Node &term) {
 }
 
 Node SolverEngine::value_by_sort(const Node &term) {
-  const Type &type = term.type();
-  if (type.is_bool() || type.is_bv()) {
-    return d_bv_solver.value(term);
-  }
-  if (type.is_rm() || type.is_fp()) {
-    return d_fp_solver.value(term);
-  }
-  if (type.is_fun() || type.is_uninterpreted()) {
-    return d_fun_solver.value(term);
-  }
-  return d_array_solver.value(term);
+  return theory_solver(Solver::sort_theory(term.type())).value(term);
 }
 
 Node SolverEngine::evaluate(const Node &term) {
@@ -523,10 +540,11 @@ Node SolverEngine::compute_value(const Node &term) {
       // Values of arrays and functions are not compared by identity: the
       // owning solver decides equality over its own models.
       if (type.is_array()) {
-        return d_array_solver.value(rebuild_over_values(term));
+        return theory_solver(Solver::sort_theory(type))
+            .value(rebuild_over_values(term));
       }
       if (type.is_fun()) {
-        return d_fun_solver.value(term);
+        return theory_solver(Solver::sort_theory(type)).value(term);
       }
       return evaluate(term);
     }
@@ -591,14 +609,14 @@ Node SolverEngine::compute_value(const Node &term) {
       if (registered(term)) {
         return d_bv_solver.value(term);
       }
-      return d_fp_solver.value(rebuild_over_values(term));
+      return kind_solver(term).value(rebuild_over_values(term));
 
     case Kind::FP_MAX:
     case Kind::FP_MIN:
       if (registered(term)) {
-        return d_fp_solver.value(term);
+        return kind_solver(term).value(term);
       }
-      return d_fp_solver.value(rebuild_over_values(term));
+      return kind_solver(term).value(rebuild_over_values(term));
 
     case Kind::CONST_ARRAY:
       return d_env.nm().mk_const_array(term.type(), cached_value(term[0]));
@@ -610,10 +628,10 @@ Node SolverEngine::compute_value(const Node &term) {
       if (d_logger.is_log_enabled(3)) {
         d_logger.log(3).stream() << "unregistered select encountered: " << term;
       }
-      return d_array_solver.value(rebuild_over_values(term));
+      return kind_solver(term).value(rebuild_over_values(term));
 
     case Kind::STORE:
-      return d_array_solver.value(rebuild_over_values(term));
+      return kind_solver(term).value(rebuild_over_values(term));
 
     case Kind::APPLY: {
       if (registered(term)) {
@@ -627,7 +645,7 @@ Node SolverEngine::compute_value(const Node &term) {
       for (size_t i = 1, n = term.num_children(); i < n; ++i) {
         children.push_back(cached_value(term[i]));
       }
-      return d_fun_solver.value(d_env.nm().mk_node(Kind::APPLY, children));
+      return kind_solver(term).value(d_env.nm().mk_node(Kind::APPLY, children));
     }
 
     case Kind::FORALL:
@@ -640,7 +658,7 @@ Node SolverEngine::compute_value(const Node &term) {
       throw ComputeValueException(term);
 
     case Kind::LAMBDA:
-      return d_fun_solver.value(term);
+      return kind_solver(term).value(term);
 
     default:
       // No value rule: the rewriter eliminates these kinds, so only a term
@@ -715,9 +733,9 @@ void SolverEngine::print_statistics() {
       << static_cast<double>(util::current_memory_usage()) /
              static_cast<double>(1 << 20)
       << std::setw(8) << d_stats.num_lemmas << std::setw(8)
-      << d_stats.num_lemmas_array << std::setw(8) << d_stats.num_lemmas_fp
-      << std::setw(8) << d_stats.num_lemmas_fun << std::setw(8)
-      << d_stats.num_lemmas_quant << std::setw(10) << bb.num_consts()
+      << num_lemmas(Theory::ARRAY) << std::setw(8) << num_lemmas(Theory::FP)
+      << std::setw(8) << num_lemmas(Theory::FUN) << std::setw(8)
+      << num_lemmas(Theory::QUANT) << std::setw(10) << bb.num_consts()
       << std::setw(10) << bb.num_ands() << std::setw(10) << bb.num_vars()
       << std::setw(10) << bb.num_clauses();
 }

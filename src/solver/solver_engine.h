@@ -14,10 +14,8 @@
 #include "backtrack/vector.h"
 #include "node/node.h"
 #include "orvane/result.h"
-#include "solver/array/array_solver.h"
 #include "solver/bv/bv_solver.h"
 #include "solver/fp/fp_solver.h"
-#include "solver/fun/fun_solver.h"
 #include "solver/quant/quant_solver.h"
 #include "solver/solver_state.h"
 #include "util/statistics.h"
@@ -97,7 +95,7 @@ class SolverEngine {
   /** The status line, at verbosity 1 and above. */
   void print_statistics();
 
-  const fp::FpSolver &fp_solver() const { return d_fp_solver; }
+  const fp::FpSolver &fp_solver() const { return *d_fp_solver; }
   bv::BvSolver &bv_solver() { return d_bv_solver; }
   /** Null when option abstraction is off. */
   abstract::AbstractionModule *abstraction_module() {
@@ -116,10 +114,6 @@ class SolverEngine {
   struct Statistics {
     explicit Statistics(util::Statistics &stats);
     uint64_t &num_lemmas;
-    uint64_t &num_lemmas_array;
-    uint64_t &num_lemmas_fp;
-    uint64_t &num_lemmas_fun;
-    uint64_t &num_lemmas_quant;
     uint64_t &num_lemmas_abstr;
     util::TimerStatistic &time_register_term;
     util::TimerStatistic &time_solve;
@@ -133,8 +127,27 @@ class SolverEngine {
    * Terminated at a limit, with every lemma still pending. */
   size_t num_pending_lemmas() const;
 
+  /** A theory solver with the count of the lemmas of its rounds. */
+  struct TheorySolver {
+    std::unique_ptr<Solver> solver;
+    uint64_t *num_lemmas;
+  };
+
+  /** Appends a theory solver to the list; its checks come after those of
+   * the solvers before it. */
+  template <class T>
+  T &add_theory();
+  /** The solver of `theory`: the bit-vector solver for BOOL and BV. */
+  Solver &theory_solver(node::Theory theory);
+  /** The solver of the theory of `term`'s kind. */
+  Solver &kind_solver(const Node &term);
+  /** The theory solver that owns `term` as a leaf, or null. */
+  Solver *leaf_owner(const Node &term) const;
+  /** The lemmas sent in the rounds of `theory`'s solver. */
+  uint64_t num_lemmas(node::Theory theory) const;
+
   /** Whether `term` is a leaf of any theory solver. */
-  static bool is_theory_leaf(const Node &term);
+  bool is_theory_leaf(const Node &term) const;
   /** The value of `term` by the rule of its kind; its children have
    * values. */
   Node compute_value(const Node &term);
@@ -174,10 +187,15 @@ class SolverEngine {
 
   SolverState d_solver_state;
   bv::BvSolver d_bv_solver;
-  fp::FpSolver d_fp_solver;
-  fun::FunSolver d_fun_solver;
-  array::ArraySolver d_array_solver;
-  quant::QuantSolver d_quant_solver;
+  /** The solvers that check the bit-vector model, in the order of their
+   * checks in a round. */
+  std::vector<TheorySolver> d_theory_solvers;
+  /** The abstraction module checks before the theory solver at this place
+   * of the list. */
+  size_t d_abstraction_round = 0;
+  /** Of the list, for the terms that the engine hands them specifically. */
+  fp::FpSolver *d_fp_solver = nullptr;
+  quant::QuantSolver *d_quant_solver = nullptr;
   /** Registered assertions that abstraction changed, and the assertions
    * they came from, of the scope levels open now. */
   backtrack::vector<Node> d_abstracted_assertions;

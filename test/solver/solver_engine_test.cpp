@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "node/node_manager.h"
 #include "sat/cadical.h"
 #include "solver/solver_engine.h"
 #include "solver/solver_fixture.h"
@@ -18,6 +19,56 @@ class TestSolverEngine : public SolverFixture {
     return ctx.env().statistics().get().at(name);
   }
 };
+
+// Which solver owns a term as a leaf: reads and predicates of a theory and
+// equalities by their operands' sort; the bit-vector solver takes each of
+// them as a leaf, and none of the terms that build a theory's own terms.
+TEST_F(TestSolverEngine, leaf_owners) {
+  using node::Theory;
+  Type bv4 = d_nm.mk_bv_type(4);
+  Type arr = d_nm.mk_array_type(bv4, bv4);
+  Type fun = d_nm.mk_fun_type({bv4, bv4});
+  Type us = d_nm.mk_uninterpreted_type("U");
+  Type fp = d_nm.mk_fp_type(5, 11);
+  Node x = cst(4, "x"), a = d_nm.mk_const(arr, "a"),
+       b = d_nm.mk_const(arr, "b");
+  Node f = d_nm.mk_const(fun, "f"), u = d_nm.mk_const(us, "u");
+  Node fx = d_nm.mk_const(fp, "fx"), rm = d_nm.mk_value(RoundingMode::RNE);
+  Node v = d_nm.mk_var(bv4, "v");
+  Node forall = mk(Kind::FORALL, {v, mk(Kind::EQUAL, {v, x})});
+  struct Case {
+    Node term;
+    Theory owner;
+  } cases[] = {
+      {mk(Kind::SELECT, {a, x}), Theory::ARRAY},
+      {mk(Kind::EQUAL, {a, b}), Theory::ARRAY},
+      {mk(Kind::STORE, {a, x, x}), Theory::NONE},
+      {d_nm.mk_const_array(arr, x), Theory::NONE},
+      {mk(Kind::APPLY, {f, x}), Theory::FUN},
+      {mk(Kind::EQUAL, {f, f}), Theory::FUN},
+      {mk(Kind::EQUAL, {u, u}), Theory::FUN},
+      {mk(Kind::LAMBDA, {v, x}), Theory::NONE},
+      {forall, Theory::QUANT},
+      {mk(Kind::EQUAL, {fx, fx}), Theory::FP},
+      {mk(Kind::EQUAL, {rm, rm}), Theory::FP},
+      {mk(Kind::FP_IS_NAN, {fx}), Theory::FP},
+      {mk(Kind::FP_TO_SBV, {rm, fx}, {8}), Theory::FP},
+      {mk(Kind::FP_SYMFPU_SIGN, {fx}), Theory::FP},
+      {mk(Kind::FP_ADD, {rm, fx, fx}), Theory::NONE},
+      {mk(Kind::FP_GEQ, {fx, fx}), Theory::NONE},
+      {mk(Kind::EQUAL, {x, x}), Theory::NONE},
+      {mk(Kind::BV_ADD, {x, x}), Theory::NONE},
+      {mk(Kind::AND, {bool_cst("p"), bool_cst("q")}), Theory::NONE},
+      {x, Theory::NONE},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.term.str());
+    EXPECT_EQ(Solver::leaf_theory(c.term), c.owner);
+    if (c.owner != Theory::NONE) {
+      EXPECT_TRUE(bv::BvSolver::is_leaf(c.term));
+    }
+  }
+}
 
 TEST_F(TestSolverEngine, empty_check) {
   auto ctx = mk_context();

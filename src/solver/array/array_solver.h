@@ -38,15 +38,13 @@ namespace vexa::array {
  */
 class ArraySolver : public Solver {
  public:
-  /** Reads and equalities over array sorts. */
-  static bool is_theory_leaf(const Node &term) {
-    node::Kind k = term.kind();
-    return k == node::Kind::SELECT ||
-           (k == node::Kind::EQUAL && term[0].type().is_array());
-  }
-
   ArraySolver(Env &env, SolverState &state);
   ~ArraySolver() override;
+
+  /** Owns reads and equalities over array sorts. */
+  node::Theory theory() const override { return node::Theory::ARRAY; }
+  const char *name() const override { return "array"; }
+  const char *term_name() const override { return "array"; }
 
   bool check() override;
   Node value(const Node &term) override;

@@ -25,19 +25,15 @@ namespace vexa::fp {
  */
 class FpSolver : public Solver {
  public:
-  /** Floating-point predicates, conversions to bit-vectors, the word
-   * blaster's operators and equalities over floating-point and rounding
-   * mode sorts. */
-  static bool is_theory_leaf(const Node &term) {
-    using node::Kind;
-    if (term.kind() == Kind::EQUAL) {
-      return term[0].type().is_fp() || term[0].type().is_rm();
-    }
-    return node::is_fp_bv_leaf(term.kind());
-  }
-
   FpSolver(Env &env, SolverState &state);
   ~FpSolver() override;
+
+  /** Owns floating-point predicates, conversions to bit-vectors, the word
+   * blaster's operators and equalities over floating-point and rounding
+   * mode sorts. */
+  node::Theory theory() const override { return node::Theory::FP; }
+  const char *name() const override { return "fp"; }
+  const char *term_name() const override { return "floating-point"; }
 
   /** Sends the lemmas of the leaves registered since the last call. */
   bool check() override;

@@ -11,11 +11,9 @@
 #include "fp/unpacked_size.h"
 #include "node/node_manager.h"
 #include "node/node_utils.h"
-#include "solver/array/array_solver.h"
 #include "solver/fp/symfpu_sym_traits.h"
 #include "solver/fp/symfpu_traits.h"
-#include "solver/fun/fun_solver.h"
-#include "solver/quant/quant_solver.h"
+#include "solver/solver.h"
 #include "solver/solver_state.h"
 // The SymFPU templates come after the selection specialisations above.
 #include "symfpu/core/add.h"
@@ -498,9 +496,9 @@ Node WordBlaster::valid(const Node &node) {
 }
 
 bool WordBlaster::is_leaf(const Node &node) {
-  return array::ArraySolver::is_theory_leaf(node) ||
-         fun::FunSolver::is_theory_leaf(node) ||
-         quant::QuantSolver::is_theory_leaf(node);
+  node::Theory theory = Solver::leaf_theory(node);
+  return theory == node::Theory::ARRAY || theory == node::Theory::FUN ||
+         theory == node::Theory::QUANT;
 }
 
 uint32_t WordBlaster::unpacked_sig_size(const Node &node) {

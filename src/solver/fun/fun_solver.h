@@ -32,25 +32,18 @@ namespace vexa::fun {
  */
 class FunSolver : public Solver {
  public:
-  /** Applications and equalities over function and uninterpreted sorts. */
-  static bool is_theory_leaf(const Node &term) {
-    node::Kind k = term.kind();
-    if (k == node::Kind::APPLY) {
-      return true;
-    }
-    if (k != node::Kind::EQUAL) {
-      return false;
-    }
-    const Type &type = term[0].type();
-    return type.is_fun() || type.is_uninterpreted();
-  }
-
   /** The hash of a tuple of argument values, which keys the function
    * models. */
   static uint64_t hash_values(const std::vector<Node> &values);
 
   FunSolver(Env &env, SolverState &state);
   ~FunSolver() override;
+
+  /** Owns applications and equalities over function and uninterpreted
+   * sorts. */
+  node::Theory theory() const override { return node::Theory::FUN; }
+  const char *name() const override { return "fun"; }
+  const char *term_name() const override { return "function"; }
 
   bool check() override;
   /**

@@ -44,12 +44,13 @@ class QuantSolver : public Solver {
     SKOLEMIZATION,
   };
 
-  static bool is_theory_leaf(const Node &term) {
-    return term.kind() == node::Kind::FORALL;
-  }
-
   QuantSolver(Env &env, SolverState &state);
   ~QuantSolver() override;
+
+  /** Owns the foralls, with everything below them. */
+  node::Theory theory() const override { return node::Theory::QUANT; }
+  const char *name() const override { return "quant"; }
+  const char *term_name() const override { return "quantifier"; }
 
   /**
    * Skolemizes the foralls that are false in the model and checks the true

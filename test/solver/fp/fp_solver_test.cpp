@@ -44,14 +44,17 @@ TEST_F(FpSolverTest, TheoryLeaves) {
   Node x = fp_const("x"), y = fp_const("y");
   Node r = d_nm.mk_const(d_nm.mk_rm_type(), "r");
   Node bv = d_nm.mk_const(d_nm.mk_bv_type(4), "b");
-  EXPECT_FALSE(FpSolver::is_theory_leaf(mk(Kind::FP_GEQ, {x, y})));
-  EXPECT_FALSE(FpSolver::is_theory_leaf(mk(Kind::FP_GT, {x, y})));
-  EXPECT_FALSE(FpSolver::is_theory_leaf(mk(Kind::FP_ADD, {r, x, y})));
-  EXPECT_FALSE(FpSolver::is_theory_leaf(mk(Kind::FP_MIN, {x, y})));
-  EXPECT_FALSE(FpSolver::is_theory_leaf(mk(Kind::EQUAL, {bv, bv})));
-  EXPECT_TRUE(FpSolver::is_theory_leaf(mk(Kind::EQUAL, {r, rne()})));
-  EXPECT_TRUE(FpSolver::is_theory_leaf(mk(Kind::FP_LT, {x, y})));
-  EXPECT_TRUE(FpSolver::is_theory_leaf(mk(Kind::FP_TO_UBV, {r, x}, {8})));
+  auto fp_leaf = [](const Node &t) {
+    return Solver::leaf_theory(t) == node::Theory::FP;
+  };
+  EXPECT_FALSE(fp_leaf(mk(Kind::FP_GEQ, {x, y})));
+  EXPECT_FALSE(fp_leaf(mk(Kind::FP_GT, {x, y})));
+  EXPECT_FALSE(fp_leaf(mk(Kind::FP_ADD, {r, x, y})));
+  EXPECT_FALSE(fp_leaf(mk(Kind::FP_MIN, {x, y})));
+  EXPECT_FALSE(fp_leaf(mk(Kind::EQUAL, {bv, bv})));
+  EXPECT_TRUE(fp_leaf(mk(Kind::EQUAL, {r, rne()})));
+  EXPECT_TRUE(fp_leaf(mk(Kind::FP_LT, {x, y})));
+  EXPECT_TRUE(fp_leaf(mk(Kind::FP_TO_UBV, {r, x}, {8})));
 }
 
 // SMT-LIB leaves fp.min and fp.max of two zeros of different sign open,
