@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <set>
 #include <unordered_set>
 
 #include "env/env.h"
@@ -12,6 +13,7 @@
 #include "preprocess/assertion_vector.h"
 #include "preprocess/pass/aig_score.h"
 #include "util/logger.h"
+#include "util/terminated.h"
 
 namespace vexa::preprocess::pass {
 
@@ -29,6 +31,9 @@ constexpr uint64_t s_max_steps = 100000;
 constexpr uint64_t s_score_steps = 100000;
 /** Rounds of the equality loop. */
 constexpr uint64_t s_max_eq_rounds = 64;
+/** Normalization steps between two questions to the terminator, which
+ * reads the clock and the memory usage. */
+constexpr uint64_t s_steps_per_poll = 1 << 10;
 
 /** Adds `k` to the coefficient of `t` in a sum map, ordered or not. */
 template <class Map>
@@ -110,6 +115,12 @@ PassNormalize::PassNormalize(Env &env, backtrack::BacktrackManager *mgr)
     : PreprocessingPass(env, mgr, "no", "normalize"),
       d_rewriter(env, 3, "normalize"),
       d_no_stats(env.statistics(), "preprocess::normalize::") {}
+
+void PassNormalize::poll() {
+  if (++d_num_steps % s_steps_per_poll == 0 && d_env.terminate()) {
+    throw Terminated("terminated while normalizing");
+  }
+}
 
 /* --- Occurrences ---------------------------------------------------------- */
 
@@ -194,6 +205,7 @@ BitVector PassNormalize::normalize_add(const Node &n,
   std::unordered_set<Node> products;
   uint64_t distributions = 0;
   for (uint64_t steps = 0; !pending.empty(); ++steps) {
+    poll();
     auto last = std::prev(pending.end());
     Node t = last->first;
     BitVector k = last->second;
@@ -304,6 +316,7 @@ BitVector PassNormalize::normalize_mul(const Node &n,
   ProdMap pending;
   pending.swap(occs);
   for (uint64_t steps = 0; !pending.empty(); ++steps) {
+    poll();
     auto last = std::prev(pending.end());
     Node t = last->first;
     mpz_class k = last->second;
@@ -507,27 +520,30 @@ Node PassNormalize::mk_prod(const ProdMap &occs) {
     d = nm.mk_value(constant ? *constant : BitVector::mk_one(w));
   } else {
     // Square while the first exponent is at least twice the second, else
-    // fold the first into the second. The entries are kept in order after
-    // every step; each step lowers the sum of the exponents.
-    std::sort(factors.begin(), factors.end(), order);
-    while (factors.size() > 1 || factors[0].second != 1) {
-      auto [x0, e0] = factors[0];
-      mpz_class e1 = factors.size() > 1 ? factors[1].second : mpz_class(0);
-      if (e0 >= 2 * e1) {
-        factors.erase(factors.begin());
-        factors.emplace_back(nm.mk_node(Kind::BV_MUL, {x0, x0}), e0 / 2);
+    // fold the first into the second. The entries stay in order after every
+    // step, each of which lowers the sum of the exponents; an ordered set
+    // keeps a product of many factors from being sorted once per step.
+    std::multiset<std::pair<Node, mpz_class>, decltype(order)> sorted(
+        factors.begin(), factors.end(), order);
+    while (sorted.size() > 1 || sorted.begin()->second != 1) {
+      poll();
+      auto [x0, e0] = *sorted.begin();
+      sorted.erase(sorted.begin());
+      if (sorted.empty() || e0 >= 2 * sorted.begin()->second) {
+        sorted.emplace(nm.mk_node(Kind::BV_MUL, {x0, x0}), e0 / 2);
         if (mpz_odd_p(e0.get_mpz_t())) {
-          factors.emplace_back(x0, 1);
+          sorted.emplace(x0, 1);
         }
       } else {
-        factors[1].first = nm.mk_node(Kind::BV_MUL, {x0, factors[1].first});
-        factors[0].second -= e1;
-        if (factors[0].second == 0) {
-          factors.erase(factors.begin());
+        auto [x1, e1] = *sorted.begin();
+        sorted.erase(sorted.begin());
+        sorted.emplace(nm.mk_node(Kind::BV_MUL, {x0, x1}), e1);
+        if (e0 > e1) {
+          sorted.emplace(x0, e0 - e1);
         }
       }
-      std::sort(factors.begin(), factors.end(), order);
     }
+    factors.assign(sorted.begin(), sorted.end());
     d = factors[0].first;
     if (constant) {
       d = nm.mk_node(Kind::BV_MUL, {nm.mk_value(*constant), d});
@@ -788,6 +804,7 @@ Node PassNormalize::process(const Node &assertion) {
   Node a = d_rewriter.rewrite(assertion);
   std::vector<Node> visit{a};
   while (!visit.empty()) {
+    poll();
     Node cur = visit.back();
     auto [it, inserted] = d_cache.emplace(cur, Node());
     if (inserted) {
@@ -1011,6 +1028,18 @@ void PassNormalize::apply(AssertionVector &assertions) {
   }
   d_cache.clear();
   d_sum_cache.clear();
+  // A stop leaves the window as far as it got, every replacement made so
+  // far an equivalent form; the next check takes it up again.
+  struct Restore {
+    PassNormalize &pass;
+    bool terminable;
+    ~Restore() {
+      pass.d_rewriter.set_terminable(terminable);
+      pass.d_cache.clear();
+      pass.d_sum_cache.clear();
+    }
+  } restore{*this, d_rewriter.terminable()};
+  d_rewriter.set_terminable(true);
   std::vector<Node> current;
   bool found_false = false;
   bool any_processed = false;
@@ -1127,8 +1156,6 @@ void PassNormalize::apply(AssertionVector &assertions) {
       ++d_no_stats.num_normalized_assertions;
     }
   }
-  d_cache.clear();
-  d_sum_cache.clear();
 }
 
 }  // namespace vexa::preprocess::pass

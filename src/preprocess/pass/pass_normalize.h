@@ -128,6 +128,11 @@ class PassNormalize : public PreprocessingPass {
   /** True when following the recorded forms from `to` reaches `from`. */
   bool leads_back(const Node &from, const Node &to) const;
 
+  /** Asks the terminator every thousand or so steps of the normalization and
+   * throws Terminated when it answers true: expanding products of sums can
+   * take far longer than any limit. */
+  void poll();
+
   std::unordered_map<Node, Node> d_cache;
   /** Sum -> its normal form, for sums met as factors; emptied with
    * `d_cache`. */
@@ -137,6 +142,7 @@ class PassNormalize : public PreprocessingPass {
   Rewriter d_rewriter;
   bool d_enable_scoring = true;
   bool d_reuse_only = false;
+  uint64_t d_num_steps = 0;
   Statistics d_no_stats;
 };
 

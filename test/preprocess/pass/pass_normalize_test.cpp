@@ -12,6 +12,7 @@
 #include "printer/smt2_printer.h"
 #include "solver/result_str.h"
 #include "solver/z3_oracle.h"
+#include "util/terminated.h"
 
 namespace vexa::test {
 
@@ -339,6 +340,50 @@ TEST_F(TestPassNormalize, shared_sums_stay_polynomial) {
   }
   Node r = normalize(eq(add(p, s), add(s, p)));
   EXPECT_EQ(r, tru());
+}
+
+TEST_F(TestPassNormalize, a_limit_stops_the_expansion) {
+  // Sums and products nested in turn, ((c0 + c1) * c2 + c3) * c4 + ...,
+  // expand to a polynomial of quadratic size in cubic time: the pass asks
+  // the terminator while it normalizes. A check stopped there answers
+  // unknown, and right when asked again without a limit.
+  Node h = cst(8, "c0");
+  for (int i = 1; i < 60; ++i) {
+    Node c = cst(8, "c" + std::to_string(i));
+    h = i % 2 ? add(h, c) : mul(h, c);
+  }
+  Node y = cst(8, "y");
+  Node a = eq(h, y);
+  {
+    auto ctx = mk_context();
+    CountingTerminator term(1);
+    ctx->configure_terminator(&term);
+    PassNormalize pass(ctx->env(), nullptr);
+    EXPECT_THROW(pass.process(a), Terminated);
+    EXPECT_GT(term.polls(), 0u);
+  }
+  for (uint64_t k : {1, 2, 3, 10}) {
+    SCOPED_TRACE(k);
+    Result stopped;
+    auto ctx =
+        solve_stopped_at({a, mk(Kind::BV_ULT, {y, bv(8, 3)})}, k, stopped);
+    EXPECT_NE(stopped, Result::UNSAT);
+    ASSERT_EQ(ctx->solve(), Result::SAT);
+    EXPECT_LT(bv_value(*ctx, y), 3u);
+    EXPECT_EQ(bv_value(*ctx, y), bv_value(*ctx, h));
+  }
+  // Many factors: the builder keeps its entries in order without sorting
+  // them once per step, and gives back the same factors.
+  PassNormalize::ProdMap m;
+  for (int i = 0; i < 3000; ++i) {
+    m.emplace(cst(8, "f" + std::to_string(i)), 1 + i % 3);
+  }
+  auto ctx = mk_context();
+  PassNormalize pass(ctx->env(), nullptr);
+  Node t = pass.mk_prod(m);
+  PassNormalize::ProdMap back;
+  pass.compute_occurrences_mul(t, back);
+  EXPECT_EQ(back, m);
 }
 
 TEST_F(TestPassNormalize, adder_chains_share_partial_sums) {
