@@ -654,6 +654,13 @@ TEST_F(TestPropTranslation, sums_of_multiples_become_products) {
       {add(x,
            mk(Kind::BV_CONCAT, {mk(Kind::BV_EXTRACT, {x}, {3, 1}), bv(1, 0)})),
        false, [](uint64_t a, uint64_t) { return a + (a & 14); }},
+      // Zero extensions that are not the value itself: of a slice of a
+      // wider leaf, and of a sum with a constant (its carry is lost).
+      {add(x, mk(Kind::BV_CONCAT, {bv(1, 0), low(x, 2)})), false,
+       [](uint64_t a, uint64_t) { return a + a % 8; }},
+      {add(mk(Kind::BV_CONCAT, {bv(2, 0), add(y, bv(2, 1))}),
+           add(shl(z, 1), bv(4, 2))),
+       false, [](uint64_t, uint64_t b) { return (b + 1) % 4 + 2 * b + 2; }},
   };
   option::Options opts(d_options);
   opts.set(option::Option::PROP_NPROPS, uint64_t{2000}, true);
