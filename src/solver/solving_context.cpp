@@ -6,6 +6,7 @@
 #endif
 #include <iostream>
 #include <new>
+#include <string>
 #include <unordered_map>
 
 #include "check/check_interpolant.h"
@@ -340,9 +341,17 @@ std::vector<Node> SolvingContext::get_interpolants(
   // Armed until the self-checks are done: they stop with this query.
   ResourceLimits limits(*this);
   std::vector<Node> res;
-  {
+  try {
     Interpolator interpolator(*this);
     res = interpolator.get_interpolants(partitions);
+  } catch (const Terminated &) {
+    // A query has no unknown to answer: a stopped one is refused, as a
+    // value that cannot be computed is, and the next query starts afresh.
+    ResourceTerminator *rt = d_resource_terminator.get();
+    throw Error(std::string("cannot compute interpolant: ") +
+                (rt != nullptr && rt->stop_reason() != nullptr
+                     ? rt->stop_reason()
+                     : "terminated by the user's terminator"));
   }
   if (options().check_interpolant()) {
     std::unordered_set<Node> a;

@@ -83,8 +83,64 @@ static void test_interpolants(void) {
   orvane_term_manager_delete(tm);
 }
 
+static int32_t always_stop(void *state) {
+  (void)state;
+  return 1;
+}
+
+/* A terminator that stops the bit-level interpolant of a factoring problem
+ * while it is built: the query is refused with the reason, and the solver
+ * answers it once the terminator is gone. */
+static void test_stopped_query(void) {
+  static const uint64_t primes[6] = {393241, 393247, 393257,
+                                     393271, 393287, 393299};
+  OrvaneTermManager *tm = orvane_term_manager_new();
+  OrvaneOptions *o = orvane_options_new();
+  orvane_set_option(o, ORVANE_OPT_PRODUCE_INTERPOLANTS, 1);
+  orvane_set_option(o, ORVANE_OPT_ABSTRACTION, 0);
+  int before = c_test_num_errors;
+  Orvane *s = orvane_new(tm, o);
+  if (c_test_num_errors != before) {
+    orvane_options_delete(o);
+    orvane_term_manager_delete(tm);
+    return;
+  }
+  OrvaneSort bv = orvane_mk_bv_sort(tm, 22);
+  OrvaneTerm x = orvane_mk_const(tm, bv, "x");
+  OrvaneTerm y = orvane_mk_const(tm, bv, "y");
+  OrvaneTerm z = orvane_mk_const(tm, bv, "z");
+  OrvaneTerm one = orvane_mk_bv_value_uint64(tm, bv, 1);
+  OrvaneTerm max = orvane_mk_bv_value_uint64(tm, bv, 1024);
+  OrvaneTerm conj[5] = {
+      orvane_mk_term2(tm, ORVANE_KIND_EQUAL, z,
+                      orvane_mk_term2(tm, ORVANE_KIND_BV_MUL, x, y)),
+      orvane_mk_term2(tm, ORVANE_KIND_BV_UGT, x, one),
+      orvane_mk_term2(tm, ORVANE_KIND_BV_UGT, y, one),
+      orvane_mk_term2(tm, ORVANE_KIND_BV_ULT, x, max),
+      orvane_mk_term2(tm, ORVANE_KIND_BV_ULT, y, max)};
+  OrvaneTerm a = orvane_mk_term(tm, ORVANE_KIND_AND, 5, conj);
+  OrvaneTerm eqs[6];
+  for (int i = 0; i < 6; ++i) {
+    eqs[i] = orvane_mk_term2(tm, ORVANE_KIND_EQUAL, z,
+                             orvane_mk_bv_value_uint64(tm, bv, primes[i]));
+  }
+  OrvaneTerm b = orvane_mk_term(tm, ORVANE_KIND_OR, 6, eqs);
+  orvane_assert(s, a);
+  orvane_assert(s, b);
+  CHECK(orvane_check_sat(s) == ORVANE_RESULT_UNSAT);
+  OrvaneTerm parts[1] = {a};
+  orvane_set_termination_callback(s, always_stop, NULL);
+  CHECK_ERROR_CONTAINS(
+      orvane_get_interpolant(s, 1, parts),
+      "cannot compute interpolant: terminated by the user's terminator");
+  orvane_delete(s);
+  orvane_options_delete(o);
+  orvane_term_manager_delete(tm);
+}
+
 int main(void) {
   c_test_start();
   test_interpolants();
+  test_stopped_query();
   return c_test_finish("interpolants_test");
 }

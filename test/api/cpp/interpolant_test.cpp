@@ -388,5 +388,62 @@ TEST_F(InterpolantTest, StoppedQueriesGiveValidInterpolants) {
   }
 }
 
+/** A query stopped while it builds a bit-level interpolant has none to
+ * give: it is refused with the reason, as a value that cannot be computed
+ * is, and the solver answers the same query once the terminator lets it
+ * run. */
+TEST_F(InterpolantTest, QueryStoppedInTheBitLevelRoadIsRefused) {
+  class Switch : public Terminator {
+   public:
+    bool terminate() override { return d_on; }
+    bool d_on = false;
+  };
+  Sort bv22 = d_tm.mk_bv_sort(22);
+  Term x = d_tm.mk_const(bv22, "fx");
+  Term y = d_tm.mk_const(bv22, "fy");
+  Term z = d_tm.mk_const(bv22, "fz");
+  auto val = [&](uint64_t v) { return d_tm.mk_bv_value_uint64(bv22, v); };
+  // No product of two factors in 2..1023 is one of six primes: the
+  // interpolant over z is far too large to be built between two polls.
+  Term a = mk(Kind::AND,
+              {eq(z, mk(Kind::BV_MUL, {x, y})), mk(Kind::BV_UGT, {x, val(1)}),
+               mk(Kind::BV_UGT, {y, val(1)}), mk(Kind::BV_ULT, {x, val(1024)}),
+               mk(Kind::BV_ULT, {y, val(1024)})});
+  std::vector<Term> primes;
+  for (uint64_t p : {393241, 393247, 393257, 393271, 393287, 393299}) {
+    primes.push_back(eq(z, val(p)));
+  }
+  Term b = mk(Kind::OR, primes);
+  for (bool seq : {false, true}) {
+    SCOPED_TRACE(seq ? "get_interpolants" : "get_interpolant");
+    Options opts = options();
+    opts.set(Option::ABSTRACTION, 0u);
+    opts.set(Option::CHECK_INTERPOLANT, 0u);
+    Orvane s(d_tm, opts);
+    s.assert_formula(a);
+    s.assert_formula(b);
+    ASSERT_EQ(s.check_sat(), Result::UNSAT);
+    Switch stop;
+    s.configure_terminator(&stop);
+    stop.d_on = true;
+    auto query = [&]() {
+      return seq ? s.get_interpolants({{a}})[0] : s.get_interpolant({a});
+    };
+    EXPECT_EQ(error_of([&]() { query(); }),
+              "cannot compute interpolant: terminated by the user's "
+              "terminator");
+    // What the stopped query left behind changes nothing: the answer is
+    // the one of a solver that was never stopped.
+    stop.d_on = false;
+    Term itp;
+    ASSERT_NO_THROW(itp = query());
+    Orvane fresh(d_tm, opts);
+    fresh.assert_formula(a);
+    fresh.assert_formula(b);
+    ASSERT_EQ(fresh.check_sat(), Result::UNSAT);
+    EXPECT_EQ(itp, fresh.get_interpolant({a}));
+  }
+}
+
 }  // namespace
 }  // namespace orvane
