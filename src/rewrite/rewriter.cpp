@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "bv/bitvector.h"
@@ -74,6 +76,9 @@ const Node &Rewriter::walk(NodeMap &cache,
   // Post-order, with the flag telling whether the children have been
   // pushed: they are all in the cache once their parent resurfaces.
   std::vector<std::pair<const Node *, bool>> visit{{&node, false}};
+  // The quantifiers that are the body of a binder: a chain of binders is
+  // keyed once, at its head, not once per link.
+  std::unordered_set<Node> chain_links;
   while (!visit.empty()) {
     auto &[cur, expanded] = visit.back();
     const Node *t = cur;
@@ -91,7 +96,11 @@ const Node &Rewriter::walk(NodeMap &cache,
     if (!expanded) {
       // A quantifier equal to one met before up to the names of its bound
       // variables is rewritten as that one, so that the two become one term.
-      if (rename && (t->kind() == Kind::FORALL || t->kind() == Kind::EXISTS)) {
+      bool quant = t->kind() == Kind::FORALL || t->kind() == Kind::EXISTS;
+      if (rename && quant && node::is_binder((*t)[1].kind())) {
+        chain_links.insert((*t)[1]);
+      }
+      if (rename && quant && chain_links.find(*t) == chain_links.end()) {
         Node rep = representative(*t);
         if (rep != *t) {
           Node res = rewrite(rep);
@@ -109,7 +118,7 @@ const Node &Rewriter::walk(NodeMap &cache,
     visit.pop_back();
     poll();
     Node res = finish(node::utils::rebuild_node(nm(), *t, cache));
-    if (rename) {
+    if (rename && chain_links.find(*t) == chain_links.end()) {
       // The result stands for the quantifiers equal to it too (an exists
       // comes back as a negated forall).
       const Node &q = res.kind() == Kind::NOT ? res[0] : res;
@@ -150,6 +159,53 @@ Node Rewriter::rename_bound_vars(const Node &node) {
       bool bound = cur.kind() == Kind::VARIABLE && nm.bound_var_index(cur);
       d_renamed.emplace(cur, std::make_pair(bound ? Node() : cur, 0));
       visit.pop_back();
+      continue;
+    }
+    // A chain of binders of distinct variables is renamed in one
+    // substitution over its innermost body: the same result as one binder at
+    // a time, without a copy of the body per link.
+    std::vector<Node> chain;
+    if (node::is_binder(cur.kind())) {
+      Node link = cur;
+      while (node::is_binder(link.kind()) &&
+             std::none_of(chain.begin(), chain.end(), [&](const Node &b) {
+               return b[0] == link[0];
+             })) {
+        chain.push_back(link);
+        link = link[1];
+      }
+    }
+    if (chain.size() > 1) {
+      const Node &body = chain.back()[1];
+      if (!visit.back().second) {
+        visit.back().second = true;
+        visit.emplace_back(body, false);
+        continue;
+      }
+      visit.pop_back();
+      poll();
+      const auto &[image, h] = d_renamed.at(body);
+      bool bound = image.is_null();
+      for (const Node &b : chain) {
+        bound = bound || nm.bound_var_index(b[0]).has_value();
+      }
+      if (bound) {
+        d_renamed.emplace(cur, std::make_pair(Node(), 0));
+        continue;
+      }
+      uint64_t height = h;
+      std::unordered_map<Node, Node> subst;
+      std::vector<Node> vars(chain.size());
+      for (size_t i = chain.size(); i-- > 0;) {
+        vars[i] = nm.mk_bound_var(chain[i][0].type(), height++);
+        subst.emplace(chain[i][0], vars[i]);
+      }
+      std::unordered_map<Node, Node> cache;
+      Node res = node::utils::substitute(nm, image, subst, cache);
+      for (size_t i = chain.size(); i-- > 0;) {
+        res = nm.mk_node(chain[i].kind(), {vars[i], res});
+      }
+      d_renamed.emplace(cur, std::make_pair(std::move(res), height));
       continue;
     }
     if (!visit.back().second) {

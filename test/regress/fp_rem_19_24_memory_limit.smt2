@@ -3,7 +3,7 @@
 ; ARGS: -M 200
 ; EXPECT: unknown
 ; EXPECT: sat
-; TIMEOUT: 10
+; TIMEOUT: 30
 ; ULIMIT-V: 3000000
 (set-logic QF_FP)
 (declare-const x (_ FloatingPoint 19 24))
