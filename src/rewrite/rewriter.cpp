@@ -168,9 +168,8 @@ Node Rewriter::rename_bound_vars(const Node &node) {
     if (node::is_binder(cur.kind())) {
       Node link = cur;
       while (node::is_binder(link.kind()) &&
-             std::none_of(chain.begin(), chain.end(), [&](const Node &b) {
-               return b[0] == link[0];
-             })) {
+             std::none_of(chain.begin(), chain.end(),
+                          [&](const Node &b) { return b[0] == link[0]; })) {
         chain.push_back(link);
         link = link[1];
       }
