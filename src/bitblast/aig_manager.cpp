@@ -1,6 +1,7 @@
 #include "bitblast/aig_manager.h"
 
 #include <cstdlib>
+#include <new>
 
 #include "orvane/terminator.h"
 #include "util/terminated.h"
@@ -240,26 +241,42 @@ void AigManager::garbage_collect(AigNodeData *data) {
   if (d_in_gc || d_free_at_destruction)
     return;
   d_in_gc = true;
-  std::vector<AigNodeData *> visit{data};
-  while (!visit.empty()) {
-    AigNodeData *cur = visit.back();
-    visit.pop_back();
+  // This runs in destructors, also while a failed allocation unwinds, so it
+  // must not allocate: the records to free are chained through their own
+  // unique-table links, which they leave the table for first.
+  if (!data->d_left.is_null()) {
+    d_unique_table.erase(data);
+  }
+  data->d_next = nullptr;
+  AigNodeData *top = data;
+  while (top != nullptr) {
+    AigNodeData *cur = top;
+    top = cur->d_next;
+    cur->d_next = nullptr;
     if (!cur->d_left.is_null()) {
-      d_unique_table.erase(cur);
       for (AigNode *child : {&cur->d_left, &cur->d_right}) {
         AigNodeData *c = child->data();
         --c->d_refs;
         --c->d_parents;
         child->release();
-        if (c->d_refs == 0)
-          visit.push_back(c);
+        if (c->d_refs == 0) {
+          if (!c->d_left.is_null()) {
+            d_unique_table.erase(c);
+          }
+          c->d_next = top;
+          top = c;
+        }
       }
       --d_statistics.num_ands;
     } else if (cur->d_id != 1) {
       --d_statistics.num_consts;
     }
     if (d_reuse_ids) {
-      d_freed.push_back(cur->d_id);
+      // An id that cannot be recorded is simply never reused.
+      try {
+        d_freed.push_back(cur->d_id);
+      } catch (const std::bad_alloc &) {
+      }
     }
     d_store[static_cast<size_t>(cur->d_id) - 1].reset();
   }
