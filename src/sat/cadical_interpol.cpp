@@ -82,8 +82,14 @@ void CadicalInterpol::add(int32_t lit, int64_t id) {
   reset_assumptions();
   d_tracer->set_clause_label(id);
   if (lit != 0) {
+    // Recorded first: a clause recorded with a literal fewer than the
+    // solver has would be stronger than the solver's.
+    try {
+      d_clause.push_back(lit);
+    } catch (const std::bad_alloc &) {
+      d_replay.fail("proof replay: out of memory");
+    }
     Cadical::add(lit, id);
-    d_clause.push_back(lit);
     return;
   }
   // Known before the solver sees it: it may write proof lines about it

@@ -1,6 +1,7 @@
 #include "sat/proof_replay.h"
 
 #include <algorithm>
+#include <new>
 #include <queue>
 #include <utility>
 
@@ -764,10 +765,19 @@ void ProofReplay::root_propagate() {
 
 uint64_t ProofReplay::add_original(const std::vector<int32_t> &clause) {
   uint64_t id = ++d_next_id;
-  if (d_tracer)
-    d_tracer->add_original_clause(id, false, clause, false);
-  uint64_t c = store(clause, ORIGINAL);
-  d_clauses[c].id = id;
+  // After a failure the stored clauses may be half updated: leave them.
+  if (failed())
+    return id;
+  // The solver gets the clause in any case: running out of memory here
+  // must cost the proof, not the clause.
+  try {
+    if (d_tracer)
+      d_tracer->add_original_clause(id, false, clause, false);
+    uint64_t c = store(clause, ORIGINAL);
+    d_clauses[c].id = id;
+  } catch (const std::bad_alloc &) {
+    fail("proof replay: out of memory");
+  }
   return id;
 }
 
@@ -903,9 +913,14 @@ bool ProofReplay::replay() {
   if (d_conclusion.replayed)
     return true;
   bool ok;
-  {
+  try {
     Pass pass(*this);
     ok = pass.run();
+  } catch (const std::bad_alloc &) {
+    // The tracer may hold part of the clauses reported: a later replay
+    // would hand it ids it never saw.
+    fail("proof replay: out of memory");
+    ok = false;
   }
   d_conclusion.replayed = ok;
   return ok;

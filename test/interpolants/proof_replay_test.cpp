@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "sat/cadical_interpol.h"
@@ -420,6 +422,63 @@ TEST(ProofReplay, deleted_clauses_come_back_when_needed) {
   ASSERT_TRUE(replay.replay()) << replay.error();
   EXPECT_EQ(t.num_checked, 2u);
   EXPECT_EQ(t.records.at(4).antecedents, (std::vector<uint64_t>{1, 2}));
+}
+
+/** Runs out of memory on the given calls, counting every callback. */
+class FailingTracer : public RecordingTracer {
+ public:
+  explicit FailingTracer(std::set<uint64_t> fail_at)
+      : d_fail_at(std::move(fail_at)) {}
+  void add_original_clause(uint64_t id,
+                           bool redundant,
+                           const std::vector<int32_t> &clause,
+                           bool restored) override {
+    maybe_fail();
+    RecordingTracer::add_original_clause(id, redundant, clause, restored);
+  }
+  void add_derived_clause(uint64_t id,
+                          bool redundant,
+                          const std::vector<int32_t> &clause,
+                          const std::vector<uint64_t> &antecedents) override {
+    maybe_fail();
+    RecordingTracer::add_derived_clause(id, redundant, clause, antecedents);
+  }
+
+ private:
+  void maybe_fail() {
+    if (d_fail_at.count(d_calls++))
+      throw std::bad_alloc();
+  }
+  std::set<uint64_t> d_fail_at;
+  uint64_t d_calls = 0;
+};
+
+TEST(ProofReplay, out_of_memory_refuses_every_later_replay) {
+  // Call 6 is a lemma reported by the first replay, call 1 an original.
+  for (uint64_t at : {1u, 6u}) {
+    SCOPED_TRACE(at);
+    FailingTracer t({at});
+    ProofReplay replay(&t);
+    std::vector<std::vector<int32_t>> originals{
+        {1, 2}, {1, -2}, {-1, 3}, {-1, -3}};
+    for (const auto &c : originals)
+      EXPECT_NO_THROW(replay.add_original(c));
+    replay.add_lemma({1});
+    replay.add_lemma({3});
+    replay.add_lemma({});
+    replay.conclude_unsat();
+    bool ok = true;
+    EXPECT_NO_THROW(ok = replay.replay());
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(replay.failed());
+    EXPECT_NE(replay.error().find("out of memory"), std::string::npos);
+    // Clauses after the failure are taken without touching the record,
+    // and no later refutation is handed to a tracer that missed clauses.
+    EXPECT_NO_THROW(replay.add_original({-1, 4}));
+    replay.reset_assumptions();
+    replay.conclude_unsat();
+    EXPECT_FALSE(replay.replay());
+  }
 }
 
 TEST(ProofReplay, unsat_without_refutation_fails) {
