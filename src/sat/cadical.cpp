@@ -23,7 +23,9 @@ Cadical::Cadical() : d_solver(std::make_unique<CaDiCaL::Solver>()) {
 }
 
 Cadical::~Cadical() {
-  if (d_terminator)
+  // Out of memory inside a solve leaves the solver in its solving state,
+  // where disconnecting is refused with an abort.
+  if (d_terminator && (d_solver->state() & CaDiCaL::VALID))
     d_solver->disconnect_terminator();
   d_terminator.reset();
   d_solver.reset();
@@ -40,12 +42,22 @@ void Cadical::add(int32_t lit, int64_t id) {
   (void)id;
   if (lit == INT32_MIN)
     check_lit(lit, "add");
+  if (d_broken)
+    return;
   check_not_solving("add");
-  d_solver->add(lit);
+  try {
+    d_solver->add(lit);
+  } catch (...) {
+    // A clause cut short would join the next one: a weaker clause.
+    d_broken = true;
+    throw;
+  }
 }
 
 void Cadical::assume(int32_t lit) {
   check_lit(lit, "assume");
+  if (d_broken)
+    return;
   check_not_solving("assume");
   if (d_solver->state() == CaDiCaL::ADDING) {
     throw std::logic_error(
@@ -77,17 +89,27 @@ bool Cadical::failed(int32_t lit) {
 
 int32_t Cadical::fixed(int32_t lit) {
   check_lit(lit, "fixed");
+  if (d_broken)
+    return 0;
   check_not_solving("fixed");
   return d_solver->fixed(lit);
 }
 
 orvane::Result Cadical::solve() {
+  if (d_broken)
+    return orvane::Result::UNKNOWN;
   check_not_solving("solve");
   if (d_solver->state() == CaDiCaL::ADDING) {
     throw std::logic_error(
         "SAT solver: 'solve' called while a clause is unterminated");
   }
-  int res = d_solver->solve();
+  int res;
+  try {
+    res = d_solver->solve();
+  } catch (...) {
+    d_broken = true;
+    throw;
+  }
   if (d_terminator)
     d_terminator->rethrow_pending();
   if (res == 10)
@@ -98,6 +120,8 @@ orvane::Result Cadical::solve() {
 }
 
 void Cadical::configure_terminator(orvane::Terminator *terminator) {
+  if (d_broken)
+    return;
   check_not_solving("configure_terminator");
   auto adapter = std::make_unique<CadicalTerminator>(terminator);
   if (terminator) {

@@ -42,6 +42,9 @@ class Cadical : public orvane::SatSolver {
 
   std::unique_ptr<CaDiCaL::Solver> d_solver;
   std::unique_ptr<CadicalTerminator> d_terminator;
+  // Set once CaDiCaL threw (out of memory) inside a clause or a solve: its
+  // clauses may be cut short, so every later solve answers unknown.
+  bool d_broken = false;
 };
 
 }  // namespace vexa::sat

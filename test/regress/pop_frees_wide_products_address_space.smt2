@@ -1,13 +1,15 @@
 ; Bits of wide products freed under an address-space limit: freeing runs in
 ; destructors, also while a failed allocation unwinds, and a pop frees the
-; level's whole AIG; none of it may end the program.
+; level's whole AIG; none of it may end the program. Once the SAT solver
+; itself ran out of memory its clauses may be cut short, so the last check
+; may answer unknown too, never a wrong answer.
 ; ULIMIT-V: 90000
 ; ARGS: --no-abstraction
 ; TIMEOUT: 60
 ; EXPECT-RE: (unsat|unknown)
 ; EXPECT-RE: (unsat|unknown)
 ; EXPECT-RE: (unsat|unknown)
-; EXPECT: sat
+; EXPECT-RE: (sat|unknown)
 (set-logic QF_BV)
 (declare-const a (_ BitVec 512))
 (declare-const b (_ BitVec 512))

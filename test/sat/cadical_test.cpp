@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <cadical.hpp>
+
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <stdexcept>
 
 #include "option/options.h"
@@ -161,6 +167,47 @@ TEST(TestCadical, throwing_terminator_leaves_solver_usable) {
   Always always;
   s.configure_terminator(&always);
   EXPECT_EQ(s.solve(), Result::UNKNOWN);
+}
+
+// Out of memory inside CaDiCaL while a clause is added: the clause may be
+// cut short and would join the next one, so every later solve answers
+// unknown (the formula below is unsat). Runs in a child process, under an
+// address-space limit.
+TEST(TestCadicalDeathTest, out_of_memory_in_a_clause_answers_unknown_after) {
+  EXPECT_EXIT(
+      {
+        auto s = std::make_unique<Cadical>();
+        AfterCalls never(UINT64_MAX);
+        s->configure_terminator(&never);
+        long pages = 0;
+        if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+          if (std::fscanf(f, "%ld", &pages) != 1)
+            pages = 0;
+          std::fclose(f);
+        }
+        rlimit old{};
+        getrlimit(RLIMIT_AS, &old);
+        rlimit low = old;
+        low.rlim_cur = static_cast<rlim_t>(pages) * 4096 + (256u << 20);
+        setrlimit(RLIMIT_AS, &low);
+        bool thrown = false;
+        try {
+          for (int32_t i = 0; i < 10000000; ++i) {
+            for (int32_t j = 0; j < 1000; ++j)
+              s->add((i * 1000 + j) % 200000 + 1, 0);
+            s->add(0, 0);
+          }
+        } catch (const std::bad_alloc &) {
+          thrown = true;
+        }
+        setrlimit(RLIMIT_AS, &old);
+        add_clause(*s, {-1});
+        add_clause(*s, {1});
+        bool unknown = s->solve() == Result::UNKNOWN;
+        s.reset();
+        std::exit(thrown && unknown ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // CaDiCaL aborts the process on these; the back end refuses them instead
