@@ -161,9 +161,9 @@ Node Rewriter::rename_bound_vars(const Node &node) {
       visit.pop_back();
       continue;
     }
-    // A chain of binders of distinct variables is renamed in one
-    // substitution over its innermost body: the same result as one binder at
-    // a time, without a copy of the body per link.
+    // A binder, with the binders of distinct variables directly below it, is
+    // renamed in one substitution over the innermost body: the same result
+    // as one binder at a time, without a copy of the body per link.
     std::vector<Node> chain;
     if (node::is_binder(cur.kind())) {
       Node link = cur;
@@ -174,7 +174,7 @@ Node Rewriter::rename_bound_vars(const Node &node) {
         link = link[1];
       }
     }
-    if (chain.size() > 1) {
+    if (!chain.empty()) {
       const Node &body = chain.back()[1];
       if (!visit.back().second) {
         visit.back().second = true;
@@ -232,16 +232,9 @@ Node Rewriter::rename_bound_vars(const Node &node) {
       d_renamed.emplace(cur, std::make_pair(Node(), 0));
       continue;
     }
-    Node res = node::utils::rebuild_node(nm, cur, children);
-    if (node::is_binder(cur.kind())) {
-      Node var = nm.mk_bound_var(cur[0].type(), height);
-      std::unordered_map<Node, Node> cache;
-      Node body =
-          node::utils::substitute(nm, children[1], {{cur[0], var}}, cache);
-      res = nm.mk_node(cur.kind(), {var, body});
-      ++height;
-    }
-    d_renamed.emplace(cur, std::make_pair(std::move(res), height));
+    d_renamed.emplace(
+        cur,
+        std::make_pair(node::utils::rebuild_node(nm, cur, children), height));
   }
   const Node &res = d_renamed.at(node).first;
   return res.is_null() ? node : res;
