@@ -12,6 +12,7 @@
 #include "backtrack/unordered_set.h"
 #include "backtrack/vector.h"
 #include "node/node.h"
+#include "solver/abstraction_module_interface.h"
 #include "util/statistics.h"
 
 namespace vexa {
@@ -33,23 +34,23 @@ namespace vexa::abstract {
  * model value disagrees with its operator gets a violated lemma of the
  * catalogue, else a value instantiation, and finally its full definition.
  */
-class AbstractionModule {
+class AbstractionModule : public AbstractionModuleInterface {
  public:
   AbstractionModule(Env &env, SolverState &state);
-  ~AbstractionModule();
+  ~AbstractionModule() override;
 
   /** `term` with every abstractable operator term replaced by its
    * abstraction; terms under binders are left alone. */
-  const Node &process(const Node &term);
+  const Node &process(const Node &term) override;
   /** Whether the rebuilt and rewritten `term` is to be abstracted. */
   bool abstract(const Node &term) const;
   static bool is_abstraction(const Node &term);
   /** Records an abstraction term that the engine registered. */
-  void register_abstraction(const Node &term);
+  void register_abstraction(const Node &term) override;
   /** The form in which the engine registers an assertion or a lemma. */
-  const Node &process_assertion(const Node &assertion, bool is_lemma);
+  const Node &process_assertion(const Node &assertion, bool is_lemma) override;
   /** `term` with every abstraction replaced by the term it stands for. */
-  Node remove_abstractions(const Node &term) const;
+  Node remove_abstractions(const Node &term) const override;
   /** Whether `assertion` is the processed form of another assertion. */
   bool is_processed_assertion(const Node &assertion) const;
   /** The first original recorded for a processed assertion (the assertion
@@ -57,7 +58,7 @@ class AbstractionModule {
   const Node &get_original_assertion(const Node &assertion) const;
 
   /** One refinement round; lemmas go to the solver state. */
-  void check();
+  void check() override;
   /** Sends `lemma` as it is: the engine abstracts its operators like
    * those of any assertion. */
   bool lemma_abstract(const Node &lemma, LemmaKind kind);

@@ -5,10 +5,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "check/parent_terminator.h"
 #include "interpolants/tracer.h"
 #include "node/node_manager.h"
 #include "option/options.h"
+#include "solver/parent_terminator.h"
 #include "solver/result_str.h"
 #include "solver/solving_context.h"
 #include "util/logger.h"

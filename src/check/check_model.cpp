@@ -2,10 +2,10 @@
 
 #include <unordered_set>
 
-#include "check/parent_terminator.h"
 #include "node/node_manager.h"
 #include "option/options.h"
 #include "solver/error.h"
+#include "solver/parent_terminator.h"
 #include "solver/solving_context.h"
 #include "util/logger.h"
 

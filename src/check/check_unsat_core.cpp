@@ -1,7 +1,7 @@
 #include "check/check_unsat_core.h"
 
-#include "check/parent_terminator.h"
 #include "option/options.h"
+#include "solver/parent_terminator.h"
 #include "solver/solving_context.h"
 #include "util/logger.h"
 

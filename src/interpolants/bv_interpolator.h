@@ -8,6 +8,7 @@
 #include "bitblast/aig_node.h"
 #include "interpolants/tracer.h"
 #include "node/node.h"
+#include "solver/interpolation_interface.h"
 #include "util/statistics.h"
 
 namespace vexa {
@@ -37,7 +38,7 @@ class BvBitblastSolver;
  * proof tracer of the SAT back end for the interpolant of its refutation.
  * Holds references only; made for one query.
  */
-class BvInterpolator {
+class BvInterpolator : public InterpolationInterface::BvQuery {
  public:
   using VariableKind = sat::interpolants::VariableKind;
   using ClauseKind = sat::interpolants::ClauseKind;
@@ -69,7 +70,8 @@ class BvInterpolator {
    * terms both share: true for an empty A, false for an empty B. Throws
    * Unsupported for queries that cannot be labelled by side.
    */
-  Node interpolant(const std::vector<Node> &a, const std::vector<Node> &b);
+  Node interpolant(const std::vector<Node> &a,
+                   const std::vector<Node> &b) override;
 
   /** Prints the bit-blaster's cache as debug lines of `level`. */
   void log_bitblaster_cache(uint64_t level) const;

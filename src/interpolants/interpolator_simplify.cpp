@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "bv/bitvector.h"
-#include "check/parent_terminator.h"
 #include "env/env.h"
 #include "interpolants/interpolator.h"
 #include "node/kind_info.h"
 #include "node/node_manager.h"
 #include "node/node_utils.h"
 #include "option/options.h"
+#include "solver/parent_terminator.h"
 #include "solver/solving_context.h"
 #include "util/timer.h"
 
@@ -44,7 +44,7 @@ Node Interpolator::simplify(const Node &term) {
   options->pp_elim_extracts.set(false, false);
   // The query's limits bound this preprocessing too. Declared first: the
   // sub-context polls it until it is gone.
-  check::ParentTerminator terminator(d_env);
+  ParentTerminator terminator(d_env);
   SolvingContext ctx(nm, *options, d_env.sat_factory(), "", true);
   terminator.install(ctx);
 

@@ -74,7 +74,7 @@ SolverEngine::SolverEngine(SolvingContext &context)
   d_quant_solver = &add_theory<quant::QuantSolver>();
   if (d_env.options().abstraction()) {
     d_abstraction_module =
-        std::make_unique<abstract::AbstractionModule>(d_env, d_solver_state);
+        AbstractionModuleInterface::make(d_env, d_solver_state);
   }
 }
 

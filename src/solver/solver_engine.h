@@ -7,13 +7,13 @@
 #include <unordered_set>
 #include <vector>
 
-#include "abstract/abstraction_module.h"
 #include "backtrack/backtrack_manager.h"
 #include "backtrack/pop_callback.h"
 #include "backtrack/unordered_set.h"
 #include "backtrack/vector.h"
 #include "node/node.h"
 #include "orvane/result.h"
+#include "solver/abstraction_module_interface.h"
 #include "solver/bv/bv_solver.h"
 #include "solver/fp/fp_solver.h"
 #include "solver/quant/quant_solver.h"
@@ -98,7 +98,7 @@ class SolverEngine {
   const fp::FpSolver &fp_solver() const { return *d_fp_solver; }
   bv::BvSolver &bv_solver() { return d_bv_solver; }
   /** Null when option abstraction is off. */
-  abstract::AbstractionModule *abstraction_module() {
+  AbstractionModuleInterface *abstraction_module() {
     return d_abstraction_module.get();
   }
   const backtrack::unordered_set<Node> &lemma_cache() const {
@@ -201,7 +201,7 @@ class SolverEngine {
   backtrack::vector<Node> d_abstracted_assertions;
   backtrack::vector<Node> d_abstracted_originals;
   /** Last, so that it goes first: it holds lemma objects only. */
-  std::unique_ptr<abstract::AbstractionModule> d_abstraction_module;
+  std::unique_ptr<AbstractionModuleInterface> d_abstraction_module;
 };
 
 }  // namespace vexa

@@ -6,13 +6,10 @@
 #endif
 #include <iostream>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 
-#include "check/check_interpolant.h"
-#include "check/check_model.h"
-#include "check/check_unsat_core.h"
-#include "interpolants/interpolator.h"
 #include "node/compute_value_exception.h"
 #include "node/node_manager.h"
 #include "option/options.h"
@@ -20,6 +17,8 @@
 #include "sat/sat_solver_factory.h"
 #include "solver/error.h"
 #include "solver/fp/symfpu_nm.h"
+#include "solver/interpolation_interface.h"
+#include "solver/self_checks_interface.h"
 #include "util/logger.h"
 #include "util/memory_usage.h"
 #include "util/terminated.h"
@@ -278,18 +277,28 @@ orvane::Result SolvingContext::_preprocess() {
   return res;
 }
 
+namespace {
+
+SelfChecksInterface &self_checks() {
+  SelfChecksInterface *checks = SelfChecksInterface::installed();
+  if (checks == nullptr) {
+    throw std::logic_error("no self-checks installed");
+  }
+  return *checks;
+}
+
+}  // namespace
+
 void SolvingContext::check() {
   if (d_sat_state == orvane::Result::SAT && options().check_model()) {
     util::Timer timer(d_stats.time_check_model);
-    check::CheckModel checker(*this);
-    if (!checker.check()) {
+    if (!self_checks().check_model(*this)) {
       throw Error("model check failed");
     }
   } else if (d_sat_state == orvane::Result::UNSAT &&
              options().check_unsat_core()) {
     util::Timer timer(d_stats.time_check_unsat_core);
-    check::CheckUnsatCore checker(*this);
-    if (!checker.check()) {
+    if (!self_checks().check_unsat_core(*this)) {
       throw Error("unsat core failed");
     }
   }
@@ -342,8 +351,8 @@ std::vector<Node> SolvingContext::get_interpolants(
   ResourceLimits limits(*this);
   std::vector<Node> res;
   try {
-    Interpolator interpolator(*this);
-    res = interpolator.get_interpolants(partitions);
+    res =
+        InterpolationInterface::installed().get_interpolants(*this, partitions);
   } catch (const Terminated &) {
     // A query has no unknown to answer: a stopped one is refused, as a
     // value that cannot be computed is, and the next query starts afresh.
@@ -359,15 +368,14 @@ std::vector<Node> SolvingContext::get_interpolants(
       a.insert(partitions[i].begin(), partitions[i].end());
       {
         util::Timer timer(d_stats.time_check_interpolant);
-        check::CheckInterpolant checker(*this);
-        if (!checker.check(a, res[i])) {
+        if (!self_checks().check_interpolant(*this, a, res[i])) {
           throw Error("interpolant check failed");
         }
       }
       if (i > 0) {
         util::Timer timer(d_stats.time_check_interpolant_inductive);
-        check::CheckInterpolant checker(*this);
-        if (!checker.check_inductive(res[i - 1], partitions[i], res[i])) {
+        if (!self_checks().check_inductive(*this, res[i - 1], partitions[i],
+                                           res[i])) {
           throw Error("inductive interpolant check failed");
         }
       }

@@ -25,7 +25,8 @@ class AbstractionToolsTest : public test::SolverFixture {};
 TEST_F(AbstractionToolsTest, InitialLemmasAsDefinitions) {
   d_options.abstraction_initial_lemmas.set(true, true);
   auto ctx = mk_context();
-  AbstractionModule *am = ctx->solver_engine().abstraction_module();
+  auto *am = dynamic_cast<AbstractionModule *>(
+      ctx->solver_engine().abstraction_module());
   ASSERT_NE(am, nullptr);
   ::testing::internal::CaptureStdout();
   am->print_initial_lemmas();
@@ -47,7 +48,8 @@ TEST_F(AbstractionToolsTest, InitialLemmasAsDefinitions) {
 // triples of the 448 at width 3.
 TEST_F(AbstractionToolsTest, ScoresAtWidthThree) {
   auto ctx = mk_context();
-  AbstractionModule *am = ctx->solver_engine().abstraction_module();
+  auto *am = dynamic_cast<AbstractionModule *>(
+      ctx->solver_engine().abstraction_module());
   ASSERT_NE(am, nullptr);
   const std::pair<node::Kind, const char *> cases[] = {
       {node::Kind::BV_MUL, "final score:   65 12.695312% (wrong results: 1)"},
@@ -79,7 +81,8 @@ TEST_F(AbstractionToolsTest, RankByCircuitSize) {
   d_options.abstraction_bvudiv.set(false, true);
   d_options.abstraction_initial_lemmas.set(true, true);
   auto ctx = mk_context();
-  AbstractionModule *am = ctx->solver_engine().abstraction_module();
+  auto *am = dynamic_cast<AbstractionModule *>(
+      ctx->solver_engine().abstraction_module());
   ASSERT_NE(am, nullptr);
   ::testing::internal::CaptureStdout();
   am->rank_lemmas_by_circuit_size();

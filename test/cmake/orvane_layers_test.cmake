@@ -72,6 +72,36 @@ foreach(expect pass fail)
     endif()
   endforeach()
 endforeach()
+
+# Two components over the same one (side and high both link low) do not
+# reach each other, and a link reaches all that the linked one reaches.
+file(WRITE ${src}/low/a.cpp "")
+file(WRITE ${src}/side/s.h "")
+file(APPEND ${WORK_DIR}/layers.cmake "set(VEXA_LAYERS vocabulary low high side api)
+set(VEXA_LAYER_DIRS_side side)
+set(VEXA_LAYER_LINKS_side low)
+")
+foreach(case "api/c.cpp;low/a.h;pass" "high/b.cpp;side/s.h;fail"
+    "side/t.cpp;high/b.h;fail")
+  list(GET case 0 file)
+  list(GET case 1 header)
+  list(GET case 2 expect)
+  file(WRITE ${src}/${file} "#include \"${header}\"\n")
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -DVEXA_LAYERS_FILE=${WORK_DIR}/layers.cmake
+      -P ${VEXA_LAYERS_MODULE}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  file(REMOVE ${src}/${file})
+  get_filename_component(dir ${file} DIRECTORY)
+  if(expect STREQUAL "pass" AND NOT rc EQUAL 0)
+    string(APPEND failures "\n  refused: ${header} in ${file}\n${err}")
+  elseif(expect STREQUAL "fail" AND
+         (rc EQUAL 0 OR NOT err MATCHES "src/${file}: #include \"${header}\""
+          OR NOT err MATCHES "which component ${dir} does not link"))
+    string(APPEND failures "\n  not refused as it should: ${header} in ${file}\n${err}")
+  endif()
+endforeach()
+
 if(failures)
   message(FATAL_ERROR "include check:${failures}")
 endif()

@@ -9,8 +9,6 @@
 #include "bitblast/aig/aig_printer.h"
 #include "bv/bitvector.h"
 #include "env/env.h"
-#include "interpolants/bv_interpolator.h"
-#include "interpolants/cadical_tracer.h"
 #include "node/node_manager.h"
 #include "option/options.h"
 #include "sat/cadical_interpol.h"
@@ -220,8 +218,8 @@ void BvBitblastSolver::init_sat_solver() {
       throw Unsupported(
           "interpolants not supported: the SAT back end cannot trace proofs");
     }
-    interpol->connect_tracer(std::make_unique<sat::interpolants::CadicalTracer>(
-        d_env, d_bitblaster));
+    interpol->connect_tracer(
+        InterpolationInterface::installed().new_tracer(d_env, d_bitblaster));
     adapter = std::make_unique<InterpolationSatSolver>(d_logger, *solver);
   } else {
     auto sink = std::make_unique<BitblastSatSolver>(*solver);
@@ -474,8 +472,8 @@ Node BvBitblastSolver::interpolant(const std::vector<Node> &a,
   if (!d_interpolation) {
     throw Unsupported("interpolants not supported: produce-interpolants off");
   }
-  auto interpolator =
-      std::make_unique<BvInterpolator>(d_env, d_solver_state, *this);
+  auto interpolator = InterpolationInterface::installed().new_bv_query(
+      d_env, d_solver_state, *this);
   d_interpolator = std::move(interpolator);
   return d_interpolator->interpolant(a, b);
 }

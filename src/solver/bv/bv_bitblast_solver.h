@@ -18,6 +18,7 @@
 #include "solver/bv/aig_bitblaster.h"
 #include "solver/bv/aig_model_cache.h"
 #include "solver/bv/bv_solver_interface.h"
+#include "solver/interpolation_interface.h"
 #include "solver/solver.h"
 #include "util/statistics.h"
 
@@ -30,8 +31,6 @@ class Logger;
 }
 
 namespace vexa::bv {
-
-class BvInterpolator;
 
 /**
  * Decides bit-vector assertions by bit-blasting them into an AIG, encoding
@@ -282,7 +281,7 @@ class BvBitblastSolver : public Solver,
 
   Statistics d_stats;
   /** The interpolator of the last query; it refers to the members above. */
-  std::unique_ptr<BvInterpolator> d_interpolator;
+  std::unique_ptr<InterpolationInterface::BvQuery> d_interpolator;
 };
 
 }  // namespace vexa::bv

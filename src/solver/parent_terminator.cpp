@@ -1,10 +1,10 @@
-#include "check/parent_terminator.h"
+#include "solver/parent_terminator.h"
 
 #include "env/env.h"
 #include "sat/sat_solver_factory.h"
 #include "solver/solving_context.h"
 
-namespace vexa::check {
+namespace vexa {
 
 ParentTerminator::ParentTerminator(const Env &parent) : d_parent(parent) {}
 
@@ -18,4 +18,4 @@ void ParentTerminator::install(SolvingContext &sub) {
   }
 }
 
-}  // namespace vexa::check
+}  // namespace vexa

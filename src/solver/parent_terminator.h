@@ -1,20 +1,19 @@
-#ifndef VEXA_CHECK_PARENT_TERMINATOR_H_INCLUDED
-#define VEXA_CHECK_PARENT_TERMINATOR_H_INCLUDED
+#ifndef VEXA_SOLVER_PARENT_TERMINATOR_H_INCLUDED
+#define VEXA_SOLVER_PARENT_TERMINATOR_H_INCLUDED
 
 #include "orvane/terminator.h"
 
 namespace vexa {
+
 class Env;
 class SolvingContext;
-}  // namespace vexa
-
-namespace vexa::check {
 
 /**
- * Lets a self-check's sub-context stop when its parent would: each poll
- * asks whatever terminator the parent's environment holds at that moment,
- * the caller's own or the one enforcing the parent's time and memory
- * limits. Must outlive the sub-context it is installed in.
+ * Lets a sub-context (of a self-check, or of the interpolator) stop when
+ * its parent would: each poll asks whatever terminator the parent's
+ * environment holds at that moment, the caller's own or the one enforcing
+ * the parent's time and memory limits. Must outlive the sub-context it is
+ * installed in.
  */
 class ParentTerminator : public orvane::Terminator {
  public:
@@ -30,6 +29,6 @@ class ParentTerminator : public orvane::Terminator {
   const Env &d_parent;
 };
 
-}  // namespace vexa::check
+}  // namespace vexa
 
 #endif
