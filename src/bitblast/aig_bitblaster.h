@@ -2,7 +2,7 @@
 // vexa::bitblast::AigBitblaster: circuits over vectors of bits, with the
 // operations inherited from BitblasterInterface<AigNode>
 // (bitblast/bitblaster_interface.h). Not to be confused with the node-level
-// vexa::bv::AigBitblaster (solver/bv/aig_bitblaster.h), which translates terms
+// vexa::bv::AigBitblaster (nodeblast/aig_bitblaster.h), which translates terms
 // by means of this one.
 
 #ifndef VEXA_BITBLAST_AIG_BITBLASTER_H_INCLUDED

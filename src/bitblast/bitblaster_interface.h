@@ -5,7 +5,7 @@
 // bitblaster_interface.cpp, instantiated there for AigNode. The concrete
 // word-level bit-blaster over AIG literals is vexa::bitblast::AigBitblaster
 // (bitblast/aig_bitblaster.h); the node-level one, which translates terms, is
-// vexa::bv::AigBitblaster (solver/bv/aig_bitblaster.h).
+// vexa::bv::AigBitblaster (nodeblast/aig_bitblaster.h).
 
 #ifndef VEXA_BITBLAST_BITBLASTER_INTERFACE_H_INCLUDED
 #define VEXA_BITBLAST_BITBLASTER_INTERFACE_H_INCLUDED

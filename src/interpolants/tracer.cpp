@@ -5,8 +5,8 @@
 #include "env/env.h"
 #include "node/node_manager.h"
 #include "node/node_utils.h"
+#include "nodeblast/aig_bitblaster.h"
 #include "option/options.h"
-#include "solver/bv/aig_bitblaster.h"
 #include "util/logger.h"
 #include "util/statistics.h"
 

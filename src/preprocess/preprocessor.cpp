@@ -9,7 +9,6 @@
 #include "preprocess/assertion_vector.h"
 #include "preprocess/preprocessing_pass.h"
 #include "rewrite/rewriter.h"
-#include "solver/solving_context.h"
 #include "util/logger.h"
 #include "util/memory_usage.h"
 
@@ -24,12 +23,14 @@ Preprocessor::Statistics::Statistics(util::Statistics &stats)
       num_iteration_limit_reached(stats.new_stat<uint64_t>(
           "preprocessor::num_iteration_limit_reached")) {}
 
-Preprocessor::Preprocessor(SolvingContext &context)
-    : d_env(context.env()),
-      d_logger(context.env().logger()),
-      d_assertions(context.assertions()),
-      d_context_mgr(context.backtrack_mgr()),
-      d_pop_callback(context.backtrack_mgr(), &d_backtrack_mgr),
+Preprocessor::Preprocessor(Env &env,
+                           backtrack::AssertionView &assertions,
+                           backtrack::BacktrackManager *context_mgr)
+    : d_env(env),
+      d_logger(env.logger()),
+      d_assertions(assertions),
+      d_context_mgr(context_mgr),
+      d_pop_callback(context_mgr, &d_backtrack_mgr),
       d_tracker(d_env.options().produce_unsat_cores() ||
                         d_env.options().produce_interpolants()
                     ? std::make_unique<AssertionTracker>(&d_backtrack_mgr)

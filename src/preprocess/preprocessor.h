@@ -27,7 +27,6 @@
 
 namespace vexa {
 class Env;
-class SolvingContext;
 }  // namespace vexa
 
 namespace vexa::util {
@@ -57,7 +56,14 @@ class Preprocessor {
    * counted in "preprocessor::num_iteration_limit_reached". */
   static constexpr uint64_t s_max_iterations = 1000;
 
-  explicit Preprocessor(SolvingContext &context);
+  /**
+   * Takes the assertions of `assertions`, a view of the solving context's
+   * assertion stack, whose levels follow `context_mgr`, the context's
+   * backtrack manager.
+   */
+  Preprocessor(Env &env,
+               backtrack::AssertionView &assertions,
+               backtrack::BacktrackManager *context_mgr);
   ~Preprocessor();
 
   /** Preprocesses the new assertions; unsat when they are inconsistent,

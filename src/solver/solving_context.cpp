@@ -133,7 +133,7 @@ SolvingContext::SolvingContext(NodeManager &nm,
       d_assertions(&d_backtrack_mgr),
       d_original_assertions(&d_backtrack_mgr),
       d_has_quantifier(&d_backtrack_mgr, false),
-      d_preprocessor(*this),
+      d_preprocessor(d_env, d_assertions.view(), &d_backtrack_mgr),
       d_solver_engine(*this),
       d_subsolver(subsolver),
       d_stats(d_env.statistics()) {}

@@ -1,5 +1,5 @@
 // The word-level bit-blaster, vexa::bitblast::AigBitblaster, over AIG
-// literals; the node-level one is tested in solver/bv/aig_bitblaster_test.cpp.
+// literals; the node-level one is tested in nodeblast/aig_bitblaster_test.cpp.
 
 #include <gtest/gtest.h>
 

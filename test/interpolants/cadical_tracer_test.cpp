@@ -8,9 +8,9 @@
 #include "env/env.h"
 #include "interpolants/cadical_tracer.h"
 #include "node/node_manager.h"
+#include "nodeblast/aig_bitblaster.h"
 #include "option/options.h"
 #include "sat/sat_solver_factory.h"
-#include "solver/bv/aig_bitblaster.h"
 
 namespace vexa::sat::interpolants {
 

@@ -1,6 +1,6 @@
 #include "preprocess/pass/aig_score.h"
 
-#include "solver/bv/bv_solver.h"
+#include "nodeblast/aig_bitblaster.h"
 #include "util/terminated.h"
 
 namespace vexa::preprocess::pass {
@@ -37,7 +37,7 @@ void AigScore::process(uint64_t max_steps) {
     Node cur = d_stack.back();
     auto [it, inserted] = d_bits.emplace(cur, Bits());
     if (inserted) {
-      if (!bv::BvSolver::is_leaf(cur)) {
+      if (!bv::AigBitblaster::is_leaf(cur)) {
         d_stack.insert(d_stack.end(), cur.begin(), cur.end());
       }
       continue;
@@ -71,7 +71,7 @@ AigScore::Bits AigScore::compute(const Node &t) {
     }
     return fresh();
   }
-  if (t.num_children() == 0 || bv::BvSolver::is_leaf(t)) {
+  if (t.num_children() == 0 || bv::AigBitblaster::is_leaf(t)) {
     return fresh();
   }
   auto op = [&](size_t i) -> const Bits & { return d_bits.at(t[i]); };

@@ -7,12 +7,12 @@
 #include "bitblast/aig_cnf_encoder.h"
 #include "env/env.h"
 #include "node/node_manager.h"
+#include "nodeblast/aig_bitblaster.h"
 #include "option/options.h"
 #include "preprocess/assertion_vector.h"
 #include "preprocess/pass/cnf_sat_interface.h"
 #include "rewrite/rewriter.h"
 #include "sat/cadical.h"
-#include "solver/bv/aig_bitblaster.h"
 #include "util/terminated.h"
 
 namespace vexa::preprocess::pass {

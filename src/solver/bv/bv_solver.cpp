@@ -3,31 +3,13 @@
 #include <string>
 
 #include "env/env.h"
+#include "nodeblast/aig_bitblaster.h"
 #include "option/options.h"
 
 namespace vexa::bv {
 
-using node::Kind;
-
 bool BvSolver::is_leaf(const Node &term) {
-  switch (term.kind()) {
-    case Kind::CONSTANT:
-    case Kind::VALUE:
-    case Kind::AM_ABSTRACT:
-    case Kind::SELECT:
-    case Kind::EXISTS:
-    case Kind::FORALL:
-    case Kind::APPLY:
-      return true;
-    case Kind::EQUAL: {
-      // Equalities over arrays, functions, floating-point and other sorts
-      // belong to the theory of their operands.
-      const Type &type = term[0].type();
-      return !type.is_bool() && !type.is_bv();
-    }
-    default:
-      return node::is_fp_bv_leaf(term.kind());
-  }
+  return AigBitblaster::is_leaf(term);
 }
 
 BvSolver::Statistics::Statistics(util::Statistics &stats)

@@ -24,12 +24,8 @@ namespace vexa::bv {
  */
 class BvSolver : public Solver, public BvSolverInterface {
  public:
-  /**
-   * Whether `term` is a leaf of the bit-vector solver: a term whose value
-   * another solver (or the SAT solver itself, for constants) decides, so
-   * that bit-blasting gives it fresh inputs instead of translating its
-   * children.
-   */
+  /** Whether `term` is a leaf of the bit-vector solver: the node-level
+   * bit-blaster's leaf test (nodeblast/aig_bitblaster.h). */
   static bool is_leaf(const Node &term);
 
   BvSolver(Env &env, SolverState &state);

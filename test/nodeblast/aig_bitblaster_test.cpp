@@ -17,8 +17,7 @@
 #include "bv/bitvector.h"
 #include "node/kind_info.h"
 #include "node/node_manager.h"
-#include "solver/bv/aig_bitblaster.h"
-#include "solver/bv/bv_solver.h"
+#include "nodeblast/aig_bitblaster.h"
 #include "solver/bv/kind_terms.h"
 
 namespace vexa::bv {
@@ -126,7 +125,7 @@ bool is_bool_or_bit(const Type &type) {
 bool is_input(const Node &t, bool skeleton) {
   if (t.kind() == Kind::VALUE)
     return false;
-  if (BvSolver::is_leaf(t))
+  if (AigBitblaster::is_leaf(t))
     return true;
   if (!skeleton || !is_bool_or_bit(t.type()))
     return false;
@@ -397,7 +396,7 @@ TEST(TestNodeBitblaster, leaves_get_fresh_inputs_only) {
   NodeManager nm;
   for (const Node &leaf : leaf_terms(nm)) {
     SCOPED_TRACE(kind_name(leaf.kind()));
-    ASSERT_TRUE(BvSolver::is_leaf(leaf));
+    ASSERT_TRUE(AigBitblaster::is_leaf(leaf));
     AigBitblaster bb;
     bb.bitblast(leaf);
     const Bits &bits = bb.bits(leaf);
@@ -687,7 +686,7 @@ TEST(TestNodeBitblaster, every_kind_is_translated_or_refused) {
     SCOPED_TRACE(kind_name(kind));
     Node term = terms.mk(kind);
     AigBitblaster bb;
-    if (BvSolver::is_leaf(term) || translated.count(static_cast<int>(k))) {
+    if (AigBitblaster::is_leaf(term) || translated.count(static_cast<int>(k))) {
       ASSERT_NO_THROW(bb.bitblast(term));
       EXPECT_EQ(bb.bits(term).size(), width_of(term));
       continue;
@@ -770,7 +769,7 @@ TEST(TestNodeBitblaster, exists_is_a_leaf_like_forall) {
   Node body = nm.mk_node(Kind::BV_ULT, {v, x});
   Node ex = nm.mk_node(Kind::EXISTS, {v, body});
   Node all = nm.mk_node(Kind::FORALL, {v, body});
-  ASSERT_TRUE(BvSolver::is_leaf(ex));
+  ASSERT_TRUE(AigBitblaster::is_leaf(ex));
   AigBitblaster bb;
   Node root = nm.mk_node(Kind::AND, {ex, all});
   bb.bitblast(root);

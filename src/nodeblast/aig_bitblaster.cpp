@@ -1,4 +1,4 @@
-#include "solver/bv/aig_bitblaster.h"
+#include "nodeblast/aig_bitblaster.h"
 
 #include <sstream>
 #include <stdexcept>
@@ -6,7 +6,6 @@
 
 #include "bv/bitvector.h"
 #include "orvane/terminator.h"
-#include "solver/bv/bv_solver.h"
 #include "util/terminated.h"
 
 namespace vexa::bv {
@@ -27,6 +26,27 @@ bool is_bool_or_bit(const Type &type) {
 }
 
 }  // namespace
+
+bool AigBitblaster::is_leaf(const Node &term) {
+  switch (term.kind()) {
+    case Kind::CONSTANT:
+    case Kind::VALUE:
+    case Kind::AM_ABSTRACT:
+    case Kind::SELECT:
+    case Kind::EXISTS:
+    case Kind::FORALL:
+    case Kind::APPLY:
+      return true;
+    case Kind::EQUAL: {
+      // Equalities over arrays, functions, floating-point and other sorts
+      // belong to the theory of their operands.
+      const Type &type = term[0].type();
+      return !type.is_bool() && !type.is_bv();
+    }
+    default:
+      return node::is_fp_bv_leaf(term.kind());
+  }
+}
 
 void AigBitblaster::set_terminator(orvane::Terminator *terminator) {
   d_terminator = terminator;
@@ -92,7 +112,7 @@ void AigBitblaster::bitblast(const Node &term) {
         visit.pop_back();
         continue;
       }
-      if (BvSolver::is_leaf(cur)) {
+      if (is_leaf(cur)) {
         continue;
       }
       if (d_skeleton_mode && is_bool_or_bit(cur.type())) {
@@ -159,7 +179,7 @@ bool AigBitblaster::keep(const Node &term) const {
   if (d_levels.empty() || d_kept_ands >= s_kept_ands || !was_dropped(term)) {
     return false;
   }
-  if (BvSolver::is_leaf(term)) {
+  if (is_leaf(term)) {
     return true;
   }
   // The bits of a kept term use those of its children: they must stay as

@@ -3,8 +3,8 @@
 // vexa::bitblast::AigBitblaster (bitblast/aig_bitblaster.h), whose operations
 // live in bitblast/bitblaster_interface.h.
 
-#ifndef VEXA_SOLVER_BV_AIG_BITBLASTER_H_INCLUDED
-#define VEXA_SOLVER_BV_AIG_BITBLASTER_H_INCLUDED
+#ifndef VEXA_NODEBLAST_AIG_BITBLASTER_H_INCLUDED
+#define VEXA_NODEBLAST_AIG_BITBLASTER_H_INCLUDED
 
 #include <cstdint>
 #include <unordered_map>
@@ -25,9 +25,9 @@ namespace vexa::bv {
 /**
  * Translates Boolean and bit-vector terms into AIG bits, one literal per
  * bit, most significant bit first (a Boolean term has one bit). The bits of
- * every translated term are cached; leaves of the bit-vector solver get
- * fresh inputs. In skeleton mode only the Boolean skeleton is translated:
- * every Boolean (or 1-bit) atom over wider operands becomes a fresh input.
+ * every translated term are cached; leaves (`is_leaf`) get fresh inputs. In
+ * skeleton mode only the Boolean skeleton is translated: every Boolean (or
+ * 1-bit) atom over wider operands becomes a fresh input.
  *
  * A term that cannot be translated (a kind the rewriter should have
  * eliminated, or a leaf of a sort that has no bits) raises std::logic_error
@@ -39,6 +39,14 @@ namespace vexa::bv {
 class AigBitblaster {
  public:
   using Bits = bitblast::AigBitblaster::Bits;
+
+  /**
+   * Whether `term` is a leaf of the bit-vector solver: a term whose value
+   * another solver (or the SAT solver itself, for constants) decides, so
+   * that bit-blasting gives it fresh inputs instead of translating its
+   * children.
+   */
+  static bool is_leaf(const Node &term);
 
   explicit AigBitblaster(bool skeleton_mode = false)
       : d_skeleton_mode(skeleton_mode) {}
