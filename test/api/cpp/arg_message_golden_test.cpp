@@ -418,8 +418,10 @@ uint64_t fnv(uint64_t h, const std::string &s) {
 }
 
 std::string golden_path() {
-  std::string file = __FILE__;
-  return file.substr(0, file.rfind('/') + 1) + "arg_message_golden.txt";
+  // The tests know the source tree by the shared folder beside it.
+  std::string shared = ORVANE_SHARED_DIR;
+  std::string root = shared.substr(0, shared.rfind("/../shared"));
+  return root + "/test/api/cpp/arg_message_golden.txt";
 }
 
 /** The golden text of the current build; every case to `dump` when given. */
