@@ -163,7 +163,9 @@ std::pair<bool, std::string> TypeChecker::check_type(
       if (!expect_bv(0)) {
         return fail(kind, ": Expected bit-vector term" + at(0));
       }
-      if (type(0).bv_size() != indices[0] + indices[1]) {
+      // Without overflow: the sum of the indices may wrap around.
+      if (!(indices[0] <= type(0).bv_size() &&
+            type(0).bv_size() - indices[0] == indices[1])) {
         return fail(kind,
                     ": Floating-point format does not match size of "
                     "bit-vector term at position 0");
