@@ -24,6 +24,7 @@
 
 #include "api/c/orvane_term_manager.h"
 #include "api/cpp/enum_tables.h"
+#include "bv/bitvector.h"
 #include "node/kind_info.h"
 #include "node/type_checker.h"
 #include "orvane/c/orvane.h"
@@ -68,6 +69,9 @@ class ArgMessages {
     add_const("b1", tm.mk_bv_sort(1), "(_ BitVec 1)");
     add_const("b4", tm.mk_bv_sort(4), "(_ BitVec 4)");
     add_const("b8", bv8, "(_ BitVec 8)");
+    // The widest bit-vector: its sums and repeats overflow.
+    add_const("bmax", tm.mk_bv_sort(vexa::BitVector::s_max_size),
+              "(_ BitVec " + std::to_string(vexa::BitVector::s_max_size) + ")");
     add_const("f16", tm.mk_fp_sort(5, 11), "(_ FloatingPoint 5 11)");
     add_const("f32", tm.mk_fp_sort(8, 24), "Float32");
     add_const("rm", tm.mk_rm_sort(), "RoundingMode");
@@ -389,6 +393,19 @@ std::vector<Case> cases_of(Kind kind, const std::vector<std::string> &all) {
         arity == 1 ? all : std::vector<std::string>{"rm",  "b4", "b8",
                                                     "f16", "p",  "null"};
     product(ipool, arity, [&](const auto &args) { add(args, index_sets); });
+  }
+  // Widths that add up beyond the widest bit-vector.
+  if (ikind == vexa::node::Kind::BV_CONCAT ||
+      ikind == vexa::node::Kind::FP_FP) {
+    for (const auto &args :
+         std::vector<std::vector<std::string>>{{"b1", "bmax", "b4"},
+                                               {"bmax", "b4", "p"},
+                                               {"b4", "p", "bmax"},
+                                               {"bmax", "bmax", "bmax"},
+                                               {"b8", "bmax", "null"},
+                                               {"b1", "b8", "bmax"}}) {
+      add(args, index_defaults);
+    }
   }
   // Nested n-ary lists: three and four arguments over the small pools.
   if (vexa::node::takes_two_or_more(ikind) || kind == Kind::IFF) {
