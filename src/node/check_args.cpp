@@ -16,8 +16,10 @@ class ArgRules {
   std::vector<ArgViolation> check(SortRule rule);
 
  private:
-  bool known(size_t i) const { return i < d_n && !d_sorts[i].type.is_null(); }
-  const Type &type(size_t i) const { return d_sorts[i].type; }
+  bool known(size_t i) const {
+    return i < d_n && d_sorts[i].type && !d_sorts[i].type->is_null();
+  }
+  const Type &type(size_t i) const { return *d_sorts[i].type; }
 
   void add(ArgFault fault, size_t i, size_t other = 0) {
     d_res.push_back({fault, i, other});

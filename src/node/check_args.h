@@ -60,9 +60,9 @@ struct ArgViolation {
 
 /** What the rules read of an argument: its sort (null when the caller has
  * none, such as for a null argument: no rule then reads it) and whether it
- * is a variable. */
+ * is a variable. The sort is the caller's, for the call. */
 struct ArgSort {
-  Type type;
+  const Type *type;
   bool variable;
 };
 

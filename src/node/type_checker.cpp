@@ -112,8 +112,8 @@ std::pair<bool, std::string> TypeChecker::check_type(
   std::vector<ArgSort> sorts;
   for (const Node &child : children) {
     sorts.push_back(child.is_null()
-                        ? ArgSort{Type(), false}
-                        : ArgSort{child.type(), child.is_variable()});
+                        ? ArgSort{nullptr, false}
+                        : ArgSort{&child.type(), child.is_variable()});
   }
   std::vector<ArgViolation> faults =
       check_args(kind, sorts, indices, ArgCount::NODE);

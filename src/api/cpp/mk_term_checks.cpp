@@ -77,11 +77,13 @@ bool MkTermChecks::fp_format_indices() {
 bool MkTermChecks::check() {
   using vexa::node::ArgCount;
   const SortRule rule = vexa::node::s_info[d_ikind].sort_rule;
-  std::vector<vexa::node::ArgSort> sorts;
+  // Reused: mk_term is called often, mostly with well-sorted arguments.
+  static thread_local std::vector<vexa::node::ArgSort> sorts;
+  sorts.clear();
   for (size_t i = 0; i < d_n; ++i) {
     sorts.push_back(d_args[i].is_null()
-                        ? vexa::node::ArgSort{Type(), false}
-                        : vexa::node::ArgSort{type(i), node(i).is_variable()});
+                        ? vexa::node::ArgSort{nullptr, false}
+                        : vexa::node::ArgSort{&type(i), node(i).is_variable()});
   }
   if (rule == SortRule::APPLY) {
     return check_apply(
@@ -148,8 +150,9 @@ bool MkTermChecks::late(SortRule rule, ArgFault fault) {
 
 bool MkTermChecks::arguments(SortRule rule,
                              const std::vector<ArgViolation> &faults) {
-  // The first early fault of each argument.
-  std::vector<const ArgViolation *> at(d_n, nullptr);
+  // The first early fault of each argument (none, mostly).
+  std::vector<const ArgViolation *> at(faults.empty() ? 0 : d_n, nullptr);
+  auto early = [&at](size_t i) { return at.empty() ? nullptr : at[i]; };
   for (const ArgViolation &v : faults) {
     if (!late(rule, v.fault) && v.index < d_n && !at[v.index]) {
       at[v.index] = &v;
@@ -175,9 +178,9 @@ bool MkTermChecks::arguments(SortRule rule,
     bool quant_body = rule == SortRule::QUANT && i == body;
     if (!present_first) {
       if (var || quant_body) {
-        if (d_args[i].is_null() ||
-            (at[i] && (at[i]->fault == ArgFault::NOT_VAR ||
-                       at[i]->fault == ArgFault::NOT_BOOL))) {
+        const ArgViolation *v = early(i);
+        if (d_args[i].is_null() || (v && (v->fault == ArgFault::NOT_VAR ||
+                                          v->fault == ArgFault::NOT_BOOL))) {
           return report(rule,
                         {var ? ArgFault::NOT_VAR : ArgFault::NOT_BOOL, i, 0});
         }
@@ -188,7 +191,7 @@ bool MkTermChecks::arguments(SortRule rule,
         return false;
       }
     }
-    if (at[i] && !report(rule, *at[i])) {
+    if (early(i) && !report(rule, *early(i))) {
       return false;
     }
     ORVANE_CHECK_SIG(d_sig, !var || vars.insert(node(i)).second,

@@ -10,6 +10,7 @@
 #include "node/check_args.h"
 #include "node/kind.h"
 #include "node/kind_info.h"
+#include "node/node.h"
 #include "parser/smt2/parser_internal.h"
 
 namespace vexa::parser::smt2 {
@@ -311,7 +312,8 @@ bool Parser::pop_args(size_t k, std::vector<orvane::Term> &args) {
 
   std::vector<vexa::node::ArgSort> sorts;
   for (size_t i : items) {
-    sorts.push_back({sort(i).type(), term(i).is_variable()});
+    const Term &t = std::get<Term>(arg(i).d_item);
+    sorts.push_back({&t.node().type(), t.is_variable()});
   }
   const SortRule rule = vexa::node::s_info[ikind].sort_rule;
   // The text of a broken rule; empty for the rules that the term manager
