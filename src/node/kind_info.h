@@ -45,8 +45,9 @@ enum class KindClass : uint8_t {
   FP_WORD_PART,
 };
 
-/** The argument rules of a kind, shared by the type checker and the term
- * manager's checks; each writes its own messages. */
+/** The argument rules of a kind, checked by check_args for the type
+ * checker, the term manager's checks and the SMT-LIB parser; each writes
+ * its own messages. */
 enum class SortRule : uint8_t {
   /** Nothing to check (leaves, wrappers, constant arrays). */
   NONE,

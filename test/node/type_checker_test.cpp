@@ -161,6 +161,12 @@ TEST_F(TypeCheckerTest, Refused) {
        {5, 11},
        "FP_TO_FP_FROM_BV: Floating-point format does not match size of "
        "bit-vector term at position 0"},
+      // The indices add up to the width only modulo 2^64.
+      {Kind::FP_TO_FP_FROM_BV,
+       {d_a},
+       {UINT64_MAX, d_a.type().bv_size() + 1},
+       "FP_TO_FP_FROM_BV: Floating-point format does not match size of "
+       "bit-vector term at position 0"},
       {Kind::FP_TO_FP_FROM_UBV,
        {d_r, d_x},
        {5, 11},

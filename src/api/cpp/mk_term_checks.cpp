@@ -5,11 +5,14 @@
 
 #include "api/cpp/checks.h"
 #include "api/cpp/term_manager_checks.h"
+#include "node/check_args.h"
 
 namespace orvane {
 
 using vexa::Node;
 using vexa::Type;
+using vexa::node::ArgFault;
+using vexa::node::ArgViolation;
 using vexa::node::SortRule;
 
 bool MkTermChecks::num_args(size_t expected, bool at_least) {
@@ -48,39 +51,12 @@ bool MkTermChecks::manager(size_t i) {
   return true;
 }
 
-bool MkTermChecks::sort_class(size_t i, SortClass sc) {
-  const Type &t = type(i);
-  bool ok = sc == SortClass::ANY || (sc == SortClass::BOOL && t.is_bool()) ||
-            (sc == SortClass::BV && t.is_bv()) ||
-            (sc == SortClass::FP && t.is_fp());
-  ORVANE_CHECK_SIG(d_sig, ok, "term with unexpected sort at index " << i);
-  return true;
-}
-
-bool MkTermChecks::same_sort(size_t i, size_t j) {
-  ORVANE_CHECK_SIG(
-      d_sig, type(i) == type(j),
-      "terms with mismatching sort at indices " << i << " and " << j);
-  return true;
-}
-
-bool MkTermChecks::args(size_t from, SortClass sc, bool same) {
-  for (size_t i = from; i < d_n; ++i) {
-    if (!non_null(i) || !manager(i) || !sort_class(i, sc) ||
-        (same && i > from && !same_sort(i - 1, i))) {
+bool MkTermChecks::present() {
+  for (size_t i = 0; i < d_n; ++i) {
+    if (!non_null(i) || !manager(i)) {
       return false;
     }
   }
-  return true;
-}
-
-bool MkTermChecks::present(size_t from) {
-  return args(from, SortClass::ANY, false);
-}
-
-bool MkTermChecks::rm_arg0() {
-  ORVANE_CHECK_SIG(d_sig, type(0).is_rm(),
-                   "expected rounding-mode term at index 0");
   return true;
 }
 
@@ -98,117 +74,246 @@ bool MkTermChecks::fp_format_indices() {
   return true;
 }
 
-bool MkTermChecks::check(SortRule rule) {
-  switch (rule) {
-    case SortRule::NONE:
+bool MkTermChecks::check() {
+  using vexa::node::ArgCount;
+  const SortRule rule = vexa::node::s_info[d_ikind].sort_rule;
+  // Reused: mk_term is called often, mostly with well-sorted arguments.
+  static thread_local std::vector<vexa::node::ArgSort> sorts;
+  sorts.clear();
+  for (size_t i = 0; i < d_n; ++i) {
+    sorts.push_back(d_args[i].is_null()
+                        ? vexa::node::ArgSort{nullptr, false}
+                        : vexa::node::ArgSort{&type(i), node(i).is_variable()});
+  }
+  if (rule == SortRule::APPLY) {
+    return check_apply(
+        vexa::node::check_args(d_ikind, sorts, d_indices, ArgCount::NONE));
+  }
+  std::vector<ArgViolation> faults =
+      vexa::node::check_args(d_ikind, sorts, d_indices, ArgCount::TERM);
+  if (!faults.empty() && (faults[0].fault == ArgFault::NUM_ARGS ||
+                          faults[0].fault == ArgFault::NUM_INDICES)) {
+    return counts();
+  }
+  // The format indices of to_fp: first when no bit-vector gives the
+  // format's width, after the bit-vector otherwise.
+  bool conversion =
+      rule == SortRule::FP_FROM_FP || rule == SortRule::FP_FROM_INT;
+  if ((conversion && !fp_format_indices()) || !arguments(rule, faults) ||
+      (rule == SortRule::FP_FROM_BV && !fp_format_indices())) {
+    return false;
+  }
+  for (const ArgViolation &v : faults) {
+    if (late(rule, v.fault)) {
+      return report(rule, v);
+    }
+  }
+  if (rule == SortRule::FP_FP) {
+    // The format (width of 1, width of 2 + 1) must be one that mk_fp_sort
+    // accepts.
+    uint64_t exp_size = type(1).bv_size();
+    ORVANE_CHECK_SIG(d_sig, exp_size <= max_exp_size(),
+                     "expected floating-point exponent size <= "
+                         << max_exp_size() << ", got '" << exp_size << "'");
+    ORVANE_CHECK_SIG(
+        d_sig, type(2).bv_size() < s_max_width,
+        "expected bit-vector term of size < " << s_max_width << " at index 2");
+  } else if (rule == SortRule::FP_TO_BV) {
+    // A bit-vector sort has at least one bit.
+    ORVANE_CHECK_SIG(d_sig, d_indices[0] > 0,
+                     "argument 'indices[0]' must be > 0");
+    ORVANE_CHECK_SIG(d_sig, d_indices[0] <= s_max_width,
+                     "expected bit-vector size <= " << s_max_width << ", got '"
+                                                    << d_indices[0] << "'");
+  }
+  return true;
+}
+
+bool MkTermChecks::late(SortRule rule, ArgFault fault) {
+  switch (fault) {
+    case ArgFault::NOT_RM:
+    case ArgFault::WIDTH_MAX:
+    case ArgFault::BV_SIZE_1:
+    case ArgFault::EXP_SIZE:
+    case ArgFault::EXTRACT_HIGH:
+    case ArgFault::EXTRACT_ORDER:
+    case ArgFault::INDEX_ZERO:
+    case ArgFault::FORMAT_MISMATCH:
+      return true;
+    case ArgFault::NOT_BOOL:
+      // The branches of an ite first, then its condition.
+      return rule == SortRule::ITE;
+    default:
+      return false;
+  }
+}
+
+bool MkTermChecks::arguments(SortRule rule,
+                             const std::vector<ArgViolation> &faults) {
+  // The first early fault of each argument (none, mostly).
+  std::vector<const ArgViolation *> at(faults.empty() ? 0 : d_n, nullptr);
+  auto early = [&at](size_t i) { return at.empty() ? nullptr : at[i]; };
+  for (const ArgViolation &v : faults) {
+    if (!late(rule, v.fault) && v.index < d_n && !at[v.index]) {
+      at[v.index] = &v;
+    }
+  }
+  // Some kinds look at their arguments only once all are there.
+  bool present_first =
+      rule == SortRule::ITE || rule == SortRule::SELECT ||
+      rule == SortRule::STORE || rule == SortRule::FP_FROM_FP ||
+      rule == SortRule::FP_FROM_INT || rule == SortRule::FP_TO_BV;
+  if (present_first && !present()) {
+    return false;
+  }
+  bool binder = rule == SortRule::QUANT || rule == SortRule::LAMBDA;
+  size_t body = d_n - 1;
+  std::unordered_set<Node> vars;
+  // A quantifier's body comes first.
+  for (size_t k = 0; k < d_n; ++k) {
+    size_t i = rule == SortRule::QUANT ? (k == 0 ? body : k - 1) : k;
+    // A variable and a quantifier's body are refused for being null as
+    // for their sort, before their manager.
+    bool var = binder && i < body;
+    bool quant_body = rule == SortRule::QUANT && i == body;
+    if (!present_first) {
+      if (var || quant_body) {
+        const ArgViolation *v = early(i);
+        if (d_args[i].is_null() || (v && (v->fault == ArgFault::NOT_VAR ||
+                                          v->fault == ArgFault::NOT_BOOL))) {
+          return report(rule,
+                        {var ? ArgFault::NOT_VAR : ArgFault::NOT_BOOL, i, 0});
+        }
+      } else if (!non_null(i)) {
+        return false;
+      }
+      if (!manager(i)) {
+        return false;
+      }
+    }
+    if (early(i) && !report(rule, *early(i))) {
+      return false;
+    }
+    ORVANE_CHECK_SIG(d_sig, !var || vars.insert(node(i)).second,
+                     "expected set of distinct variables");
+  }
+  return true;
+}
+
+bool MkTermChecks::report(SortRule rule, const ArgViolation &v) {
+  size_t i = v.index;
+  switch (v.fault) {
+    case ArgFault::NOT_BOOL:
+      if (rule == SortRule::ITE || rule == SortRule::QUANT) {
+        ORVANE_CHECK_SIG(d_sig, false, "expected Boolean term at index " << i);
+      }
+      [[fallthrough]];
+    case ArgFault::NOT_BV:
+    case ArgFault::NOT_FP:
+      ORVANE_CHECK_SIG(d_sig, false,
+                       "term with unexpected sort at index " << i);
       break;
-    case SortRule::SAME:
-      return counts() && args(0, SortClass::ANY, true);
-    case SortRule::ITE:
-      return check_ite();
-    case SortRule::BOOL:
-      return counts() && args(0, SortClass::BOOL, true);
-    case SortRule::BV:
-      return counts() && args(0, SortClass::BV, true);
-    case SortRule::BV_CONCAT:
-      return check_concat();
-    case SortRule::BV_EXTRACT:
-      return check_extract();
-    case SortRule::BV_REPEAT:
-      return check_repeat();
-    case SortRule::BV_EXTEND:
-      return check_extend();
-    case SortRule::FP:
-      return counts() && args(0, SortClass::FP, true);
-    case SortRule::FP_RM:
-      return check_fp_rounded();
-    case SortRule::FP_FP:
-      return check_fp_fp();
-    case SortRule::FP_FROM_BV:
-      return check_to_fp_from_bv();
-    case SortRule::FP_FROM_FP:
-      return check_to_fp(SortClass::FP);
-    case SortRule::FP_FROM_INT:
-      return check_to_fp(SortClass::BV);
-    case SortRule::FP_TO_BV:
-      return check_to_bv();
-    case SortRule::SELECT:
-      return check_select();
-    case SortRule::STORE:
-      return check_store();
-    case SortRule::QUANT:
-      return check_quant();
-    case SortRule::LAMBDA:
-      return check_lambda();
-    case SortRule::APPLY:
-      return check_apply();
+    case ArgFault::MISMATCH:
+      ORVANE_CHECK_SIG(
+          d_sig, false,
+          "terms with mismatching sort at indices " << v.other << " and " << i);
+      break;
+    case ArgFault::NOT_RM:
+      ORVANE_CHECK_SIG(d_sig, false, "expected rounding-mode term at index 0");
+      break;
+    case ArgFault::NOT_ARRAY:
+      ORVANE_CHECK_SIG(
+          d_sig, false,
+          (rule == SortRule::SELECT ? "expected array term"
+                                    : "expected array term at index 0"));
+      break;
+    case ArgFault::ARRAY_INDEX:
+      ORVANE_CHECK_SIG(d_sig, false,
+                       "sort of index term does not match index sort of array");
+      break;
+    case ArgFault::ARRAY_ELEMENT:
+      ORVANE_CHECK_SIG(d_sig, false,
+                       "sort of element term does not match element sort of "
+                       "array");
+      break;
+    case ArgFault::NOT_VAR:
+      ORVANE_CHECK_SIG(d_sig, false, "expected variable at index " << i);
+      break;
+    case ArgFault::FUN_VAR:
+      ORVANE_CHECK_SIG(d_sig, false,
+                       "quantified variable of function sort not supported");
+      break;
+    case ArgFault::NOT_FUN:
+      ORVANE_CHECK_SIG(d_sig, false, "expected function term at index 0");
+      break;
+    case ArgFault::FUN_ARG:
+      ORVANE_CHECK_SIG(d_sig, false,
+                       "expected non-function term at index " << i);
+      break;
+    case ArgFault::DOMAIN_SORT:
+      ORVANE_CHECK_SIG(d_sig, false,
+                       "sort of argument at index "
+                           << i << " does not match sort in function domain");
+      break;
+    case ArgFault::BV_SIZE_1:
+      ORVANE_CHECK_SIG(d_sig, false,
+                       "expected bit-vector term of size 1 at index 0");
+      break;
+    case ArgFault::EXP_SIZE:
+      ORVANE_CHECK_SIG(d_sig, false,
+                       "expected bit-vector term of size > 1 at index 1");
+      break;
+    case ArgFault::EXTRACT_HIGH:
+      ORVANE_CHECK_SIG(d_sig, false,
+                       "upper index must be less than the bit-vector size of "
+                       "given term");
+      break;
+    case ArgFault::EXTRACT_ORDER:
+      ORVANE_CHECK_SIG(d_sig, false,
+                       "upper index must be greater or equal to lower index");
+      break;
+    case ArgFault::INDEX_ZERO:
+      // A bit-vector sort has at least one bit.
+      ORVANE_CHECK_SIG(d_sig, false, "argument 'indices[0]' must be > 0");
+      break;
+    case ArgFault::WIDTH_MAX:
+      if (rule == SortRule::BV_EXTEND) {
+        ORVANE_CHECK_SIG(d_sig, false,
+                         "extending term of bit-vector size "
+                             << type(0).bv_size() << " with " << d_indices[0]
+                             << " bits exceeds maximum bit-vector size of "
+                             << s_max_width);
+      }
+      ORVANE_CHECK_SIG(d_sig, false,
+                       "resulting bit-vector size exceeds maximum bit-vector "
+                       "size of "
+                           << s_max_width);
+      break;
+    case ArgFault::FORMAT_MISMATCH:
+      ORVANE_CHECK_SIG(d_sig, false,
+                       "size of bit-vector does not match given floating-point "
+                       "format");
+      break;
+    case ArgFault::NUM_ARGS:
+    case ArgFault::NUM_INDICES:
+    case ArgFault::DOMAIN_ARITY:
+      // Counted by the caller.
+      break;
   }
-  return false;
-}
-
-bool MkTermChecks::check_ite() {
-  if (!counts() || !present()) {
-    return false;
-  }
-  ORVANE_CHECK_SIG(d_sig, type(1) == type(2),
-                   "terms with mismatching sort at indices 1 and 2");
-  ORVANE_CHECK_SIG(d_sig, type(0).is_bool(),
-                   "expected Boolean term at index 0");
   return true;
 }
 
-bool MkTermChecks::check_quant() {
-  if (!counts()) {
-    return false;
-  }
-  size_t body = d_n - 1;
-  ORVANE_CHECK_SIG(d_sig, !d_args[body].is_null() && type(body).is_bool(),
-                   "expected Boolean term at index " << body);
-  if (!manager(body)) {
-    return false;
-  }
-  std::unordered_set<Node> vars;
-  for (size_t i = 0; i < body; ++i) {
-    ORVANE_CHECK_SIG(d_sig, !d_args[i].is_null() && node(i).is_variable(),
-                     "expected variable at index " << i);
-    if (!manager(i)) {
-      return false;
-    }
-    ORVANE_CHECK_SIG(d_sig, !type(i).is_fun(),
-                     "quantified variable of function sort not supported");
-    ORVANE_CHECK_SIG(d_sig, vars.insert(node(i)).second,
-                     "expected set of distinct variables");
-  }
-  return true;
-}
-
-bool MkTermChecks::check_lambda() {
-  if (!counts()) {
-    return false;
-  }
-  size_t body = d_n - 1;
-  std::unordered_set<Node> vars;
-  for (size_t i = 0; i < body; ++i) {
-    ORVANE_CHECK_SIG(d_sig, !d_args[i].is_null() && node(i).is_variable(),
-                     "expected variable at index " << i);
-    if (!manager(i)) {
-      return false;
-    }
-    ORVANE_CHECK_SIG(d_sig, vars.insert(node(i)).second,
-                     "expected set of distinct variables");
-  }
-  return non_null(body) && manager(body);
-}
-
-bool MkTermChecks::check_apply() {
+bool MkTermChecks::check_apply(const std::vector<ArgViolation> &faults) {
   ORVANE_CHECK_SIG(d_sig, d_n >= 2, "expected at least two arguments");
-  ORVANE_CHECK_SIG(d_sig, !d_args[0].is_null() && type(0).is_fun(),
-                   "expected function term at index 0");
+  bool not_fun = d_args[0].is_null();
+  for (const ArgViolation &v : faults) {
+    not_fun = not_fun || v.fault == ArgFault::NOT_FUN;
+  }
+  ORVANE_CHECK_SIG(d_sig, !not_fun, "expected function term at index 0");
   if (!manager(0)) {
     return false;
   }
-  const std::vector<Type> &fun_types = type(0).fun_types();
-  size_t arity = fun_types.size() - 1;
+  size_t arity = type(0).fun_types().size() - 1;
   if (!num_args(arity + 1, true) || !num_indices(0)) {
     return false;
   }
@@ -216,162 +321,18 @@ bool MkTermChecks::check_apply() {
                    "number of function arguments does not match function "
                    "arity, expected '"
                        << arity << "' but got '" << d_n - 1 << "'");
+  // The faults of each argument, in order.
+  auto next = faults.begin();
   for (size_t i = 1; i < d_n; ++i) {
     if (!non_null(i) || !manager(i)) {
       return false;
     }
-    ORVANE_CHECK_SIG(d_sig, !type(i).is_fun(),
-                     "expected non-function term at index " << i);
-    ORVANE_CHECK_SIG(d_sig, type(i) == fun_types[i - 1],
-                     "sort of argument at index "
-                         << i << " does not match sort in function domain");
-  }
-  return true;
-}
-
-bool MkTermChecks::check_select() {
-  if (!counts() || !present()) {
-    return false;
-  }
-  ORVANE_CHECK_SIG(d_sig, type(0).is_array(), "expected array term");
-  ORVANE_CHECK_SIG(d_sig, type(1) == type(0).array_index(),
-                   "sort of index term does not match index sort of array");
-  return true;
-}
-
-bool MkTermChecks::check_store() {
-  if (!counts() || !present()) {
-    return false;
-  }
-  ORVANE_CHECK_SIG(d_sig, type(0).is_array(), "expected array term at index 0");
-  ORVANE_CHECK_SIG(d_sig, type(1) == type(0).array_index(),
-                   "sort of index term does not match index sort of array");
-  ORVANE_CHECK_SIG(d_sig, type(2) == type(0).array_element(),
-                   "sort of element term does not match element sort of "
-                   "array");
-  return true;
-}
-
-bool MkTermChecks::check_concat() {
-  if (!counts() || !args(0, SortClass::BV, false)) {
-    return false;
-  }
-  // The widths add up; they must not wrap around.
-  uint64_t width = 0;
-  bool fits = true;
-  for (size_t i = 0; i < d_n && fits; ++i) {
-    uint64_t w = type(i).bv_size();
-    fits = w <= s_max_width - width;
-    width += fits ? w : 0;
-  }
-  ORVANE_CHECK_SIG(d_sig, fits,
-                   "resulting bit-vector size exceeds maximum bit-vector "
-                   "size of "
-                       << s_max_width);
-  return true;
-}
-
-bool MkTermChecks::check_extract() {
-  if (!counts() || !args(0, SortClass::BV, false)) {
-    return false;
-  }
-  ORVANE_CHECK_SIG(d_sig, d_indices[0] < type(0).bv_size(),
-                   "upper index must be less than the bit-vector size of "
-                   "given term");
-  ORVANE_CHECK_SIG(d_sig, d_indices[0] >= d_indices[1],
-                   "upper index must be greater or equal to lower index");
-  return true;
-}
-
-bool MkTermChecks::check_repeat() {
-  if (!counts() || !args(0, SortClass::BV, false)) {
-    return false;
-  }
-  // A bit-vector sort has at least one bit.
-  ORVANE_CHECK_SIG(d_sig, d_indices[0] > 0,
-                   "argument 'indices[0]' must be > 0");
-  ORVANE_CHECK_SIG(d_sig, d_indices[0] <= s_max_width / type(0).bv_size(),
-                   "resulting bit-vector size exceeds maximum bit-vector "
-                   "size of "
-                       << s_max_width);
-  return true;
-}
-
-bool MkTermChecks::check_extend() {
-  if (!counts() || !args(0, SortClass::BV, false)) {
-    return false;
-  }
-  uint64_t w = type(0).bv_size();
-  ORVANE_CHECK_SIG(d_sig, d_indices[0] <= s_max_width - w,
-                   "extending term of bit-vector size "
-                       << w << " with " << d_indices[0]
-                       << " bits exceeds maximum bit-vector size of "
-                       << s_max_width);
-  return true;
-}
-
-bool MkTermChecks::check_fp_rounded() {
-  if (!counts()) {
-    return false;
-  }
-  for (size_t i = 0; i < d_n; ++i) {
-    if (!non_null(i) || !manager(i) ||
-        (i >= 1 && !sort_class(i, SortClass::FP)) ||
-        (i >= 2 && !same_sort(i - 1, i))) {
-      return false;
+    for (; next != faults.end() && next->index <= i; ++next) {
+      if (next->index == i && !report(SortRule::APPLY, *next)) {
+        return false;
+      }
     }
   }
-  return rm_arg0();
-}
-
-bool MkTermChecks::check_fp_fp() {
-  if (!counts() || !args(0, SortClass::BV, false)) {
-    return false;
-  }
-  ORVANE_CHECK_SIG(d_sig, type(0).bv_size() == 1,
-                   "expected bit-vector term of size 1 at index 0");
-  // The format (width of 1, width of 2 + 1) must be one that mk_fp_sort
-  // accepts.
-  uint64_t exp_size = type(1).bv_size();
-  ORVANE_CHECK_SIG(d_sig, exp_size > 1,
-                   "expected bit-vector term of size > 1 at index 1");
-  ORVANE_CHECK_SIG(d_sig, exp_size <= max_exp_size(),
-                   "expected floating-point exponent size <= "
-                       << max_exp_size() << ", got '" << exp_size << "'");
-  ORVANE_CHECK_SIG(
-      d_sig, type(2).bv_size() < s_max_width,
-      "expected bit-vector term of size < " << s_max_width << " at index 2");
-  return true;
-}
-
-bool MkTermChecks::check_to_fp_from_bv() {
-  if (!counts() || !args(0, SortClass::BV, false) || !fp_format_indices()) {
-    return false;
-  }
-  uint64_t w = type(0).bv_size();
-  ORVANE_CHECK_SIG(d_sig, d_indices[0] <= w && w - d_indices[0] == d_indices[1],
-                   "size of bit-vector does not match given floating-point "
-                   "format");
-  return true;
-}
-
-bool MkTermChecks::check_to_fp(SortClass arg1) {
-  if (!counts() || !fp_format_indices() || !present() || !sort_class(1, arg1)) {
-    return false;
-  }
-  return rm_arg0();
-}
-
-bool MkTermChecks::check_to_bv() {
-  if (!counts() || !present() || !sort_class(1, SortClass::FP) || !rm_arg0()) {
-    return false;
-  }
-  // A bit-vector sort has at least one bit.
-  ORVANE_CHECK_SIG(d_sig, d_indices[0] > 0,
-                   "argument 'indices[0]' must be > 0");
-  ORVANE_CHECK_SIG(d_sig, d_indices[0] <= s_max_width,
-                   "expected bit-vector size <= " << s_max_width << ", got '"
-                                                  << d_indices[0] << "'");
   return true;
 }
 

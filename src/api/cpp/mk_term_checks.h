@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "node/check_args.h"
 #include "node/kind_info.h"
 #include "node/node.h"
 #include "node/node_manager.h"
@@ -14,11 +15,11 @@
 namespace orvane {
 
 /**
- * The argument checks of mk_term, in their fixed order, chosen by the sort
- * rule of the kind's table entry; the counts of arguments and indices come
- * from the table as well. Each check throws through the argument-check
- * stream; a check returns false only when it failed while it could not
- * throw.
+ * The argument checks of mk_term: the broken rules that check_args finds,
+ * in this interface's order and words, with its own checks of null
+ * arguments, term managers and the limits of the values. Each check throws
+ * through the argument-check stream; a check returns false only when it failed
+ * while it could not throw.
  */
 class MkTermChecks {
  public:
@@ -37,10 +38,12 @@ class MkTermChecks {
         d_indices(indices),
         d_n(args.size()) {}
 
-  bool check(vexa::node::SortRule rule);
+  /** The checks of the kind's argument rule. */
+  bool check();
 
  private:
-  enum class SortClass { ANY, BOOL, BV, FP };
+  using ArgViolation = vexa::node::ArgViolation;
+  using SortRule = vexa::node::SortRule;
 
   const vexa::Node &node(size_t i) const { return d_args[i].node(); }
   const vexa::Type &type(size_t i) const { return d_args[i].node().type(); }
@@ -51,33 +54,18 @@ class MkTermChecks {
   bool counts();
   bool non_null(size_t i);
   bool manager(size_t i);
-  bool sort_class(size_t i, SortClass sc);
-  bool same_sort(size_t i, size_t j);
-  /** The usual tests of the arguments from `from` on: non-null, manager,
-   * sort class and, from the second tested one on, the sort of the one
-   * before. */
-  bool args(size_t from, SortClass sc, bool same);
-  /** Non-null and manager only, for every argument. */
-  bool present(size_t from = 0);
-  bool rm_arg0();
+  /** Non-null and manager, for every argument. */
+  bool present();
   /** The format indices of the to_fp kinds, as mk_fp_sort checks them. */
   bool fp_format_indices();
 
-  bool check_ite();
-  bool check_quant();
-  bool check_lambda();
-  bool check_apply();
-  bool check_select();
-  bool check_store();
-  bool check_concat();
-  bool check_extract();
-  bool check_repeat();
-  bool check_extend();
-  bool check_fp_rounded();
-  bool check_fp_fp();
-  bool check_to_fp_from_bv();
-  bool check_to_fp(SortClass arg1);
-  bool check_to_bv();
+  /** Whether `fault` is checked only once every argument has passed. */
+  static bool late(SortRule rule, vexa::node::ArgFault fault);
+  /** Argument by argument: non-null, manager and the early faults. */
+  bool arguments(SortRule rule, const std::vector<ArgViolation> &faults);
+  /** Throws the text of `v`. */
+  bool report(SortRule rule, const ArgViolation &v);
+  bool check_apply(const std::vector<ArgViolation> &faults);
 
   const char *d_sig;
   const vexa::NodeManager *d_nm;

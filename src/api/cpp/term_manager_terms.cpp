@@ -72,9 +72,10 @@ Term TermManager::mk_term(Kind kind,
   ORVANE_CHECK(rule != SortRule::NONE,
                "unexpected operator kind '" << std::to_string(kind) << "'");
   vexa::node::Kind ikind = iff ? vexa::node::Kind::EQUAL : it->second;
-  MkTermChecks checks(__PRETTY_FUNCTION__, d_nm.get(), kind, ikind, args,
-                      indices);
-  if (!checks.check(rule)) {
+  // IFF takes what AND takes: two or more Boolean arguments.
+  MkTermChecks checks(__PRETTY_FUNCTION__, d_nm.get(), kind,
+                      iff ? vexa::node::Kind::AND : ikind, args, indices);
+  if (!checks.check()) {
     return Term();
   }
   std::vector<Node> children = Term::term_vector_to_nodes(args);

@@ -7,8 +7,10 @@
 
 #include "api/cpp/enum_tables.h"
 #include "bv/bitvector.h"
+#include "node/check_args.h"
 #include "node/kind.h"
 #include "node/kind_info.h"
+#include "node/node.h"
 #include "parser/smt2/parser_internal.h"
 
 namespace vexa::parser::smt2 {
@@ -258,263 +260,165 @@ bool Parser::pop_args(size_t k, std::vector<orvane::Term> &args) {
       return error("expected term", arg(i).d_coo);
     }
   }
-  auto sort = [&](size_t i) { return std::get<Term>(arg(i).d_item).sort(); };
+  auto term = [&](size_t i) { return std::get<Term>(arg(i).d_item); };
+  auto sort = [&](size_t i) { return term(i).sort(); };
   auto at = [&](size_t i) { return arg(i).d_coo; };
   const std::string as_arg = " as argument to '" + op + "'";
-  auto same_sort = [&](size_t i) {
-    if (sort(i) != sort(i - 1)) {
-      return error("expected terms of same sort at indices " +
-                       std::to_string(i - 1) + " and " + std::to_string(i) +
-                       as_arg,
-                   at(i));
-    }
-    return true;
-  };
-  auto is_bv = [&](size_t i) {
-    if (!sort(i).is_bv()) {
-      return error(
-          "expected bit-vector term at index " + std::to_string(i) + as_arg,
-          at(i));
-    }
-    return true;
-  };
-  auto is_fp = [&](size_t i) {
-    if (!sort(i).is_fp()) {
-      return error(
-          "expected floating-point term at index " + std::to_string(i) + as_arg,
-          at(i));
-    }
-    return true;
-  };
-  auto is_rm = [&](size_t i) {
-    if (!sort(i).is_rm()) {
-      return error("expected rounding-mode term at index 0" + as_arg, at(i));
-    }
-    return true;
-  };
+  vexa::node::Kind ikind = orvane::public_to_internal_kind(it->second);
+  // The items of the terms that the rules read: a binder's body marker is
+  // none of them.
+  std::vector<size_t> items;
+  for (size_t i = 0; i < n; ++i) {
+    items.push_back(i);
+  }
 
-  switch (info.d_rule) {
-    case SortRule::BOOL:
-      for (size_t i = 0; i < n; ++i) {
-        if (!sort(i).is_bool()) {
+  if (info.d_rule == SortRule::QUANT) {
+    // Variables, the body marker and exactly one body.
+    if (arg(n - 2).d_token != Token::BINDER_BODY) {
+      return error("expected single term as body to '" + op + "'", at(n - 1));
+    }
+    for (size_t i = 0; i + 2 < n; ++i) {
+      if (arg(i).d_token != Token::TERM) {
+        return error("expected term", at(i));
+      }
+    }
+    items.erase(items.end() - 2);
+  } else if (info.d_nargs == CONVERSION) {
+    // The arguments read choose among the to_fp kinds.
+    size_t s = head.d_strs.size();
+    size_t sp = head.d_from_real ? s - 1 : s;
+    bool is_unsigned = head.d_token == Token::FP_TO_FP_UNSIGNED;
+    if (s > 0 && !is_unsigned) {
+      if (n != 1 || sp != 1) {
+        return error("expected 2 arguments to '" + op + "', got " +
+                         std::to_string(n + sp),
+                     head.d_coo);
+      }
+      // A value from a real or an integer: a rounding mode and the text.
+      if (!sort(0).is_rm()) {
+        return error("expected rounding-mode term at index 0" + as_arg, at(0));
+      }
+      items.clear();
+    } else if (is_unsigned ? n != 2 : (n != 1 && n != 2)) {
+      return error(std::string("expected ") + (is_unsigned ? "2" : "1 or 2") +
+                       " arguments to '" + op + "', got " + std::to_string(n),
+                   head.d_coo);
+    }
+    ikind = n == 1            ? vexa::node::Kind::FP_TO_FP_FROM_BV
+            : sort(1).is_fp() ? vexa::node::Kind::FP_TO_FP_FROM_FP
+            : is_unsigned     ? vexa::node::Kind::FP_TO_FP_FROM_UBV
+                              : vexa::node::Kind::FP_TO_FP_FROM_SBV;
+  }
+
+  std::vector<vexa::node::ArgSort> sorts;
+  for (size_t i : items) {
+    const Term &t = std::get<Term>(arg(i).d_item);
+    sorts.push_back({&t.node().type(), t.is_variable()});
+  }
+  const SortRule rule = vexa::node::s_info[ikind].sort_rule;
+  // The text of a broken rule; empty for the rules that the term manager
+  // reports when it makes the term.
+  using vexa::node::ArgFault;
+  for (const vexa::node::ArgViolation &v : vexa::node::check_args(
+           ikind, sorts, head.d_idxs, vexa::node::ArgCount::NONE)) {
+    size_t i = items[v.index];
+    std::string idx = std::to_string(v.index);
+    switch (v.fault) {
+      case ArgFault::NOT_BOOL:
+        if (rule == SortRule::QUANT) {
+          return error("expected Boolean term as body to '" + op + "'", at(i));
+        }
+        return error("expected Boolean term at index " + idx + as_arg, at(i));
+      case ArgFault::NOT_BV:
+        if (rule == SortRule::FP_FROM_INT) {
+          return error_arg(
+              "expected bit-vector or floating-point term at index 1" + as_arg);
+        }
+        if (rule == SortRule::FP_FP && v.index < 2) {
           return error(
-              "expected Boolean term at index " + std::to_string(i) + as_arg,
+              v.index == 0
+                  ? "expected bit-vector term of size 1 at index 0" + as_arg
+                  : "expected bit-vector term of size > 1 at index "
+                    "1" +
+                        as_arg,
               at(i));
         }
-      }
-      break;
-    case SortRule::NONE:
-    case SortRule::LAMBDA:
-      // No operator token names such a kind.
-    case SortRule::SAME:
-      for (size_t i = 1; i < n; ++i) {
-        if (!same_sort(i)) {
-          return false;
-        }
-      }
-      break;
-    case SortRule::ITE:
-      if (!sort(0).is_bool()) {
-        return error("expected Boolean term at index 0" + as_arg, at(0));
-      }
-      if (sort(2) != sort(1)) {
-        return error("expected terms of same sort at indices 1 and 2" + as_arg,
-                     at(2));
-      }
-      break;
-    case SortRule::SELECT:
-    case SortRule::STORE:
-      if (!sort(0).is_array()) {
-        return error("expected array as first argument to '" + op + "'", at(0));
-      }
-      if (sort(1) != sort(0).array_index()) {
+        return error("expected bit-vector term at index " + idx + as_arg,
+                     at(i));
+      case ArgFault::BV_SIZE_1:
+        return error("expected bit-vector term of size 1 at index 0" + as_arg,
+                     at(i));
+      case ArgFault::EXP_SIZE:
+        return error("expected bit-vector term of size > 1 at index 1" + as_arg,
+                     at(i));
+      case ArgFault::NOT_FP:
+        return error("expected floating-point term at index " + idx + as_arg,
+                     at(i));
+      case ArgFault::NOT_RM:
+        return error("expected rounding-mode term at index 0" + as_arg, at(i));
+      case ArgFault::MISMATCH:
+        return error("expected terms of same sort at indices " +
+                         std::to_string(v.other) + " and " + idx + as_arg,
+                     at(i));
+      case ArgFault::NOT_ARRAY:
+        return error("expected array as first argument to '" + op + "'", at(i));
+      case ArgFault::ARRAY_INDEX:
         return error("index sort of array and sort of index do not match",
-                     at(1));
-      }
-      if (n == 3 && sort(2) != sort(0).array_element()) {
+                     at(i));
+      case ArgFault::ARRAY_ELEMENT:
         return error("element sort of array and sort of element do not match",
-                     at(2));
+                     at(i));
+      case ArgFault::FUN_VAR:
+        return error("variable of function sort not supported", at(i));
+      case ArgFault::NOT_FUN:
+        return error("unexpected function application, '" + term(0).str() +
+                         "' is not a function",
+                     at(0));
+      case ArgFault::DOMAIN_ARITY:
+        return error("expected " + std::to_string(sort(0).fun_arity()) +
+                         " arguments to '" + op + "', got " +
+                         std::to_string(n - 1),
+                     head.d_coo);
+      case ArgFault::DOMAIN_SORT: {
+        Sort domain = sort(0).fun_domain()[v.index - 1];
+        return error("expected term of sort '" + domain.str() + "', got " +
+                         sort(i).str(),
+                     at(i));
       }
-      break;
-    case SortRule::BV:
-    case SortRule::BV_EXTRACT:
-    case SortRule::BV_REPEAT:
-    case SortRule::BV_EXTEND:
-      for (size_t i = 0; i < n; ++i) {
-        if (!is_bv(i) || (i > 0 && !same_sort(i))) {
-          return false;
-        }
-      }
-      break;
-    case SortRule::BV_CONCAT: {
-      uint64_t width = 0;
-      for (size_t i = 0; i < n; ++i) {
-        if (!is_bv(i)) {
-          return false;
-        }
-        uint64_t w = sort(i).bv_size();
-        if (w > BitVector::s_max_size - width) {
+      case ArgFault::EXTRACT_HIGH:
+        return error("upper index '" + std::to_string(head.d_idxs[0]) +
+                         "' too high for bit-vector of size " +
+                         std::to_string(sort(0).bv_size()) + as_arg,
+                     head.d_idxs_coo[0]);
+      case ArgFault::EXTRACT_ORDER:
+        return error("upper index must be >= lower index" + as_arg,
+                     head.d_idxs_coo[0]);
+      case ArgFault::WIDTH_MAX:
+        if (rule == SortRule::BV_CONCAT) {
           return error(
               "resulting bit-vector size exceeds maximum bit-vector "
               "size of " +
                   std::to_string(BitVector::s_max_size) + as_arg,
               at(i));
         }
-        width += w;
-      }
-      break;
-    }
-    case SortRule::FP:
-      for (size_t i = 0; i < n; ++i) {
-        if (!is_fp(i) || (i > 0 && !same_sort(i))) {
-          return false;
-        }
-      }
-      break;
-    case SortRule::FP_RM:
-    case SortRule::FP_TO_BV:
-      if (!is_rm(0)) {
-        return false;
-      }
-      for (size_t i = 1; i < n; ++i) {
-        if (!is_fp(i) || (i > 1 && !same_sort(i))) {
-          return false;
-        }
-      }
-      break;
-    case SortRule::FP_FP:
-      if (!sort(0).is_bv() || sort(0).bv_size() != 1) {
-        return error("expected bit-vector term of size 1 at index 0" + as_arg,
-                     at(0));
-      }
-      if (!sort(1).is_bv() || sort(1).bv_size() < 2) {
-        return error("expected bit-vector term of size > 1 at index 1" + as_arg,
-                     at(1));
-      }
-      if (!sort(2).is_bv()) {
-        return error("expected bit-vector term at index 2" + as_arg, at(2));
-      }
-      break;
-    case SortRule::QUANT: {
-      // Variables, the body marker and exactly one body.
-      if (arg(n - 2).d_token != Token::BINDER_BODY) {
-        return error("expected single term as body to '" + op + "'", at(n - 1));
-      }
-      for (size_t i = 0; i + 2 < n; ++i) {
-        if (arg(i).d_token != Token::TERM) {
-          return error("expected term", at(i));
-        }
-        if (sort(i).is_fun()) {
-          return error("variable of function sort not supported", at(i));
-        }
-      }
-      if (!sort(n - 1).is_bool()) {
-        return error("expected Boolean term as body to '" + op + "'",
-                     at(n - 1));
-      }
-      break;
-    }
-    case SortRule::APPLY: {
-      Term fun = std::get<Term>(arg(0).d_item);
-      Sort fsort = fun.sort();
-      if (!fsort.is_fun()) {
-        return error("unexpected function application, '" + fun.str() +
-                         "' is not a function",
-                     at(0));
-      }
-      if (fsort.fun_arity() != n - 1) {
-        return error("expected " + std::to_string(fsort.fun_arity()) +
-                         " arguments to '" + op + "', got " +
-                         std::to_string(n - 1),
-                     head.d_coo);
-      }
-      std::vector<Sort> domain = fsort.fun_domain();
-      for (size_t j = 1; j < n; ++j) {
-        if (sort(j) != domain[j - 1]) {
-          return error("expected term of sort '" + domain[j - 1].str() +
-                           "', got " + sort(j).str(),
-                       at(j));
-        }
-      }
-      break;
-    }
-    case SortRule::FP_FROM_BV:
-    case SortRule::FP_FROM_FP:
-    case SortRule::FP_FROM_INT: {
-      size_t s = head.d_strs.size();
-      size_t sp = head.d_from_real ? s - 1 : s;
-      bool is_unsigned = head.d_token == Token::FP_TO_FP_UNSIGNED;
-      if (s > 0 && !is_unsigned) {
-        if (n != 1 || sp != 1) {
-          return error("expected 2 arguments to '" + op + "', got " +
-                           std::to_string(n + sp),
-                       head.d_coo);
-        }
-        if (!is_rm(0)) {
-          return false;
-        }
+        return error("index '" + std::to_string(head.d_idxs[0]) +
+                         "' as argument to '" + op +
+                         "' too large, resulting bit-vector size exceeds "
+                         "maximum bit-vector size of " +
+                         std::to_string(BitVector::s_max_size),
+                     head.d_idxs_coo[0]);
+      case ArgFault::FORMAT_MISMATCH:
+        return error("size of bit-vector term '" +
+                     std::to_string(sort(0).bv_size()) +
+                     " does not match floating-point format '" +
+                     std::to_string(head.d_idxs[0]) + " " +
+                     std::to_string(head.d_idxs[1]) + "'");
+      case ArgFault::NUM_ARGS:
+      case ArgFault::NUM_INDICES:
+      case ArgFault::NOT_VAR:
+      case ArgFault::FUN_ARG:
+      case ArgFault::INDEX_ZERO:
         break;
-      }
-      if (is_unsigned ? n != 2 : (n != 1 && n != 2)) {
-        return error(std::string("expected ") + (is_unsigned ? "2" : "1 or 2") +
-                         " arguments to '" + op + "', got " + std::to_string(n),
-                     head.d_coo);
-      }
-      if (n == 1) {
-        if (!sort(0).is_bv()) {
-          return error("expected bit-vector term at index 0" + as_arg, at(0));
-        }
-        // Without overflow: index 0 plus index 1 may exceed 64 bits.
-        uint64_t w = sort(0).bv_size();
-        uint64_t e = head.d_idxs[0];
-        uint64_t sg = head.d_idxs[1];
-        if (!(e <= w && w - e == sg)) {
-          return error("size of bit-vector term '" + std::to_string(w) +
-                       " does not match floating-point format '" +
-                       std::to_string(e) + " " + std::to_string(sg) + "'");
-        }
-        break;
-      }
-      if (!is_rm(0)) {
-        return false;
-      }
-      if (!sort(1).is_bv() && !sort(1).is_fp()) {
-        return error_arg(
-            "expected bit-vector or floating-point term at index 1" + as_arg);
-      }
-      break;
-    }
-  }
-
-  // Index rules.
-  if (head.d_token == Token::BV_EXTRACT) {
-    uint64_t hi = head.d_idxs[0];
-    uint64_t lo = head.d_idxs[1];
-    uint64_t w = sort(0).bv_size();
-    if (hi >= w) {
-      return error("upper index '" + std::to_string(hi) +
-                       "' too high for bit-vector of size " +
-                       std::to_string(w) + as_arg,
-                   head.d_idxs_coo[0]);
-    }
-    if (hi < lo) {
-      return error("upper index must be >= lower index" + as_arg,
-                   head.d_idxs_coo[0]);
-    }
-  } else if (head.d_token == Token::BV_REPEAT ||
-             head.d_token == Token::BV_SIGN_EXTEND ||
-             head.d_token == Token::BV_ZERO_EXTEND) {
-    constexpr uint64_t max = BitVector::s_max_size;
-    uint64_t i = head.d_idxs[0];
-    uint64_t w = sort(0).bv_size();
-    bool fits =
-        head.d_token == Token::BV_REPEAT ? (i <= max / w) : (i <= max - w);
-    if (!fits) {
-      return error("index '" + std::to_string(i) + "' as argument to '" + op +
-                       "' too large, resulting bit-vector size exceeds "
-                       "maximum bit-vector size of " +
-                       std::to_string(max),
-                   head.d_idxs_coo[0]);
     }
   }
 
