@@ -32,6 +32,9 @@ constexpr uint64_t s_max_lemma_passes = 32;
 
 /** Values per sort that a counterexample is first restricted to. */
 constexpr size_t s_max_domain_values = 64;
+/** The bits of the equalities of such a restriction, at most: over wide
+ * variables it would cost more than the query it guides. */
+constexpr uint64_t s_max_restriction_bits = 1 << 16;
 
 /** The innermost body of the chain of foralls that starts at `q`. */
 Node chain_body(const Node &q) {
@@ -572,10 +575,15 @@ Node QuantSolver::value_restriction(
     const Node &q, const std::unordered_map<Type, std::vector<Node>> &domains) {
   NodeManager &nm = d_env.nm();
   std::vector<Node> conjuncts;
+  uint64_t bits = 0;
   for (Node f = q; f.kind() == Kind::FORALL; f = f[1]) {
     auto it = domains.find(f[0].type());
     if (it == domains.end()) {
       continue;
+    }
+    bits += f[0].type().bv_size() * it->second.size();
+    if (bits > s_max_restriction_bits) {
+      return Node();
     }
     const Node &ic = inst_const(f);
     std::vector<Node> disjuncts;
