@@ -120,10 +120,18 @@ const Node &Rewriter::walk(NodeMap &cache,
     Node res = finish(node::utils::rebuild_node(nm(), *t, cache));
     if (rename && chain_links.find(*t) == chain_links.end()) {
       // The result stands for the quantifiers equal to it too (an exists
-      // comes back as a negated forall).
-      const Node &q = res.kind() == Kind::NOT ? res[0] : res;
+      // comes back as a negated forall). Quantifiers whose inputs differ
+      // may meet only here: an exists and the forall of its negated body
+      // written out again.
+      bool negated = res.kind() == Kind::NOT;
+      const Node &q = negated ? res[0] : res;
       if (q.kind() == Kind::FORALL) {
         representative(q);
+        auto [rit, fresh] =
+            d_result_representatives.emplace(rename_bound_vars(q), q);
+        if (!fresh && rit->second != q) {
+          res = negated ? nm().mk_node(Kind::NOT, {rit->second}) : rit->second;
+        }
       }
     }
     cache[*t] = std::move(res);
@@ -250,6 +258,7 @@ void Rewriter::clear_cache() {
   d_eval_cache.clear();
   d_renamed.clear();
   d_representatives.clear();
+  d_result_representatives.clear();
 }
 
 /* --- Building ------------------------------------------------------------ */

@@ -153,6 +153,8 @@ class Rewriter {
   std::unordered_map<Node, std::pair<Node, uint64_t>> d_renamed;
   /** The first quantifier met per renamed quantifier. */
   NodeMap d_representatives;
+  /** The first rewritten forall met per renamed forall. */
+  NodeMap d_result_representatives;
   /** Asks the terminator every s_steps_per_poll steps when terminable. */
   void poll();
 

@@ -30,6 +30,12 @@ namespace {
  * counterexample values themselves are tried. */
 constexpr uint64_t s_max_lemma_passes = 32;
 
+/** Values per sort that a counterexample is first restricted to. */
+constexpr size_t s_max_domain_values = 64;
+/** The bits of the equalities of such a restriction, at most: over wide
+ * variables it would cost more than the query it guides. */
+constexpr uint64_t s_max_restriction_bits = 1 << 16;
+
 /** The innermost body of the chain of foralls that starts at `q`. */
 Node chain_body(const Node &q) {
   Node b = q[1];
@@ -407,12 +413,30 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
     }
   }
 
+  // The values of the formula's constants and literals, per sort.
+  std::unordered_map<Type, std::vector<Node>> domains;
+  {
+    std::unordered_set<Node> seen;
+    for (size_t i = 0; i < d_ground_term_list.size(); ++i) {
+      const Node &t = d_ground_term_list[i];
+      if (!t.type().is_bv() || (!t.is_const() && !t.is_value())) {
+        continue;
+      }
+      Node val = t.is_value() ? t : d_solver_state.value(t);
+      std::vector<Node> &dom = domains[t.type()];
+      if (dom.size() < s_max_domain_values && seen.insert(val).second) {
+        dom.push_back(val);
+      }
+    }
+  }
+
   std::vector<Node> violated;
   std::unordered_map<Node, Node> ce_values;
   size_t num_inactive = 0;
   for (const Node &q : active) {
     ++d_stats.mbqi_checks;
     ctx.push();
+    size_t levels = 1;
     const Node &query = mbqi_inst(q);
     ctx.assert_formula(query);
     if (d_logger.is_log_enabled(2)) {
@@ -420,7 +444,27 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
     }
     orvane::Result res;
     try {
-      res = ctx.solve();
+      // A counterexample over the values of the formula's own terms first:
+      // its instance is over those terms, which often closes the search
+      // where arbitrary values would be followed by ever new ones.
+      Node restriction = value_restriction(q, domains);
+      if (!restriction.is_null()) {
+        ctx.push();
+        ++levels;
+        ctx.assert_formula(restriction);
+        res = ctx.solve();
+        if (d_logger.is_log_enabled(2)) {
+          d_logger.log(2).stream()
+              << "over the values of the formula's terms: " << result_str(res);
+        }
+        if (res != orvane::Result::SAT) {
+          ctx.pop();
+          --levels;
+        }
+      }
+      if (levels == 1) {
+        res = ctx.solve();
+      }
       if (d_logger.is_log_enabled(2)) {
         d_logger.log(2).stream() << result_str(res);
       }
@@ -441,10 +485,14 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
         ++num_inactive;
       }
     } catch (...) {
-      ctx.pop();
+      for (; levels > 0; --levels) {
+        ctx.pop();
+      }
       throw;
     }
-    ctx.pop();
+    for (; levels > 0; --levels) {
+      ctx.pop();
+    }
   }
 
   if (num_inactive < active.size() && violated.empty()) {
@@ -521,6 +569,33 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
     }
   }
   return false;
+}
+
+Node QuantSolver::value_restriction(
+    const Node &q, const std::unordered_map<Type, std::vector<Node>> &domains) {
+  NodeManager &nm = d_env.nm();
+  std::vector<Node> conjuncts;
+  uint64_t bits = 0;
+  for (Node f = q; f.kind() == Kind::FORALL; f = f[1]) {
+    auto it = domains.find(f[0].type());
+    if (it == domains.end()) {
+      continue;
+    }
+    bits += f[0].type().bv_size() * it->second.size();
+    if (bits > s_max_restriction_bits) {
+      return Node();
+    }
+    const Node &ic = inst_const(f);
+    std::vector<Node> disjuncts;
+    for (const Node &val : it->second) {
+      disjuncts.push_back(nm.mk_node(Kind::EQUAL, {ic, val}));
+    }
+    conjuncts.push_back(node::utils::mk_nary(nm, Kind::OR, disjuncts));
+  }
+  if (conjuncts.empty()) {
+    return Node();
+  }
+  return node::utils::mk_nary(nm, Kind::AND, conjuncts);
 }
 
 Node QuantSolver::mbqi_lemma(const Node &q,

@@ -108,6 +108,13 @@ class QuantSolver : public Solver {
   /** NOT(body) over the instantiation constants, cached per forall. */
   const Node &mbqi_inst(const Node &q);
   /**
+   * Each variable of q's chain whose sort has a domain equal to one of its
+   * values; null when no variable has one.
+   */
+  Node value_restriction(
+      const Node &q,
+      const std::unordered_map<Type, std::vector<Node>> &domains);
+  /**
    * q implies its body over ground terms of the counterexample's values;
    * with `raw`, over the counterexample values themselves.
    */

@@ -312,6 +312,39 @@ TEST_F(DistinctQuantArrayCommRules, ForallsEqualUpToVariableNamesMeet) {
             rw(mk(Kind::FORALL, {a, mk(Kind::EQUAL, {a, x})})));
 }
 
+TEST_F(DistinctQuantArrayCommRules, ExistsMeetsTheForallOfItsNegation) {
+  // exists a b. phi and forall c d. not phi' over other variables, with phi'
+  // written in a form the rules change (a double negation): the inputs
+  // differ, their results must be one forall.
+  Type bv4 = nm().mk_bv_type(4);
+  Node x = nm().mk_const(bv4, "x");
+  auto phi = [&](const Node &a, const Node &b, bool raw) {
+    Node eq = mk(Kind::EQUAL, {mk(Kind::BV_ADD, {mk(Kind::BV_MUL, {a, x}), b}),
+                               mk(Kind::BV_AND, {x, a})});
+    return raw ? mk(Kind::NOT, {mk(Kind::NOT, {eq})}) : eq;
+  };
+  Node a = nm().mk_var(bv4, "a"), b = nm().mk_var(bv4, "b");
+  Node c = nm().mk_var(bv4, "a"), d = nm().mk_var(bv4, "b");
+  Node ex = mk(Kind::EXISTS, {a, mk(Kind::EXISTS, {b, phi(a, b, false)})});
+  Node fa = mk(Kind::FORALL,
+               {c, mk(Kind::FORALL, {d, mk(Kind::NOT, {phi(c, d, true)})})});
+  for (uint8_t level = 1; level <= 2; ++level) {
+    Node rex = rw(ex, level), rfa = rw(fa, level);
+    ASSERT_EQ(rex.kind(), Kind::NOT);
+    EXPECT_EQ(rex[0], rfa) << "level " << int(level);
+    EXPECT_EQ(rw(rfa, level), rfa);
+  }
+  // The other order of the two works the same way.
+  Node fa2 = mk(Kind::FORALL,
+                {c, mk(Kind::FORALL, {d, mk(Kind::NOT, {phi(d, c, true)})})});
+  Node ex2 = mk(Kind::EXISTS, {a, mk(Kind::EXISTS, {b, phi(b, a, false)})});
+  Node rfa2 = rw(fa2);
+  EXPECT_EQ(rw(ex2), mk(Kind::NOT, {rfa2}));
+  // A body that is not the negation stays another forall.
+  Node other = mk(Kind::FORALL, {c, mk(Kind::FORALL, {d, phi(c, d, true)})});
+  EXPECT_NE(rw(other), rw(ex)[0]);
+}
+
 TEST_F(DistinctQuantArrayCommRules, RenamingKeepsShadowingAndFreeVariables) {
   Type bv4 = nm().mk_bv_type(4);
   Node x = nm().mk_const(bv4, "x");
