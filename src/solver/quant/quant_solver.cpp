@@ -434,6 +434,16 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
   std::unordered_map<Node, Node> ce_values;
   size_t num_inactive = 0;
   for (const Node &q : active) {
+    // The context holds nothing but the constants' values and lemmas that
+    // hold whatever the values are: whether q's body holds depends on the
+    // values of q's own constants only, and under values it held for
+    // before, it holds again.
+    std::vector<Node> key = const_values(q);
+    auto hit = d_mbqi_inactive.find(q);
+    if (hit != d_mbqi_inactive.end() && hit->second.count(key)) {
+      ++num_inactive;
+      continue;
+    }
     ++d_stats.mbqi_checks;
     ctx.push();
     size_t levels = 1;
@@ -483,6 +493,7 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
         }
       } else if (res == orvane::Result::UNSAT) {
         ++num_inactive;
+        d_mbqi_inactive[q].insert(std::move(key));
       }
     } catch (...) {
       for (; levels > 0; --levels) {
@@ -596,6 +607,36 @@ Node QuantSolver::value_restriction(
     return Node();
   }
   return node::utils::mk_nary(nm, Kind::AND, conjuncts);
+}
+
+const std::vector<Node> &QuantSolver::consts_of(const Node &q) {
+  auto it = d_quant_consts.find(q);
+  if (it != d_quant_consts.end()) {
+    return it->second;
+  }
+  std::vector<Node> consts;
+  std::unordered_set<Node> seen;
+  std::vector<Node> visit{q};
+  while (!visit.empty()) {
+    Node cur = visit.back();
+    visit.pop_back();
+    if (!seen.insert(cur).second) {
+      continue;
+    }
+    if (cur.is_const()) {
+      consts.push_back(cur);
+    }
+    visit.insert(visit.end(), cur.begin(), cur.end());
+  }
+  return d_quant_consts.emplace(q, std::move(consts)).first->second;
+}
+
+std::vector<Node> QuantSolver::const_values(const Node &q) {
+  std::vector<Node> values;
+  for (const Node &c : consts_of(q)) {
+    values.push_back(d_solver_state.value(c));
+  }
+  return values;
 }
 
 Node QuantSolver::mbqi_lemma(const Node &q,

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -122,6 +123,10 @@ class QuantSolver : public Solver {
                   const std::unordered_map<Node, Node> &ce_values,
                   const ValueGroups &groups,
                   bool raw);
+  /** The constants that occur in q, in the order first met; cached. */
+  const std::vector<Node> &consts_of(const Node &q);
+  /** The model values of `consts_of(q)`, in that order. */
+  std::vector<Node> const_values(const Node &q);
   /** `value` with each value inside replaced by the first ground term of
    * its group. */
   Node symbolic_term(const Node &value, const ValueGroups &groups);
@@ -145,6 +150,14 @@ class QuantSolver : public Solver {
    * the "mbqi" context (one level open). */
   bool d_mbqi_level_open = false;
   std::unordered_map<Node, Node> d_mbqi_queries;
+  /** The constants of each quantifier checked (never undone). */
+  std::unordered_map<Node, std::vector<Node>> d_quant_consts;
+  /**
+   * The values of its constants under which a forall was found to hold:
+   * whatever is asserted, the body holds under these values again, so the
+   * check is not repeated (never undone).
+   */
+  std::unordered_map<Node, std::set<std::vector<Node>>> d_mbqi_inactive;
   backtrack::unordered_set<Node> d_lemma_cache;
   /**
    * The instances over counterexample values whose values were already

@@ -222,6 +222,51 @@ TEST(QuantSolverContextTest, known_answers) {
   EXPECT_EQ(ctx.get_value(c), val(0));
 }
 
+// A forall that holds under the values of its constants holds again
+// under the same values, whatever else the model changed: it is tested in
+// the instantiation context once, not in every round of the other one.
+TEST(QuantSolverContextTest, holding_forall_is_not_tested_again) {
+  NodeManager nm;
+  Type bv8 = nm.mk_bv_type(8);
+  auto val = [&](uint64_t v) { return nm.mk_value(BitVector::from_ui(8, v)); };
+  Node b = nm.mk_const(bv8, "b");
+  Node d = nm.mk_const(bv8, "d");
+  Node x = nm.mk_var(bv8, "x");
+  Node y = nm.mk_var(bv8, "y");
+  // Needs more than one round: b is at least 16.
+  Node rounds = nm.mk_node(
+      Kind::FORALL,
+      {y,
+       nm.mk_node(Kind::OR,
+                  {nm.mk_node(Kind::BV_UGE, {y, val(16)}),
+                   nm.mk_node(Kind::NOT, {nm.mk_node(Kind::EQUAL, {y, b})})})});
+  // Holds for every value of d (x*2 is even); d keeps its value.
+  Node holds = nm.mk_node(
+      Kind::FORALL,
+      {x, nm.mk_node(
+              Kind::NOT,
+              {nm.mk_node(
+                  Kind::EQUAL,
+                  {nm.mk_node(Kind::BV_ADD,
+                              {nm.mk_node(Kind::BV_MUL, {x, val(2)}), val(1)}),
+                   nm.mk_node(Kind::BV_MUL, {d, val(2)})})})});
+  option::Options options;
+  sat::SatSolverFactory factory(options);
+  auto checks = [&](const std::vector<Node> &assertions) {
+    SolvingContext ctx(nm, options, factory, "main");
+    ctx.assert_formula(nm.mk_node(Kind::EQUAL, {d, val(3)}));
+    for (const Node &a : assertions) {
+      ctx.assert_formula(a);
+    }
+    EXPECT_EQ(ctx.solve(), orvane::Result::SAT);
+    return std::stoull(
+        ctx.env().statistics().get().at("solver::quant::mbqi_checks"));
+  };
+  uint64_t alone = checks({rounds});
+  ASSERT_GE(alone, 2u);
+  EXPECT_EQ(checks({rounds, holds}), alone + 1);
+}
+
 // A min of zeros of either sign is unspecified, so the instantiation
 // context may keep finding a counterexample that the main model already
 // refutes: every instantiation lemma is a duplicate. The check must still
