@@ -55,12 +55,25 @@ void BitVectorDomainGenerator::init(const BitVector &min,
 
   d_has_fixed_bits = true;
   uint64_t nfree = 0;
-  for (uint64_t i = 0; i < size; ++i) {
-    if (!d_domain.is_fixed_bit(i)) {
-      ++nfree;
+  if (size <= 64) {
+    nfree = static_cast<uint64_t>(
+        __builtin_popcountll(lo.to_uint64() ^ hi.to_uint64()));
+  } else {
+    for (uint64_t i = 0; i < size; ++i) {
+      if (!d_domain.is_fixed_bit(i)) {
+        ++nfree;
+      }
     }
   }
   if (nfree == 0 || lower.compare(hi) > 0 || upper.compare(lo) < 0) {
+    return;
+  }
+  // The whole domain: every completion of the free bits is in range (the
+  // common case of a random value of a domain, on every propagation step).
+  if (min == lo && max == hi) {
+    d_cur = BitVector::mk_zero(nfree);
+    d_min = d_cur;
+    d_max = BitVector::mk_ones(nfree);
     return;
   }
 
@@ -120,6 +133,18 @@ void BitVectorDomainGenerator::init(const BitVector &min,
 }
 
 BitVector BitVectorDomainGenerator::counter_to_value(const BitVector &c) const {
+  if (d_domain.size() <= 64) {
+    // Scatter the counter's bits over the free positions, lowest first.
+    uint64_t res = d_domain.lo().to_uint64();
+    uint64_t free = res ^ d_domain.hi().to_uint64();
+    uint64_t cnt = c.to_uint64();
+    for (uint64_t j = 0; free != 0; ++j, free &= free - 1) {
+      if ((cnt >> j) & 1) {
+        res |= free & (~free + 1);
+      }
+    }
+    return BitVector::from_ui(d_domain.size(), res);
+  }
   BitVector res = d_domain.lo();
   uint64_t j = 0;
   for (uint64_t i = 0, size = res.size(); i < size; ++i) {

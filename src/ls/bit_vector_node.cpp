@@ -239,10 +239,17 @@ std::pair<BitVectorRange, BitVectorRange> BitVectorNode::tighten_bounds(
 BitVectorBounds BitVectorNode::normalize_bounds(const BitVectorRange &range_u,
                                                 const BitVectorRange &range_s) {
   uint64_t w = size();
-  BitVector zero = BitVector::mk_zero(w);
-  BitVector ones = BitVector::mk_ones(w);
   BitVector min_s = BitVector::mk_min_signed(w);
   BitVector max_s = BitVector::mk_max_signed(w);
+  // The whole unsigned range, what most operands without bounds get: each
+  // half is the whole half.
+  if (range_s.empty() && !range_u.empty() && range_u.min().is_zero() &&
+      range_u.max().is_ones()) {
+    return BitVectorBounds(BitVectorRange(range_u.min(), max_s),
+                           BitVectorRange(min_s, range_u.max()));
+  }
+  BitVector zero = BitVector::mk_zero(w);
+  BitVector ones = BitVector::mk_ones(w);
 
   // Halves as optional [min, max] pairs: index 0 the msb-0 half, 1 the msb-1
   // half.

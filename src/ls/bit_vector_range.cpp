@@ -11,8 +11,13 @@ BitVectorRange::BitVectorRange(const BitVectorDomain &d)
     : d_min(d.lo()), d_max(d.hi()) {}
 
 void BitVectorRange::set_empty() {
-  d_min = BitVector();
-  d_max = BitVector();
+  // Called for every operand on every propagation step: mostly empty already.
+  if (!d_min.is_null()) {
+    d_min = BitVector();
+  }
+  if (!d_max.is_null()) {
+    d_max = BitVector();
+  }
 }
 
 bool BitVectorRange::valid() const {

@@ -114,12 +114,17 @@ uint64_t LocalSearch<VALUE>::get_child(uint64_t id, uint32_t i) const {
 
 template <class VALUE>
 bool LocalSearch<VALUE>::is_ineq_root(const Node<VALUE> *node) const {
-  return d_ineq_roots.find(node) != d_ineq_roots.end();
+  uint64_t id = node->id();
+  return id < d_ineq_polarity.size() && d_ineq_polarity[id] != 0;
 }
 
 template <class VALUE>
 bool LocalSearch<VALUE>::ineq_root_polarity(const Node<VALUE> *node) const {
-  return d_ineq_roots.at(node).polarity;
+  uint64_t id = node->id();
+  if (id >= d_ineq_polarity.size() || d_ineq_polarity[id] == 0) {
+    throw std::out_of_range("_Map_base::at");
+  }
+  return d_ineq_polarity[id] > 0;
 }
 
 template <class VALUE>
@@ -173,7 +178,13 @@ void LocalSearch<VALUE>::add_ineq_root(const Node<VALUE> *node, bool polarity) {
   auto [it, inserted] = d_ineq_roots.emplace(node, IneqRoot{polarity, 1});
   if (!inserted) {
     ++it->second.count;
+    return;
   }
+  uint64_t id = node->id();
+  if (d_ineq_polarity.size() <= id) {
+    d_ineq_polarity.resize(id + 1, 0);
+  }
+  d_ineq_polarity[id] = polarity ? 1 : -1;
 }
 
 template <class VALUE>
@@ -181,6 +192,7 @@ void LocalSearch<VALUE>::remove_ineq_root(const Node<VALUE> *node) {
   auto it = d_ineq_roots.find(node);
   if (it != d_ineq_roots.end() && --it->second.count == 0) {
     d_ineq_roots.erase(it);
+    d_ineq_polarity[node->id()] = 0;
   }
 }
 
@@ -424,7 +436,8 @@ LocalSearchMove<VALUE> LocalSearch<VALUE>::select_move(Node<VALUE> *root,
   uint64_t nprops = 0;
   Node<VALUE> *cur = root;
   VALUE target = t;
-  std::vector<uint64_t> ess_inputs;
+  // Kept across moves: a fresh list would allocate on most moves.
+  std::vector<uint64_t> &ess_inputs = d_ess_inputs;
   bool log = d_logger.is_log_enabled(1);
 
   while (true) {

@@ -196,6 +196,9 @@ class LocalSearch {
     uint64_t count;
   };
   std::unordered_map<const Node<VALUE> *, IneqRoot> d_ineq_roots;
+  /** The same per node id, for the bound computation on every propagation
+   * step: 0 for no entry, 1 for polarity true, -1 for polarity false. */
+  std::vector<int8_t> d_ineq_polarity;
 
   /** Parents per node id; only nodes below some root are covered. */
   std::vector<std::vector<uint64_t>> d_parents;
@@ -207,6 +210,8 @@ class LocalSearch {
   uint64_t d_cone_epoch = 0;
 
   std::unique_ptr<VALUE> d_target;
+  /** Scratch list of essential operands for `select_move`. */
+  std::vector<uint64_t> d_ess_inputs;
 
   uint64_t d_max_nprops;
   uint64_t d_max_nupdates;

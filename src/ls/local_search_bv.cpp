@@ -163,6 +163,11 @@ void LocalSearchBV::compute_bounds(Node<BitVector> *node) {
   }
   for (uint32_t i = 0; i < arity; ++i) {
     BitVectorNode *x = n->child(i);
+    // Bounds are never put on a value, and a shared constant may have many
+    // parents.
+    if (x->all_value()) {
+      continue;
+    }
     for (uint64_t pid : get_parents(x->id())) {
       BitVectorNode *p = get_node(pid);
       if (!is_ineq_root(p)) {

@@ -263,7 +263,9 @@ typename Node<T>::PathSelection Node<T>::select_path(
     bool path_sel_essential,
     uint32_t prob_pick_ess_input) {
   ess_inputs.clear();
-  std::vector<uint64_t> inputs;
+  // Reused between calls: one allocation per engine path step otherwise.
+  static thread_local std::vector<uint64_t> inputs;
+  inputs.clear();
   uint64_t pos_x = select_path_non_const(inputs);
   if (pos_x != s_many) {
     return {pos_x, true, false};

@@ -18,6 +18,7 @@
 #include "solver/solving_context.h"
 #include "solver/z3_oracle.h"
 #include "util/rng.h"
+#include "util/terminated.h"
 #include "util/unsupported.h"
 
 namespace vexa::test {
@@ -450,6 +451,35 @@ TEST_F(TestPropContext, terminator_stops_search) {
   }
 }
 
+// A check stopped while local search translates a large assertion answers
+// unknown; the next check takes the assertion up again, with the terms
+// translated so far, and answers with a model that the self-check accepts.
+TEST_F(TestPropContext, stopped_translation_is_taken_up_again) {
+  // x0 + ~x1 + ... + ~x399 != y: 800 wide terms.
+  Node y = cst(64, "y");
+  Node sum = cst(64, "x0");
+  for (int i = 1; i < 400; ++i) {
+    sum = mk(Kind::BV_ADD,
+             {sum, mk(Kind::BV_NOT, {cst(64, "x" + std::to_string(i))})});
+  }
+  Node a = mk(Kind::NOT, {eq(sum, y)});
+  for (uint64_t k : {1, 3, 6}) {
+    SCOPED_TRACE(k);
+    option::Options opts = prop_options();
+    opts.set(option::Option::PP_SKELETON_PREPROC, false, true);
+    opts.set(option::Option::PROP_CONST_BITS, false, true);
+    opts.check_model.set(true, true);
+    auto ctx = mk_context(opts);
+    ctx->assert_formula(a);
+    CountingTerminator term(k);
+    ctx->configure_terminator(&term);
+    EXPECT_EQ(ctx->solve(), Result::UNKNOWN);
+    ctx->configure_terminator(nullptr);
+    EXPECT_EQ(ctx->solve(), Result::SAT);
+    EXPECT_NE(bv_value(*ctx, sum), bv_value(*ctx, y));
+  }
+}
+
 // "preprop" answers from bit-blasting when local search reaches its limit,
 // and from local search again in a later check that it solves; values come
 // from the engine that answered.
@@ -557,6 +587,34 @@ TEST_F(TestPropTranslation, operator_without_node_is_refused) {
   }
   // Nothing was registered: the empty set of roots holds.
   EXPECT_EQ(prop->engine().get_num_roots(), 0u);
+}
+
+// The translation of a large assertion asks the terminator on the way, so
+// that a limit stops it before it has taken its memory: nothing is
+// registered then, and a later registration completes the translation.
+TEST_F(TestPropTranslation, terminator_stops_translation) {
+  option::Options opts(d_options);
+  opts.set(option::Option::PROP_CONST_BITS, false, true);
+  auto prop = mk_solver(opts);
+  Node y = cst(64, "y");
+  Node sum = cst(64, "x0");
+  for (int i = 1; i < 400; ++i) {
+    sum = mk(Kind::BV_ADD,
+             {sum, mk(Kind::BV_NOT, {cst(64, "x" + std::to_string(i))})});
+  }
+  Node a = mk(Kind::NOT, {eq(sum, y)});
+  CountingTerminator term(1);
+  d_ctx->configure_terminator(&term);
+  EXPECT_THROW(prop->register_assertion(a, true, false), Terminated);
+  EXPECT_EQ(term.polls(), 1u);
+  const ls::LocalSearchBV &ls = prop->engine();
+  EXPECT_EQ(ls.get_num_roots(), 0u);
+  EXPECT_LT(ls.num_nodes(), 400u);
+  d_ctx->configure_terminator(nullptr);
+  prop->register_assertion(a, true, false);
+  EXPECT_EQ(ls.get_num_roots(), 1u);
+  ASSERT_EQ(prop->solve(), Result::SAT);
+  EXPECT_NE(prop->value(sum), prop->value(y));
 }
 
 TEST_F(TestPropTranslation, sign_extension_and_leaves) {

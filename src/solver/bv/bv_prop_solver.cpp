@@ -15,6 +15,7 @@
 #include "solver/bv/bv_solver.h"
 #include "solver/solver_state.h"
 #include "util/logger.h"
+#include "util/terminated.h"
 #include "util/unsupported.h"
 
 namespace vexa::bv {
@@ -34,6 +35,9 @@ const char *const STATS_PREFIX = "solver::bv::prop::";
  * stop prompt when single moves are costly.
  */
 constexpr uint64_t POLL_WORK = 1024;
+
+/** Bits of translated terms between two polls of the terminator. */
+constexpr uint64_t POLL_TRANSLATION_WORK = 1 << 12;
 
 }  // namespace
 
@@ -141,7 +145,20 @@ void BvPropSolver::register_assertion(const Node &assertion,
   if (d_use_const_bits) {
     d_bitblaster.bitblast(assertion);
   }
+  // Large assertions take memory and time before the first move: ask the
+  // terminator on the way, weighed by width as wide terms cost more. What is
+  // translated by then stays, each term whole, and is reused when the
+  // assertion is registered again.
+  uint64_t work = 0;
   for (const Node &term : order) {
+    const Type &type = term.type();
+    work += type.is_bv() ? type.bv_size() : 1;
+    if (work >= POLL_TRANSLATION_WORK) {
+      work = 0;
+      if (d_env.terminate()) {
+        throw Terminated("terminated while translating for local search");
+      }
+    }
     d_linear.add_term(term, BvSolver::is_leaf(term));
     d_node_map.emplace(term, mk_node(term));
   }
