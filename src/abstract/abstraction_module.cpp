@@ -291,20 +291,15 @@ void AbstractionModule::check() {
   }
   std::vector<BufferedLemma> buffer;
   buffer.swap(d_lemma_buffer);
-  std::vector<Node> defined;
   for (const BufferedLemma &b : buffer) {
-    if (!lemma_no_abstract(b.lemma, b.kind, b.term)) {
+    if (!lemma_no_abstract(b.lemma, b.kind)) {
       continue;
     }
     if (is_lemma_kind_value(b.kind)) {
       ++d_value_insts[b.term];
     } else if (is_full_definition(b.kind)) {
       d_defined_terms.insert(b.term);
-      defined.push_back(b.term);
     }
-  }
-  if (!defined.empty()) {
-    drop_implied_lemmas(defined);
   }
 }
 
@@ -343,9 +338,9 @@ void AbstractionModule::check_term_abstraction(const Node &abstr) {
     bool commutative = node::s_info[kind].commutative;
     bool added = false;
     for (const auto &lemma : d_lemma_lists.at(kind)) {
-      bool res = check_lemma(lemma.get(), n, vx, vs, vt, x, s, t);
+      bool res = check_lemma(lemma.get(), vx, vs, vt, x, s, t);
       if (!res && commutative) {
-        res = check_lemma(lemma.get(), n, vs, vx, vt, s, x, t);
+        res = check_lemma(lemma.get(), vs, vx, vt, s, x, t);
       }
       added = added || res;
       if (res && !d_eager_refine) {
@@ -431,11 +426,10 @@ void AbstractionModule::check_term_abstraction_ite(const Node &abstr,
   lemma_no_abstract(
       nm.mk_node(Kind::IMPLIES,
                  {ante, nm.mk_node(Kind::EQUAL, {abstr, branch})}),
-      LemmaKind::ITE_EXPAND, ite);
+      LemmaKind::ITE_EXPAND);
 }
 
 bool AbstractionModule::check_lemma(const AbstractionLemma *lemma,
-                                    const Node &term,
                                     const Node &vx,
                                     const Node &vs,
                                     const Node &vt,
@@ -464,7 +458,7 @@ bool AbstractionModule::check_lemma(const AbstractionLemma *lemma,
   if (d_logger.is_log_enabled(2)) {
     d_logger.log(2).stream() << lemma->kind() << " inconsistent";
   }
-  return lemma_no_abstract(inst, lemma->kind(), term);
+  return lemma_no_abstract(inst, lemma->kind());
 }
 
 bool AbstractionModule::check_assertion_abstractions() {
@@ -496,9 +490,7 @@ bool AbstractionModule::check_assertion_abstractions() {
   return refs > 0;
 }
 
-bool AbstractionModule::lemma_no_abstract(const Node &lemma,
-                                          LemmaKind kind,
-                                          const Node &term) {
+bool AbstractionModule::lemma_no_abstract(const Node &lemma, LemmaKind kind) {
   Node r = d_rewriter.rewrite(lemma);
   d_abstraction_cache.emplace(r, r);
   if (d_sent_lemmas.contains(r)) {
@@ -511,33 +503,8 @@ bool AbstractionModule::lemma_no_abstract(const Node &lemma,
   if (res) {
     d_added_lemma = true;
     d_stats.lemmas << kind;
-    if (is_full_definition(kind)) {
-      d_definitions.insert(r);
-    } else if (!term.is_null()) {
-      d_term_lemmas[term].push_back(r);
-    }
   }
   return res;
-}
-
-void AbstractionModule::drop_implied_lemmas(const std::vector<Node> &terms) {
-  // Every lemma about a term is an instance of a fact about its operator,
-  // so the term's definition implies it: a SAT solver without these lemmas
-  // and without what the rounds before taught it is as strong.
-  std::vector<Node> implied;
-  for (const Node &term : terms) {
-    auto it = d_term_lemmas.find(term);
-    if (it == d_term_lemmas.end()) {
-      continue;
-    }
-    for (const Node &l : it->second) {
-      if (!d_definitions.count(l)) {
-        implied.push_back(l);
-      }
-    }
-    d_term_lemmas.erase(it);
-  }
-  d_solver_state.request_fresh_sat_solver(implied);
 }
 
 bool AbstractionModule::lemma_abstract(const Node &lemma, LemmaKind kind) {

@@ -97,7 +97,6 @@ class AbstractionModule {
   void check_term_abstraction(const Node &abstr);
   void check_term_abstraction_ite(const Node &abstr, const Node &ite);
   bool check_lemma(const AbstractionLemma *lemma,
-                   const Node &term,
                    const Node &vx,
                    const Node &vs,
                    const Node &vt,
@@ -105,14 +104,8 @@ class AbstractionModule {
                    const Node &s,
                    const Node &t);
   bool check_assertion_abstractions();
-  /** Sends a rewritten lemma whose operators stay unabstracted; `term` is
-   * the abstracted term it refines, null for an assertion. */
-  bool lemma_no_abstract(const Node &lemma,
-                         LemmaKind kind,
-                         const Node &term = Node());
-  /** Lets the SAT solver start afresh without the lemmas that the
-   * definitions of `terms` imply. */
-  void drop_implied_lemmas(const std::vector<Node> &terms);
+  /** Sends a rewritten lemma whose operators stay unabstracted. */
+  bool lemma_no_abstract(const Node &lemma, LemmaKind kind);
   void add_lemma_list(node::Kind kind,
                       const std::vector<LemmaKind> &initial,
                       const std::vector<LemmaKind> &rest,
@@ -136,10 +129,6 @@ class AbstractionModule {
   // Terms whose full definition the engine accepted; lemmas are never
   // retracted, so neither are these.
   std::unordered_set<Node> d_defined_terms;
-  // Per abstracted term, the lemmas about it that the engine took, other
-  // than its definition: once it is defined, they are implied.
-  std::unordered_map<Node, std::vector<Node>> d_term_lemmas;
-  std::unordered_set<Node> d_definitions;
   // Some term of the current round is fully defined: SAT calls now cost
   // about what bit-blasting costs, and every further round of value
   // instantiations would cost as much again.

@@ -23,10 +23,6 @@ backtrack::BacktrackManager *SolverState::backtrack_mgr() {
   return d_engine.backtrack_mgr();
 }
 
-void SolverState::request_fresh_sat_solver(const std::vector<Node> &implied) {
-  d_engine.bv_solver().bitblast_solver().request_fresh_sat_solver(implied);
-}
-
 void SolverState::print_statistics() {
   d_engine.print_statistics();
 }

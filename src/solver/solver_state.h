@@ -2,7 +2,6 @@
 #define VEXA_SOLVER_SOLVER_STATE_H_INCLUDED
 
 #include <string>
-#include <vector>
 
 #include "backtrack/unordered_set.h"
 #include "node/node.h"
@@ -45,11 +44,6 @@ class SolverState {
   /** The engine's own backtrack manager; theory solvers keep their
    * per-scope state on it. */
   backtrack::BacktrackManager *backtrack_mgr();
-
-  /** Lets the next SAT call of the bit-vector solver start from a new SAT
-   * solver, with the same clauses but nothing learned, and without the
-   * lemmas in `implied`, which the other lemmas must imply. */
-  void request_fresh_sat_solver(const std::vector<Node> &implied);
 
   /** Prints the engine's status line (at verbosity 1 and above). */
   void print_statistics();

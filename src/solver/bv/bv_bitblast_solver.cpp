@@ -247,39 +247,6 @@ void BvBitblastSolver::init_sat_solver() {
   d_popped.clear();
 }
 
-void BvBitblastSolver::request_fresh_sat_solver(
-    const std::vector<Node> &implied) {
-  if (d_interpolation) {
-    return;
-  }
-  d_fresh_sat = true;
-  d_implied.insert(implied.begin(), implied.end());
-}
-
-void BvBitblastSolver::renew_sat_solver() {
-  util::Timer timer(d_stats.time_encode);
-  // The old solver's clauses of popped levels need no retiring, and those
-  // of open levels are encoded again with the assumptions of this solve.
-  init_sat_solver();
-  if (!d_implied.empty()) {
-    auto end = std::remove_if(
-        d_encoded_for_good.begin(), d_encoded_for_good.end(),
-        [this](const Node &a) { return d_implied.count(a) != 0; });
-    d_encoded_for_good.erase(end, d_encoded_for_good.end());
-    d_implied.clear();
-  }
-  for (const Node &assertion : d_encoded_for_good) {
-    if (d_bitblaster.bits(assertion).empty()) {
-      // Its bits went with the level it was bit-blasted on.
-      util::Timer bb_timer(d_stats.time_bitblast);
-      d_bitblaster.bitblast(assertion);
-    }
-    d_cnf_encoder->encode(d_bitblaster.bits(assertion)[0], true);
-  }
-  // Only now: a stopped renewal starts over at the next solve.
-  d_fresh_sat = false;
-}
-
 void BvBitblastSolver::register_assertion(const Node &assertion,
                                           bool top,
                                           bool lemma) {
@@ -332,9 +299,6 @@ orvane::Result BvBitblastSolver::solve() {
     d_last_result = orvane::Result::SAT;
     return d_last_result;
   }
-  if (d_fresh_sat) {
-    renew_sat_solver();
-  }
   // A factory whose solvers cannot be stopped never has a terminator.
   d_sat_solver->configure_terminator(
       d_env.sat_factory().has_terminator_support() ? &d_terminator : nullptr);
@@ -351,8 +315,6 @@ orvane::Result BvBitblastSolver::solve() {
       d_cnf_encoder->encode(d_bitblaster.bits(assertion)[0], true);
     }
     if (!d_interpolation) {
-      d_encoded_for_good.insert(d_encoded_for_good.end(), d_assertions.begin(),
-                                d_assertions.end());
       // Encoded once for good; a pop must not bring them back.
       d_assertions.clear();
     }

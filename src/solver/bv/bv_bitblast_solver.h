@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -88,13 +87,6 @@ class BvBitblastSolver : public Solver,
 
   /** Replaces the SAT solver, its adapter and the CNF encoder. */
   void init_sat_solver();
-  /**
-   * Asks the next solve that calls the SAT solver to start from a new one
-   * holding the same clauses but nothing learned. The
-   * lemmas in `implied`, which the caller vouches the other assertions
-   * imply, are left out of it for good. Ignored in interpolation mode.
-   */
-  void request_fresh_sat_solver(const std::vector<Node> &implied);
   /** Copies the AIG and CNF totals into the statistics. */
   void update_statistics();
 
@@ -232,9 +224,6 @@ class BvBitblastSolver : public Solver,
    * give their ids to new nodes.
    */
   void reclaim_freed_ids();
-  /** Replaces the SAT solver by a new one into which every assertion
-   * encoded for good is encoded again. */
-  void renew_sat_solver();
   /** Whether the definition of the node with id |id| was retired once. */
   bool was_retired(int64_t id) const;
 
@@ -249,14 +238,6 @@ class BvBitblastSolver : public Solver,
   backtrack::vector<Node> d_assertions;
   /** Assertions assumed in every solve. */
   backtrack::vector<Assumption> d_assumptions;
-  /** Outside interpolation mode, every assertion encoded for good, in
-   * order: what a fresh SAT solver must be given again. */
-  std::vector<Node> d_encoded_for_good;
-  /** Set by request_fresh_sat_solver. */
-  bool d_fresh_sat = false;
-  /** Assertions encoded for good that the next fresh SAT solver leaves
-   * out. */
-  std::unordered_set<Node> d_implied;
 
   AigBitblaster d_bitblaster;
   // The encoder writes to the adapter, which writes to the SAT solver:
