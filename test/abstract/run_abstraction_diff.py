@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Differential test of abstraction refinement: random push/pop scripts with
 wide (33- to 64-bit) multiplications, divisions and remainders, answered by
-the program with abstraction on (default options, and eager refinement with
-assertion abstraction and bvadd/ite abstraction), with it off, and by z3.
+the program with abstraction on (default options, eager refinement with
+assertion abstraction and bvadd/ite abstraction, and definitions without
+value instantiations, which renews the SAT solver as soon as a term falls
+back to its definition), with it off, and by z3. Some checks assume one of
+two Boolean constants defined at level 0 (check-sat-assuming).
 Besides the self-checks (--check-model, --check-unsat-core), the model of
 every sat answer is read back with get-value and z3 confirms that it
 satisfies the assertions of that check. A time-out or an error is a
@@ -28,6 +31,8 @@ CONFIGS = {
             "--abstraction-bvadd", "--abstraction-ite",
             "--abstraction-value-limit=2", "--check-model",
             "--check-unsat-core"],
+    "definitions": ["--produce-models", "--abstraction-value-limit=0",
+                    "--check-model", "--check-unsat-core"],
     "incbb": ["--produce-models", "--abstraction-inc-bitblast", "--abstraction-bvadd",
               "--abstraction-initial-lemmas", "--check-model"],
 }
@@ -94,6 +99,9 @@ def script(seed):
     lines = ["(set-logic QF_BV)"]
     for i in range(3):
         lines.append("(declare-const v%d_%d (_ BitVec %d))" % (w, i, w))
+    for i in range(2):
+        lines.append("(declare-const p%d Bool)" % i)
+        lines.append("(assert (= p%d %s))" % (i, formula(rng, w, 2)))
     checks = 0
     level = 0
     for _ in range(rng.randrange(3, 7)):
@@ -106,11 +114,18 @@ def script(seed):
         elif r < 0.8 and level > 0:
             lines.append("(pop 1)")
             level -= 1
-        else:
+        elif r < 0.9:
             lines.append("(check-sat)")
             checks += 1
+        else:
+            lit = rng.choice(["p0", "p1", "(not p0)", "(not p1)"])
+            lines.append("(check-sat-assuming (%s))" % lit)
+            checks += 1
     lines.append("(assert %s)" % formula(rng, w, 3))
-    lines.append("(check-sat)")
+    if rng.random() < 0.3:
+        lines.append("(check-sat-assuming (%s))" % rng.choice(["p0", "p1"]))
+    else:
+        lines.append("(check-sat)")
     if level > 0:
         lines.append("(pop 1)")
     lines.append("(check-sat)")
@@ -130,6 +145,10 @@ def checks_of(text):
             stack.pop()
         elif line == "(check-sat)":
             checks.append([a for level in stack for a in level])
+        elif line.startswith("(check-sat-assuming ("):
+            lit = line[len("(check-sat-assuming ("):-2]
+            checks.append([a for level in stack for a in level] +
+                          ["(assert %s)" % lit])
     return checks
 
 
@@ -137,13 +156,13 @@ def with_get_values(text, variables, expected):
     """The script with a get-value of `variables` after each check-sat
     that z3 answered sat."""
     query = "(get-value (%s))" % " ".join(variables)
-    parts = text.split("(check-sat)\n")
-    out = parts[0]
-    for i, part in enumerate(parts[1:]):
-        out += "(check-sat)\n"
-        if expected[i] == "sat":
-            out += query + "\n"
-        out += part
+    out, i = "", 0
+    for line in text.splitlines():
+        out += line + "\n"
+        if line.startswith("(check-sat"):
+            if expected[i] == "sat":
+                out += query + "\n"
+            i += 1
     return out
 
 
@@ -175,7 +194,7 @@ def answers(cmd, path, timeout=300):
 
 def model_equalities(values):
     """(= v value) for each pair of a get-value answer."""
-    pairs = re.findall(r"\((v\d+_\d+) (#b[01]+)\)", values)
+    pairs = re.findall(r"\((v\d+_\d+|p\d) (#b[01]+|true|false)\)", values)
     return ["(= %s %s)" % p for p in pairs]
 
 
@@ -207,7 +226,7 @@ def main():
         text = script(seed)
         with open(path, "w") as f:
             f.write(text)
-        num_checks = text.count("(check-sat)")
+        num_checks = text.count("(check-sat")
         expected, _ = answers([z3, "-smt2", "-T:60"], path)
         compared = (expected is not None and "unknown" not in expected
                     and len(expected) == num_checks)
