@@ -6,6 +6,7 @@
 # the total seconds, the mean milliseconds per check over the first and the
 # last tenth of the run, and the solver's resident size (read from /proc)
 # after the first check, after the first tenth and at the end, and its peak.
+# Then orvane once more on each script with produce-interpolants.
 #
 #   bench/incremental.sh [SEED] [ROUNDS] [ASSUMING_CHECKS]
 #
@@ -36,3 +37,10 @@ for script in pushpop assuming; do
       "$(python3 "$driver" run "$tmp/$script.smt2" ${cmds[$i]} 2>&1)"
   done
 done
+
+if [ -x "$orvane_bin" ]; then
+  for script in pushpop assuming; do
+    printf '%-7s %s\n' "itp" "$script $(python3 "$driver" run "$tmp/$script.smt2" \
+      "$orvane_bin" --produce-interpolants 2>&1)"
+  done
+fi

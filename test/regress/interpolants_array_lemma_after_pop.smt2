@@ -1,0 +1,47 @@
+; An array lemma of a popped level is needed again by a later level: the
+; interpolant of each level's refutation must hold for that level alone.
+; ARGS: --check-interpolant
+; EXPECT: unsat
+; EXPECT-RE: \(.*\)
+; EXPECT: unsat
+; EXPECT-RE: \(.*\)
+; EXPECT: unsat
+; EXPECT-RE: \(.*\)
+; EXPECT: unsat
+; EXPECT: (
+; EXPECT-RE: \(.*\)
+; EXPECT-RE: \(.*\)
+; EXPECT: )
+(set-option :produce-interpolants true)
+(set-logic QF_ABV)
+(declare-const m (Array (_ BitVec 8) (_ BitVec 8)))
+(declare-const i (_ BitVec 8))
+(declare-const j (_ BitVec 8))
+(declare-const x (_ BitVec 16))
+(assert (! (= ((_ extract 0 0) x) #b1) :named odd))
+(push 1)
+(assert (! (= i j) :named a0))
+(assert (! (= (select m i) #x07) :named a1))
+(assert (! (distinct (select m j) #x07) :named b0))
+(check-sat)
+(get-interpolant (a0 a1))
+(pop 1)
+(push 1)
+(assert (! (= (bvmul x x) #x0000) :named c0))
+(check-sat)
+(get-interpolant (c0))
+(pop 1)
+(push 1)
+(assert (! (= i j) :named a2))
+(assert (! (= (select m i) #x07) :named a3))
+(assert (! (distinct (select m j) #x07) :named b1))
+(check-sat)
+(get-interpolant (a2 a3))
+(pop 1)
+(push 1)
+(assert (! (= i j) :named a4))
+(assert (! (= (select m i) #x09) :named a5))
+(assert (! (distinct (select m j) #x09) :named b2))
+(check-sat)
+(get-interpolants (a4 a5) (odd))
+(pop 1)
