@@ -78,7 +78,15 @@ bool MkTermChecks::check() {
   using vexa::node::ArgCount;
   const SortRule rule = vexa::node::s_info[d_ikind].sort_rule;
   // Reused: mk_term is called often, mostly with well-sorted arguments.
+  // A long list is given back, not kept for the rest of the thread.
   static thread_local std::vector<vexa::node::ArgSort> sorts;
+  struct Release {
+    ~Release() {
+      if (sorts.capacity() > 1024) {
+        std::vector<vexa::node::ArgSort>().swap(sorts);
+      }
+    }
+  } release;
   sorts.clear();
   for (size_t i = 0; i < d_n; ++i) {
     sorts.push_back(d_args[i].is_null()

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <climits>
 #include <functional>
@@ -710,6 +711,23 @@ TEST_F(MkTermTest, CallerVectorsAreUnchanged) {
   d_tm.mk_term(Kind::AND, args, indices);
   EXPECT_EQ(args, (std::vector<Term>{d_t.a, d_t.b, d_t.c}));
   EXPECT_TRUE(indices.empty());
+}
+
+TEST_F(MkTermTest, LongArgumentListsLeaveNoMemoryBehind) {
+  // A million arguments, the last one null: refused once every argument
+  // was read. The checks keep nothing of such a list for later calls.
+  // Large blocks are mapped, not taken from the heap: both count.
+  auto in_use = [] {
+    struct mallinfo2 mi = mallinfo2();
+    return mi.uordblks + mi.hblkhd;
+  };
+  std::vector<Term> args(1000000, d_t.a);
+  args.back() = Term();
+  size_t before = in_use();
+  EXPECT_THROW(d_tm.mk_term(Kind::AND, args), Exception);
+  if (before > 0) {  // 0: a sanitizer's allocator
+    EXPECT_LE(in_use(), before + (size_t{1} << 20));
+  }
 }
 
 }  // namespace
