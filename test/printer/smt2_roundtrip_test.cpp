@@ -5,6 +5,7 @@
 // SMT-LIB reserves for names a tool generates.)
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -172,7 +173,9 @@ TEST(Smt2RoundTripTest, OraclesReadScriptsBackAsTheSameFormula) {
   if (!have("z3")) {
     GTEST_SKIP() << "no z3";
   }
-  std::string file = ::testing::TempDir() + "orvane_roundtrip.smt2";
+  // Per process: test runs of several build trees share the folder.
+  std::string file = ::testing::TempDir() + "orvane_roundtrip_" +
+                     std::to_string(::getpid()) + ".smt2";
   std::mt19937 rng(42);
   for (int round = 0; round < 24; ++round) {
     NodeManager nm;
