@@ -244,10 +244,11 @@ TEST_F(TestScopeRetirement, rebuild_keeps_exactly_the_live_assertions) {
     options.produce_unsat_cores.set(cores, true);
     auto ctx = mk_context(options);
     rebuild_always(*ctx);
-    Node x = cst(8, "x"), y = cst(8, "y"), i = cst(8, "i"), v = cst(8, "v");
+    Node x = cst(8, "x"), y = cst(8, "y"), i = cst(8, "i"), j = cst(8, "j");
+    Node v = cst(8, "v");
     Type arr = d_nm.mk_array_type(d_nm.mk_bv_type(8), d_nm.mk_bv_type(8));
     Node a = d_nm.mk_const(arr, "a");
-    Node row = eq(mk(Kind::SELECT, {mk(Kind::STORE, {a, i, v}), i}), y);
+    Node row = eq(mk(Kind::SELECT, {mk(Kind::STORE, {a, i, v}), j}), y);
     ctx->assert_formula(mk(Kind::BV_ULT, {x, bv(8, 100)}));
     ctx->push();
     ctx->assert_formula(eq(y, mk(Kind::BV_ADD, {x, bv(8, 1)})));
@@ -271,6 +272,7 @@ TEST_F(TestScopeRetirement, rebuild_keeps_exactly_the_live_assertions) {
       // The array lemma of the first round.
       ctx->push();
       ctx->assert_formula(row);
+      ctx->assert_formula(eq(i, j));
       ctx->assert_formula(mk(Kind::NOT, {eq(v, y)}));
       EXPECT_EQ(ctx->solve(), Result::UNSAT);
       ctx->pop();
