@@ -459,6 +459,53 @@ TEST_F(TestScopeRetirement, word_level_rounds) {
             0u);
 }
 
+// A rebuild stopped at any point answers unknown and leaves the next check,
+// with the same levels or after a pop, the right answer.
+TEST_F(TestScopeRetirement, stopped_rebuild) {
+  auto ctx = mk_context();
+  bv::BvBitblastSolver &bb = ctx->solver_engine().bv_solver().bitblast_solver();
+  // Wide enough for the encoding to poll the terminator several times.
+  constexpr uint64_t w = 128;
+  Node x = cst(w, "x"), y = cst(w, "y");
+  Node one = bv(w, 1);
+  // x * y = 143 with both factors above 1 and below 2^16, so 11 and 13.
+  ctx->assert_formula(eq(mk(Kind::BV_MUL, {x, y}), bv(w, 143)));
+  for (const Node &f : {x, y}) {
+    ctx->assert_formula(mk(Kind::BV_ULT, {one, f}));
+    ctx->assert_formula(mk(Kind::BV_ULT, {f, bv(w, 1 << 16)}));
+  }
+  ctx->assert_formula(mk(Kind::BV_ULE, {x, y}));
+  ASSERT_EQ(ctx->solve(), Result::SAT);
+  uint64_t stopped = 0;
+  for (uint64_t k = 1; k <= 12; ++k) {
+    SCOPED_TRACE(k);
+    ctx->push();
+    ctx->assert_formula(eq(x, bv(w, 13)));
+    CountingTerminator term(k);
+    ctx->configure_terminator(&term);
+    rebuild_always(*ctx);
+    Result res = ctx->solve();
+    ctx->configure_terminator(nullptr);
+    // Only the stopped rebuild itself may rebuild again.
+    bb.set_rebuild_limits(UINT64_MAX, 0);
+    if (res == Result::UNKNOWN) {
+      ++stopped;
+      if (k % 2 == 0) {
+        EXPECT_EQ(ctx->solve(), Result::UNSAT);
+      }
+    } else {
+      EXPECT_EQ(res, Result::UNSAT);
+    }
+    ctx->pop();
+    ctx->push();
+    ctx->assert_formula(eq(x, bv(w, 11)));
+    ASSERT_EQ(ctx->solve(), Result::SAT);
+    EXPECT_EQ(bv_value(*ctx, y), 13u);
+    ctx->pop();
+  }
+  EXPECT_GT(stopped, 0u);
+}
+
 // A model of earlier checks must satisfy what was asserted for good since.
 TEST_F(TestScopeRetirement, cached_models_and_new_assertions) {
   auto ctx = mk_context();
