@@ -22,6 +22,12 @@ class TestScopeRetirement : public SolverFixture {
  protected:
   /** Checks answered by an earlier model, over the runs of run_seeds. */
   uint64_t d_cached_models = 0;
+  /** Whether every solve starts a new SAT solver with the live assertions. */
+  bool d_rebuild_always = false;
+
+  static void rebuild_always(SolvingContext &ctx) {
+    ctx.solver_engine().bv_solver().bitblast_solver().set_rebuild_limits(0, 0);
+  }
 
   struct Level {
     std::vector<Node> assertions;
@@ -92,6 +98,9 @@ class TestScopeRetirement : public SolverFixture {
     option::Options options(d_options);
     options.produce_unsat_cores.set(cores, true);
     auto ctx = mk_context(options);
+    if (d_rebuild_always) {
+      rebuild_always(*ctx);
+    }
     gen.exclude_uneliminated(ctx->rewriter());
     std::vector<Node> consts = gen.consts();
     std::vector<Level> levels(1);
@@ -214,6 +223,73 @@ TEST_F(TestScopeRetirement, random_scripts) {
 
 TEST_F(TestScopeRetirement, random_scripts_with_cores) {
   run_seeds(50, 61, true);
+}
+
+// The same scripts with a new SAT solver at every check.
+TEST_F(TestScopeRetirement, random_scripts_rebuilt) {
+  d_rebuild_always = true;
+  run_seeds(1, 8, false);
+  run_seeds(50, 55, true);
+}
+
+/**
+ * A new SAT solver must hold the assertions of level 0, those of the open
+ * levels and the lemmas sent for good on popped levels (the lemma cache does
+ * not send them again), and nothing of a popped level.
+ */
+TEST_F(TestScopeRetirement, rebuild_keeps_exactly_the_live_assertions) {
+  for (bool cores : {false, true}) {
+    SCOPED_TRACE(cores ? "cores" : "");
+    option::Options options(d_options);
+    options.produce_unsat_cores.set(cores, true);
+    auto ctx = mk_context(options);
+    rebuild_always(*ctx);
+    Node x = cst(8, "x"), y = cst(8, "y"), i = cst(8, "i"), j = cst(8, "j");
+    Node v = cst(8, "v");
+    Type arr = d_nm.mk_array_type(d_nm.mk_bv_type(8), d_nm.mk_bv_type(8));
+    Node a = d_nm.mk_const(arr, "a");
+    Node row = eq(mk(Kind::SELECT, {mk(Kind::STORE, {a, i, v}), j}), y);
+    ctx->assert_formula(mk(Kind::BV_ULT, {x, bv(8, 100)}));
+    ctx->push();
+    ctx->assert_formula(eq(y, mk(Kind::BV_ADD, {x, bv(8, 1)})));
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(round);
+      ctx->push();
+      ctx->assert_formula(eq(x, bv(8, 7)));
+      ASSERT_EQ(ctx->solve(), Result::SAT);
+      EXPECT_EQ(bv_value(*ctx, y), 8u);
+      ctx->pop();
+      // Level 0.
+      ctx->push();
+      ctx->assert_formula(eq(x, bv(8, 200)));
+      EXPECT_EQ(ctx->solve(), Result::UNSAT);
+      ctx->pop();
+      // The open level.
+      ctx->push();
+      ctx->assert_formula(eq(x, y));
+      EXPECT_EQ(ctx->solve(), Result::UNSAT);
+      ctx->pop();
+      // The array lemma of the first round.
+      ctx->push();
+      ctx->assert_formula(row);
+      ctx->assert_formula(eq(i, j));
+      ctx->assert_formula(mk(Kind::NOT, {eq(v, y)}));
+      EXPECT_EQ(ctx->solve(), Result::UNSAT);
+      ctx->pop();
+    }
+    ctx->pop();
+    // None of the popped levels.
+    ctx->assert_formula(eq(x, bv(8, 7)));
+    ctx->assert_formula(eq(y, bv(8, 7)));
+    ctx->assert_formula(row);
+    ctx->assert_formula(eq(v, bv(8, 7)));
+    ASSERT_EQ(ctx->solve(), Result::SAT);
+    EXPECT_EQ(bv_value(*ctx, x), 7u);
+    EXPECT_EQ(bv_value(*ctx, y), 7u);
+    EXPECT_GT(std::stoull(ctx->env().statistics().get().at(
+                  "solver::bv::bitblast::sat::num_rebuilds")),
+              10u);
+  }
 }
 
 /**
@@ -381,6 +457,53 @@ TEST_F(TestScopeRetirement, word_level_rounds) {
   EXPECT_GT(std::stoull(ctx->env().statistics().get().at(
                 "solver::bv::bitblast::num_cached_models")),
             0u);
+}
+
+// A rebuild stopped at any point answers unknown and leaves the next check,
+// with the same levels or after a pop, the right answer.
+TEST_F(TestScopeRetirement, stopped_rebuild) {
+  auto ctx = mk_context();
+  bv::BvBitblastSolver &bb = ctx->solver_engine().bv_solver().bitblast_solver();
+  // Wide enough for the encoding to poll the terminator several times.
+  constexpr uint64_t w = 128;
+  Node x = cst(w, "x"), y = cst(w, "y");
+  Node one = bv(w, 1);
+  // x * y = 143 with both factors above 1 and below 2^16, so 11 and 13.
+  ctx->assert_formula(eq(mk(Kind::BV_MUL, {x, y}), bv(w, 143)));
+  for (const Node &f : {x, y}) {
+    ctx->assert_formula(mk(Kind::BV_ULT, {one, f}));
+    ctx->assert_formula(mk(Kind::BV_ULT, {f, bv(w, 1 << 16)}));
+  }
+  ctx->assert_formula(mk(Kind::BV_ULE, {x, y}));
+  ASSERT_EQ(ctx->solve(), Result::SAT);
+  uint64_t stopped = 0;
+  for (uint64_t k = 1; k <= 12; ++k) {
+    SCOPED_TRACE(k);
+    ctx->push();
+    ctx->assert_formula(eq(x, bv(w, 13)));
+    CountingTerminator term(k);
+    ctx->configure_terminator(&term);
+    rebuild_always(*ctx);
+    Result res = ctx->solve();
+    ctx->configure_terminator(nullptr);
+    // Only the stopped rebuild itself may rebuild again.
+    bb.set_rebuild_limits(UINT64_MAX, 0);
+    if (res == Result::UNKNOWN) {
+      ++stopped;
+      if (k % 2 == 0) {
+        EXPECT_EQ(ctx->solve(), Result::UNSAT);
+      }
+    } else {
+      EXPECT_EQ(res, Result::UNSAT);
+    }
+    ctx->pop();
+    ctx->push();
+    ctx->assert_formula(eq(x, bv(w, 11)));
+    ASSERT_EQ(ctx->solve(), Result::SAT);
+    EXPECT_EQ(bv_value(*ctx, y), 13u);
+    ctx->pop();
+  }
+  EXPECT_GT(stopped, 0u);
 }
 
 // A model of earlier checks must satisfy what was asserted for good since.

@@ -94,6 +94,7 @@ void BvBitblastSolver::BitblastSatSolver::end_clause(int64_t id) {
     }
   }
   d_solver.add(0, 0);
+  ++d_num_clauses;
 }
 
 void BvBitblastSolver::BitblastSatSolver::set_scope(
@@ -167,6 +168,8 @@ BvBitblastSolver::Statistics::Statistics(util::Statistics &stats)
           "solver::bv::bitblast::aig::time_bitblast")),
       time_encode(stats.new_stat<util::TimerStatistic>(
           "solver::bv::bitblast::cnf::time_encode")),
+      num_rebuilds(
+          stats.new_stat<uint64_t>("solver::bv::bitblast::sat::num_rebuilds")),
       num_ands(stats.new_stat<uint64_t>("solver::bv::bitblast::aig::num_ands")),
       num_consts(
           stats.new_stat<uint64_t>("solver::bv::bitblast::aig::num_consts")),
@@ -243,6 +246,45 @@ void BvBitblastSolver::init_sat_solver() {
     scope = Scope();
   }
   d_popped.clear();
+  d_retired_clauses = 0;
+}
+
+bool BvBitblastSolver::retired_dominate() const {
+  if (!use_selectors()) {
+    return false;
+  }
+  // A new solver forgets every learned clause: only when the retired part
+  // is both large and most of the instance.
+  uint64_t total = d_scoped_sink->num_clauses();
+  uint64_t live = total - d_retired_clauses;
+  return d_retired_clauses >= d_rebuild_min &&
+         d_retired_clauses >= d_rebuild_factor * live;
+}
+
+void BvBitblastSolver::rebuild_sat_solver() {
+  util::Timer timer(d_stats.time_encode);
+  if (!d_rebuilding) {
+    const bitblast::AigCnfEncoder::Statistics &cnf =
+        d_cnf_encoder->statistics();
+    d_cnf_base.num_vars += cnf.num_vars;
+    d_cnf_base.num_clauses += cnf.num_clauses;
+    d_cnf_base.num_literals += cnf.num_literals;
+    ++d_stats.num_rebuilds;
+  }
+  d_rebuilding = true;
+  // Nothing of the old solver is kept: its retired levels need no fixing,
+  // and the open levels' clauses come back with this solve's assumptions.
+  init_sat_solver();
+  for (const Node &assertion : d_encoded_for_good) {
+    if (d_bitblaster.bits(assertion).empty()) {
+      // Its bits went with the level it was bit-blasted on.
+      util::Timer bb_timer(d_stats.time_bitblast);
+      d_bitblaster.bitblast(assertion);
+    }
+    d_cnf_encoder->encode(d_bitblaster.bits(assertion)[0], true);
+  }
+  // Only now: a stopped rebuild starts over at the next solve.
+  d_rebuilding = false;
 }
 
 void BvBitblastSolver::register_assertion(const Node &assertion,
@@ -297,12 +339,14 @@ orvane::Result BvBitblastSolver::solve() {
     d_last_result = orvane::Result::SAT;
     return d_last_result;
   }
+  retire_popped_scopes();
+  reclaim_freed_ids();
+  if (d_rebuilding || retired_dominate()) {
+    rebuild_sat_solver();
+  }
   // A factory whose solvers cannot be stopped never has a terminator.
   d_sat_solver->configure_terminator(
       d_env.sat_factory().has_terminator_support() ? &d_terminator : nullptr);
-
-  retire_popped_scopes();
-  reclaim_freed_ids();
 
   if (!d_assertions.empty()) {
     util::Timer timer(d_stats.time_encode);
@@ -313,6 +357,8 @@ orvane::Result BvBitblastSolver::solve() {
       d_cnf_encoder->encode(d_bitblaster.bits(assertion)[0], true);
     }
     if (!d_interpolation) {
+      d_encoded_for_good.insert(d_encoded_for_good.end(), d_assertions.begin(),
+                                d_assertions.end());
       // Encoded once for good; a pop must not bring them back.
       d_assertions.clear();
     }
@@ -345,18 +391,25 @@ orvane::Result BvBitblastSolver::solve() {
       }
       d_scoped_sink->set_scope(scope.selector, &scope.defined);
     }
+    uint64_t clauses = use_selectors() ? d_scoped_sink->num_clauses() : 0;
+    auto end_scope = [&]() {
+      if (use_selectors()) {
+        d_scoped_sink->set_scope(0, nullptr);
+        if (!d_scopes.empty()) {
+          d_scopes.back().num_clauses += d_scoped_sink->num_clauses() - clauses;
+        }
+      }
+    };
     try {
       for (const Assumption &a : d_assumptions) {
         d_cnf_encoder->encode(d_bitblaster.bits(a.assertion)[0], false);
       }
     } catch (...) {
-      if (use_selectors()) {
-        d_scoped_sink->set_scope(0, nullptr);
-      }
+      end_scope();
       throw;
     }
+    end_scope();
     if (use_selectors()) {
-      d_scoped_sink->set_scope(0, nullptr);
       for (const Scope &scope : d_scopes) {
         if (scope.selector != 0) {
           d_sat_solver->assume(-scope.selector);
@@ -518,6 +571,7 @@ void BvBitblastSolver::retire_popped_scopes() {
     // variable count stays that of the largest level instead of growing
     // with every round.
     fix(scope.selector);
+    d_retired_clauses += scope.num_clauses;
     for (int64_t id : scope.defined) {
       if (int32_t var = forget_definition(id)) {
         d_scoped_sink->recycle(var);
@@ -616,9 +670,9 @@ void BvBitblastSolver::update_statistics() {
   d_stats.num_consts = aig.num_consts;
   d_stats.num_shared = aig.num_shared;
   const bitblast::AigCnfEncoder::Statistics &cnf = d_cnf_encoder->statistics();
-  d_stats.num_cnf_vars = cnf.num_vars;
-  d_stats.num_cnf_clauses = cnf.num_clauses;
-  d_stats.num_cnf_literals = cnf.num_literals;
+  d_stats.num_cnf_vars = d_cnf_base.num_vars + cnf.num_vars;
+  d_stats.num_cnf_clauses = d_cnf_base.num_clauses + cnf.num_clauses;
+  d_stats.num_cnf_literals = d_cnf_base.num_literals + cnf.num_literals;
 }
 
 }  // namespace vexa::bv

@@ -88,6 +88,15 @@ class BvBitblastSolver : public Solver,
   void init_sat_solver();
   /** Copies the AIG and CNF totals into the statistics. */
   void update_statistics();
+  /**
+   * A solve starts a new SAT solver with only the live assertions once the
+   * clauses of retired levels are at least `min_retired` and `factor` times
+   * the others. Tests lower them to rebuild often.
+   */
+  void set_rebuild_limits(uint64_t min_retired, uint64_t factor) {
+    d_rebuild_min = min_retired;
+    d_rebuild_factor = factor;
+  }
 
   AigBitblaster &bitblaster() { return d_bitblaster; }
   orvane::SatSolver &sat_solver() { return *d_sat_solver; }
@@ -127,6 +136,8 @@ class BvBitblastSolver : public Solver,
     /** Takes the variable away from the node with id |id| and returns it
      * (0 if it had none). */
     int32_t release(int64_t id);
+    /** Clauses added so far. */
+    uint64_t num_clauses() const { return d_num_clauses; }
 
    private:
     /** Ends the open clause, with the selector if one is set. */
@@ -139,6 +150,7 @@ class BvBitblastSolver : public Solver,
     std::vector<int32_t> d_vars;
     int32_t d_num_vars = 0;
     std::vector<int32_t> d_free;
+    uint64_t d_num_clauses = 0;
   };
 
   /** Feeds whole clauses to the SAT solver, each literal and the closing 0
@@ -173,6 +185,7 @@ class BvBitblastSolver : public Solver,
     util::TimerStatistic &time_sat;
     util::TimerStatistic &time_bitblast;
     util::TimerStatistic &time_encode;
+    uint64_t &num_rebuilds;
     uint64_t &num_ands;
     uint64_t &num_consts;
     uint64_t &num_shared;
@@ -198,6 +211,8 @@ class BvBitblastSolver : public Solver,
     /** Variables of definitions that carry the selector but were already
      * taken from their nodes. */
     std::vector<int32_t> released;
+    /** Clauses that carry the selector. */
+    uint64_t num_clauses = 0;
   };
 
   /** The SAT literal of the first bit of a bit-blasted term, once it was
@@ -225,6 +240,15 @@ class BvBitblastSolver : public Solver,
   void reclaim_freed_ids();
   /** Whether the definition of the node with id |id| was retired once. */
   bool was_retired(int64_t id) const;
+  /** Whether the clauses of retired levels outweigh the others so far that
+   * a new SAT solver with only the others pays for what it forgets. */
+  bool retired_dominate() const;
+  /**
+   * Replaces the SAT solver and the CNF encoder by new ones holding only
+   * the assertions encoded for good; the open levels' assertions and the
+   * assumptions are encoded again by the solve as usual.
+   */
+  void rebuild_sat_solver();
 
   /** Whether checks may be answered by models of earlier checks. */
   bool use_model_cache() const { return !d_interpolation && !d_aig_output; }
@@ -237,6 +261,18 @@ class BvBitblastSolver : public Solver,
   backtrack::vector<Node> d_assertions;
   /** Assertions assumed in every solve. */
   backtrack::vector<Assumption> d_assumptions;
+  /** Outside interpolation mode, every assertion encoded for good, in
+   * order: what a new SAT solver must be given again. */
+  std::vector<Node> d_encoded_for_good;
+  /** Clauses of retired levels in the SAT solver. */
+  uint64_t d_retired_clauses = 0;
+  uint64_t d_rebuild_min = 100000;
+  uint64_t d_rebuild_factor = 8;
+  /** Set while a rebuild is under way: a stopped one starts over at the
+   * next solve. */
+  bool d_rebuilding = false;
+  /** CNF totals of the encoders that rebuilds replaced. */
+  bitblast::AigCnfEncoder::Statistics d_cnf_base;
 
   AigBitblaster d_bitblaster;
   // The encoder writes to the adapter, which writes to the SAT solver:
