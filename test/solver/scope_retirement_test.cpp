@@ -507,6 +507,54 @@ TEST_F(TestScopeRetirement, stopped_rebuild) {
 }
 
 // A model of earlier checks must satisfy what was asserted for good since.
+/**
+ * Abstraction lemmas are sent for good while a level is open: a pop drops
+ * their bits, and a new SAT solver must bit-blast them again. The answers
+ * after the pop need the lemmas of the product.
+ */
+TEST_F(TestScopeRetirement, rebuild_bitblasts_lemmas_of_popped_levels) {
+  for (bool cores : {false, true}) {
+    SCOPED_TRACE(cores ? "cores" : "");
+    option::Options options(d_options);
+    options.abstraction.set(true, true);
+    options.produce_unsat_cores.set(cores, true);
+    auto ctx = mk_context(options);
+    rebuild_always(*ctx);
+    constexpr uint64_t w = 64;
+    Node x = cst(w, "x"), y = cst(w, "y");
+    Node prod = mk(Kind::BV_MUL, {x, y});
+    Node small = mk(Kind::BV_ULT, {x, bv(w, 1 << 16)});
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(round);
+      ctx->push();
+      ctx->assert_formula(eq(prod, bv(w, 143)));
+      ctx->assert_formula(mk(Kind::BV_ULT, {bv(w, 1), x}));
+      ctx->assert_formula(mk(Kind::BV_ULT, {bv(w, 1), y}));
+      ctx->assert_formula(mk(Kind::BV_ULT, {x, y}));
+      ctx->assert_formula(small);
+      ctx->assert_formula(mk(Kind::BV_ULT, {y, bv(w, 1 << 16)}));
+      ASSERT_EQ(ctx->solve(), Result::SAT);
+      EXPECT_EQ(bv_value(*ctx, x), 11u);
+      EXPECT_EQ(bv_value(*ctx, y), 13u);
+      ctx->pop();
+      ctx->push();
+      ctx->assert_formula(eq(x, bv(w, 6)));
+      ctx->assert_formula(eq(prod, bv(w, 9)));
+      EXPECT_EQ(ctx->solve(), Result::UNSAT);
+      ctx->pop();
+      ctx->push();
+      ctx->assert_formula(eq(x, bv(w, 3)));
+      ctx->assert_formula(eq(prod, bv(w, 9)));
+      ASSERT_EQ(ctx->solve(), Result::SAT);
+      EXPECT_EQ(bv_value(*ctx, y) * 3u, 9u);
+      ctx->pop();
+    }
+    EXPECT_GT(std::stoull(ctx->env().statistics().get().at(
+                  "solver::engine::lemmas::abstr")),
+              0u);
+  }
+}
+
 TEST_F(TestScopeRetirement, cached_models_and_new_assertions) {
   auto ctx = mk_context();
   Node x = cst(8, "x");
