@@ -507,6 +507,54 @@ TEST_F(TestScopeRetirement, stopped_rebuild) {
 }
 
 // A model of earlier checks must satisfy what was asserted for good since.
+/**
+ * Abstraction lemmas are sent for good while a level is open: a pop drops
+ * their bits, and a new SAT solver must bit-blast them again. The answers
+ * after the pop need the lemmas of the product.
+ */
+TEST_F(TestScopeRetirement, rebuild_bitblasts_lemmas_of_popped_levels) {
+  for (bool cores : {false, true}) {
+    SCOPED_TRACE(cores ? "cores" : "");
+    option::Options options(d_options);
+    options.abstraction.set(true, true);
+    options.produce_unsat_cores.set(cores, true);
+    auto ctx = mk_context(options);
+    rebuild_always(*ctx);
+    constexpr uint64_t w = 64;
+    Node x = cst(w, "x"), y = cst(w, "y");
+    Node prod = mk(Kind::BV_MUL, {x, y});
+    Node small = mk(Kind::BV_ULT, {x, bv(w, 1 << 16)});
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(round);
+      ctx->push();
+      ctx->assert_formula(eq(prod, bv(w, 143)));
+      ctx->assert_formula(mk(Kind::BV_ULT, {bv(w, 1), x}));
+      ctx->assert_formula(mk(Kind::BV_ULT, {bv(w, 1), y}));
+      ctx->assert_formula(mk(Kind::BV_ULT, {x, y}));
+      ctx->assert_formula(small);
+      ctx->assert_formula(mk(Kind::BV_ULT, {y, bv(w, 1 << 16)}));
+      ASSERT_EQ(ctx->solve(), Result::SAT);
+      EXPECT_EQ(bv_value(*ctx, x), 11u);
+      EXPECT_EQ(bv_value(*ctx, y), 13u);
+      ctx->pop();
+      ctx->push();
+      ctx->assert_formula(eq(x, bv(w, 6)));
+      ctx->assert_formula(eq(prod, bv(w, 9)));
+      EXPECT_EQ(ctx->solve(), Result::UNSAT);
+      ctx->pop();
+      ctx->push();
+      ctx->assert_formula(eq(x, bv(w, 3)));
+      ctx->assert_formula(eq(prod, bv(w, 9)));
+      ASSERT_EQ(ctx->solve(), Result::SAT);
+      EXPECT_EQ(bv_value(*ctx, y) * 3u, 9u);
+      ctx->pop();
+    }
+    EXPECT_GT(std::stoull(ctx->env().statistics().get().at(
+                  "solver::engine::lemmas::abstr")),
+              0u);
+  }
+}
+
 TEST_F(TestScopeRetirement, cached_models_and_new_assertions) {
   auto ctx = mk_context();
   Node x = cst(8, "x");
@@ -606,4 +654,98 @@ TEST_F(TestScopeRetirement, shared_subterms_across_levels) {
   }
 }
 
+/**
+ * Rebuilds at every check, stopped at every poll in turn, with abstraction,
+ * UF, arrays, a quantifier and cores: the check stopped and the checks after
+ * it (at the same levels and after pops) must give the right answers,
+ * models and cores.
+ */
+TEST_F(TestScopeRetirement, stopped_rebuilds_with_lemmas) {
+  for (int mode = 0; mode < 4; ++mode) {
+    bool cores = mode & 1, quant = mode & 2;
+    for (uint64_t k = 1; k <= 30; ++k) {
+      SCOPED_TRACE(std::to_string(mode) + " k " + std::to_string(k));
+      option::Options options(d_options);
+      options.abstraction.set(true, true);
+      options.produce_unsat_cores.set(cores, true);
+      auto ctx = mk_context(options);
+      rebuild_always(*ctx);
+      constexpr uint64_t w = 40;
+      Type bvw = d_nm.mk_bv_type(w);
+      Type bv8 = d_nm.mk_bv_type(8);
+      Node x = cst(w, "x"), y = cst(w, "y"), c = cst(8, "c");
+      Node f = d_nm.mk_const(d_nm.mk_fun_type({bvw, bv8}), "f");
+      Type arr = d_nm.mk_array_type(bv8, bv8);
+      Node a = d_nm.mk_const(arr, "a");
+      Node prod = mk(Kind::BV_MUL, {x, y});
+      Node fx = mk(Kind::APPLY, {f, x});
+      ctx->assert_formula(eq(prod, bv(w, 143)));
+      ctx->assert_formula(mk(Kind::BV_ULT, {bv(w, 1), x}));
+      ctx->assert_formula(mk(Kind::BV_ULT, {x, y}));
+      ctx->assert_formula(mk(Kind::BV_ULT, {y, bv(w, 1 << 16)}));
+      ctx->assert_formula(eq(fx, mk(Kind::SELECT, {a, c})));
+      if (quant) {
+        Node v = d_nm.mk_var(bv8, "v");
+        // Every index but c reads 0.
+        ctx->assert_formula(
+            mk(Kind::FORALL,
+               {v, mk(Kind::OR,
+                      {eq(v, c), eq(mk(Kind::SELECT, {a, v}), bv(8, 0))})}));
+      }
+      for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ctx->push();
+        Node g =
+            eq(mk(Kind::SELECT, {mk(Kind::STORE, {a, c, bv(8, 5)}), c}), fx);
+        ctx->assert_formula(g);
+        ctx->push();
+        Node h = eq(x, bv(w, 13));
+        ctx->assert_formula(h);
+        CountingTerminator term(k + round);
+        ctx->configure_terminator(&term);
+        Result res = ctx->solve();
+        ctx->configure_terminator(nullptr);
+        if (res != Result::UNKNOWN) {
+          EXPECT_EQ(res, Result::UNSAT);
+        }
+        EXPECT_EQ(ctx->solve(), Result::UNSAT);
+        if (cores) {
+          std::vector<Node> core = ctx->get_unsat_core();
+          bool has = false;
+          for (const Node &n : core) {
+            has |= n == h;
+          }
+          EXPECT_TRUE(has);
+        }
+        ctx->pop();
+        ctx->push();
+        ctx->assert_formula(eq(x, bv(w, 11)));
+        CountingTerminator term2(k);
+        ctx->configure_terminator(&term2);
+        res = ctx->solve();
+        ctx->configure_terminator(nullptr);
+        if (res != Result::UNKNOWN) {
+          EXPECT_EQ(res, Result::SAT);
+        }
+        ASSERT_EQ(ctx->solve(), Result::SAT);
+        EXPECT_EQ(bv_value(*ctx, y), 13u);
+        EXPECT_EQ(bv_value(*ctx, fx), 5u);
+        if (quant) {
+          EXPECT_EQ(bv_value(*ctx, mk(Kind::SELECT,
+                                      {a, mk(Kind::BV_ADD, {c, bv(8, 1)})})),
+                    0u);
+        }
+        ctx->pop();
+        ctx->pop();
+        ctx->push();
+        ctx->assert_formula(eq(fx, bv(8, 7)));
+        ctx->assert_formula(eq(c, bv(8, 3)));
+        ASSERT_EQ(ctx->solve(), Result::SAT);
+        EXPECT_EQ(bv_value(*ctx, mk(Kind::SELECT, {a, bv(8, 3)})), 7u);
+        EXPECT_EQ(bv_value(*ctx, x), 11u);
+        ctx->pop();
+      }
+    }
+  }
+}
 }  // namespace vexa::test
