@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "node/node_manager.h"
+#include "node/node_utils.h"
 #include "option/options.h"
 #include "solver/error.h"
 #include "solver/parent_terminator.h"
@@ -72,23 +73,9 @@ void CheckModel::collect_consts() {
   d_consts.clear();
   d_applies.clear();
   const backtrack::vector<Node> &assertions = d_ctx.original_assertions();
+  d_consts = node::utils::collect_consts(assertions);
   std::unordered_set<Node> visited;
   std::vector<Node> visit;
-  for (const Node &assertion : assertions) {
-    visit.push_back(assertion);
-    while (!visit.empty()) {
-      Node cur = visit.back();
-      visit.pop_back();
-      if (!visited.insert(cur).second) {
-        continue;
-      }
-      if (cur.is_const()) {
-        d_consts.push_back(cur);
-      }
-      visit.insert(visit.end(), cur.begin(), cur.end());
-    }
-  }
-  visited.clear();
   for (const Node &assertion : assertions) {
     visit.push_back(assertion);
     while (!visit.empty()) {

@@ -2,6 +2,7 @@
 #define VEXA_NODE_NODE_UTILS_H_INCLUDED
 
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "node/kind.h"
@@ -74,6 +75,32 @@ Node substitute(NodeManager &nm,
                 const Node &node,
                 const std::unordered_map<Node, Node> &substitutions,
                 std::unordered_map<Node, Node> &cache);
+
+/**
+ * The constants below the terms of `roots`, each once, in the order that a
+ * depth-first walk from each root in turn meets them.
+ */
+template <class Roots>
+std::vector<Node> collect_consts(const Roots &roots) {
+  std::vector<Node> consts;
+  std::unordered_set<Node> visited;
+  std::vector<Node> visit;
+  for (const Node &root : roots) {
+    visit.push_back(root);
+    while (!visit.empty()) {
+      Node cur = visit.back();
+      visit.pop_back();
+      if (!visited.insert(cur).second) {
+        continue;
+      }
+      if (cur.is_const()) {
+        consts.push_back(cur);
+      }
+      visit.insert(visit.end(), cur.begin(), cur.end());
+    }
+  }
+  return consts;
+}
 
 }  // namespace vexa::node::utils
 

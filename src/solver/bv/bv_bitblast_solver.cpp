@@ -357,8 +357,11 @@ orvane::Result BvBitblastSolver::solve() {
       d_cnf_encoder->encode(d_bitblaster.bits(assertion)[0], true);
     }
     if (!d_interpolation) {
-      d_encoded_for_good.insert(d_encoded_for_good.end(), d_assertions.begin(),
-                                d_assertions.end());
+      for (const Node &assertion : d_assertions) {
+        if (d_encoded_for_good_set.insert(assertion).second) {
+          d_encoded_for_good.push_back(assertion);
+        }
+      }
       // Encoded once for good; a pop must not bring them back.
       d_assertions.clear();
     }

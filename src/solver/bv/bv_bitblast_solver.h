@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -262,8 +263,10 @@ class BvBitblastSolver : public Solver,
   /** Assertions assumed in every solve. */
   backtrack::vector<Assumption> d_assumptions;
   /** Outside interpolation mode, every assertion encoded for good, in
-   * order: what a new SAT solver must be given again. */
+   * order and once: what a new SAT solver must be given again. A lemma
+   * sent anew after each pop is listed once. */
   std::vector<Node> d_encoded_for_good;
+  std::unordered_set<Node> d_encoded_for_good_set;
   /** Clauses of retired levels in the SAT solver. */
   uint64_t d_retired_clauses = 0;
   uint64_t d_rebuild_min = 100000;

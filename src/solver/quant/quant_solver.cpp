@@ -614,21 +614,9 @@ const std::vector<Node> &QuantSolver::consts_of(const Node &q) {
   if (it != d_quant_consts.end()) {
     return it->second;
   }
-  std::vector<Node> consts;
-  std::unordered_set<Node> seen;
-  std::vector<Node> visit{q};
-  while (!visit.empty()) {
-    Node cur = visit.back();
-    visit.pop_back();
-    if (!seen.insert(cur).second) {
-      continue;
-    }
-    if (cur.is_const()) {
-      consts.push_back(cur);
-    }
-    visit.insert(visit.end(), cur.begin(), cur.end());
-  }
-  return d_quant_consts.emplace(q, std::move(consts)).first->second;
+  return d_quant_consts
+      .emplace(q, node::utils::collect_consts(std::vector<Node>{q}))
+      .first->second;
 }
 
 std::vector<Node> QuantSolver::const_values(const Node &q) {
