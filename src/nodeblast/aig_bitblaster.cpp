@@ -211,41 +211,25 @@ AigBitblaster::Bits AigBitblaster::translate(const Node &term) {
   bitblast::AigBitblaster &bb = d_bitblaster;
   bitblast::AigManager &amgr = bb.amgr();
 
-  if (node::is_fp_bv_leaf(term.kind())) {
-    return fresh_bits(term);
+  // Leaves of other theories, and the floating-point terms the bit-vector
+  // solver takes as leaves, get fresh inputs.
+  if (term.kind() == Kind::VALUE) {
+    const Type &type = term.type();
+    if (type.is_bool())
+      return bb.bv_value(BitVector::from_ui(1, term.value<bool>() ? 1 : 0));
+    // The payload of any other value is not a bit-vector.
+    if (!type.is_bv())
+      throw_untranslatable(term, "sort is neither Boolean nor bit-vector");
+    return bb.bv_value(term.value<BitVector>());
   }
-  switch (term.kind()) {
-    case Kind::CONSTANT:
-    case Kind::AM_ABSTRACT:
-    case Kind::SELECT:
-    case Kind::EXISTS:
-    case Kind::FORALL:
-    case Kind::APPLY:
-      return fresh_bits(term);
-
-    case Kind::VALUE: {
-      const Type &type = term.type();
-      if (type.is_bool())
-        return bb.bv_value(BitVector::from_ui(1, term.value<bool>() ? 1 : 0));
-      // The payload of any other value is not a bit-vector.
-      if (!type.is_bv())
-        throw_untranslatable(term, "sort is neither Boolean nor bit-vector");
-      return bb.bv_value(term.value<BitVector>());
-    }
-
-    case Kind::EQUAL: {
-      const Type &type = term[0].type();
-      if (type.is_bool() || type.is_bv())
-        return bb.bv_eq(cached(term[0]), cached(term[1]));
-      return bb.bv_constant(1);
-    }
-
-    default:
-      break;
+  if (is_leaf(term)) {
+    return fresh_bits(term);
   }
 
   auto child = [&](size_t i) -> const Bits & { return cached(term[i]); };
   switch (term.kind()) {
+    case Kind::EQUAL:
+      return bb.bv_eq(child(0), child(1));
     case Kind::NOT:
     case Kind::BV_NOT: {
       const Bits &a = child(0);

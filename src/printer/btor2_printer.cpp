@@ -17,122 +17,6 @@ using node::Kind;
 
 namespace {
 
-const char *btor2_operator(Kind k) {
-  switch (k) {
-    case Kind::DISTINCT:
-      return "neq";
-    case Kind::EQUAL:
-    case Kind::BV_COMP:
-      return "eq";
-    case Kind::ITE:
-      return "ite";
-    case Kind::AND:
-    case Kind::BV_AND:
-      return "and";
-    case Kind::OR:
-    case Kind::BV_OR:
-      return "or";
-    case Kind::XOR:
-    case Kind::BV_XOR:
-      return "xor";
-    case Kind::NOT:
-    case Kind::BV_NOT:
-      return "not";
-    case Kind::IMPLIES:
-      return "implies";
-    case Kind::BV_ADD:
-      return "add";
-    case Kind::BV_ASHR:
-      return "sra";
-    case Kind::BV_CONCAT:
-      return "concat";
-    case Kind::BV_DEC:
-      return "dec";
-    case Kind::BV_EXTRACT:
-      return "slice";
-    case Kind::BV_INC:
-      return "inc";
-    case Kind::BV_MUL:
-      return "mul";
-    case Kind::BV_NAND:
-      return "nand";
-    case Kind::BV_NEG:
-      return "neg";
-    case Kind::BV_NEGO:
-      return "nego";
-    case Kind::BV_NOR:
-      return "nor";
-    case Kind::BV_REDAND:
-      return "redand";
-    case Kind::BV_REDOR:
-      return "redor";
-    case Kind::BV_REDXOR:
-      return "redxor";
-    case Kind::BV_ROL:
-      return "rol";
-    case Kind::BV_ROR:
-      return "ror";
-    case Kind::BV_SADDO:
-      return "saddo";
-    case Kind::BV_SDIV:
-      return "sdiv";
-    case Kind::BV_SDIVO:
-      return "sdivo";
-    case Kind::BV_SGE:
-      return "sgte";
-    case Kind::BV_SGT:
-      return "sgt";
-    case Kind::BV_SHL:
-      return "sll";
-    case Kind::BV_SHR:
-      return "srl";
-    case Kind::BV_SIGN_EXTEND:
-      return "sext";
-    case Kind::BV_SLE:
-      return "slte";
-    case Kind::BV_SLT:
-      return "slt";
-    case Kind::BV_SMOD:
-      return "smod";
-    case Kind::BV_SMULO:
-      return "smulo";
-    case Kind::BV_SREM:
-      return "srem";
-    case Kind::BV_SSUBO:
-      return "ssubo";
-    case Kind::BV_SUB:
-      return "sub";
-    case Kind::BV_UADDO:
-      return "uaddo";
-    case Kind::BV_UDIV:
-      return "udiv";
-    case Kind::BV_UGE:
-      return "ugte";
-    case Kind::BV_UGT:
-      return "ugt";
-    case Kind::BV_ULE:
-      return "ulte";
-    case Kind::BV_ULT:
-      return "ult";
-    case Kind::BV_UMULO:
-      return "umulo";
-    case Kind::BV_UREM:
-      return "urem";
-    case Kind::BV_USUBO:
-      return "usubo";
-    case Kind::BV_XNOR:
-      return "xnor";
-    case Kind::BV_ZERO_EXTEND:
-      return "uext";
-    case Kind::SELECT:
-      return "read";
-    case Kind::STORE:
-      return "write";
-    default:
-      return nullptr;
-  }
-}
-
 /**
  * A symbol as one BTOR2 token: the reader ends a symbol at white space and
  * starts a comment at ";", so every character outside "!" to "~" and every
@@ -269,8 +153,8 @@ void Btor2Printer::print_formula(std::ostream &out,
       w.end();
       continue;
     }
-    const char *op = btor2_operator(k);
-    if (op == nullptr) {
+    const char *op = node::s_info[k].btor2_name;
+    if (*op == '\0') {
       std::stringstream ss;
       ss << k;
       throw printer::Exception("invalid operator '" + ss.str() +

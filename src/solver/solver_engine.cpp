@@ -512,7 +512,8 @@ Node SolverEngine::rebuild_over_values(const Node &term) {
 }
 
 Node SolverEngine::compute_value(const Node &term) {
-  switch (term.kind()) {
+  Kind k = term.kind();
+  switch (k) {
     case Kind::VALUE:
       return term;
 
@@ -524,12 +525,6 @@ Node SolverEngine::compute_value(const Node &term) {
 
     case Kind::CONSTANT:
     case Kind::AM_ABSTRACT:
-    case Kind::FP_SYMFPU_EXP:
-    case Kind::FP_SYMFPU_INF:
-    case Kind::FP_SYMFPU_NAN:
-    case Kind::FP_SYMFPU_SIG:
-    case Kind::FP_SYMFPU_SIGN:
-    case Kind::FP_SYMFPU_ZERO:
       return value_by_sort(term);
 
     case Kind::EQUAL: {
@@ -548,61 +543,6 @@ Node SolverEngine::compute_value(const Node &term) {
       }
       return evaluate(term);
     }
-
-    case Kind::ITE:
-    case Kind::AND:
-    case Kind::NOT:
-    case Kind::OR:
-    case Kind::BV_ADD:
-    case Kind::BV_AND:
-    case Kind::BV_ASHR:
-    case Kind::BV_COMP:
-    case Kind::BV_CONCAT:
-    case Kind::BV_DEC:
-    case Kind::BV_EXTRACT:
-    case Kind::BV_INC:
-    case Kind::BV_MUL:
-    case Kind::BV_NOT:
-    case Kind::BV_SHL:
-    case Kind::BV_SHR:
-    case Kind::BV_SLT:
-    case Kind::BV_UDIV:
-    case Kind::BV_ULT:
-    case Kind::BV_UREM:
-    case Kind::BV_XOR:
-    case Kind::FP_ABS:
-    case Kind::FP_ADD:
-    case Kind::FP_DIV:
-    case Kind::FP_FMA:
-    case Kind::FP_FP:
-    case Kind::FP_GEQ:
-    case Kind::FP_GT:
-    case Kind::FP_MUL:
-    case Kind::FP_NEG:
-    case Kind::FP_REM:
-    case Kind::FP_RTI:
-    case Kind::FP_SQRT:
-    case Kind::FP_SUB:
-    case Kind::FP_TO_FP_FROM_BV:
-    case Kind::FP_TO_FP_FROM_FP:
-    case Kind::FP_TO_FP_FROM_SBV:
-    case Kind::FP_TO_FP_FROM_UBV:
-      return evaluate(term);
-
-    case Kind::FP_EQUAL:
-    case Kind::FP_IS_INF:
-    case Kind::FP_IS_NAN:
-    case Kind::FP_IS_NEG:
-    case Kind::FP_IS_NORMAL:
-    case Kind::FP_IS_POS:
-    case Kind::FP_IS_SUBNORMAL:
-    case Kind::FP_IS_ZERO:
-    case Kind::FP_LEQ:
-    case Kind::FP_LT:
-      if (registered(term)) {
-        return d_bv_solver.value(term);
-      }
-      return evaluate(term);
 
     case Kind::FP_TO_SBV:
     case Kind::FP_TO_UBV:
@@ -661,10 +601,22 @@ Node SolverEngine::compute_value(const Node &term) {
       return kind_solver(term).value(term);
 
     default:
-      // No value rule: the rewriter eliminates these kinds, so only a term
-      // that bypassed it gets here.
-      return Node();
+      break;
   }
+  // The word-blaster's parts are valued by their sort.
+  if (node::is_fp_word_part(k)) {
+    return value_by_sort(term);
+  }
+  if (!node::s_info[k].evaluated) {
+    // No value rule: the rewriter eliminates these kinds, so only a term
+    // that bypassed it gets here.
+    return Node();
+  }
+  // A registered floating-point predicate is the bit-vector solver's leaf.
+  if (node::is_fp_bv_leaf(k) && registered(term)) {
+    return d_bv_solver.value(term);
+  }
+  return evaluate(term);
 }
 
 orvane::Result SolverEngine::ensure_model(const std::vector<Node> &terms) {

@@ -86,6 +86,21 @@ TEST(KindInfoTest, Classes) {
                                                     k == Kind::AM_ABSTRACT ||
                                                     k == Kind::CONST_ARRAY)
         << name;
+    // The engine folds only operators of the Boolean, bit-vector and
+    // floating-point theories; the word-blaster's parts are valued by their
+    // sort, and the evaluator refuses the rest.
+    if (info.evaluated) {
+      EXPECT_TRUE(info.theory == Theory::BOOL || info.theory == Theory::BV ||
+                  info.theory == Theory::FP)
+          << name;
+      EXPECT_FALSE(is_fp_word_part(k)) << name;
+    }
+    // Only Boolean, bit-vector and array operators have BTOR2 names.
+    if (*info.btor2_name != '\0') {
+      EXPECT_TRUE(info.theory == Theory::BOOL || info.theory == Theory::BV ||
+                  info.theory == Theory::ARRAY)
+          << name;
+    }
   }
 }
 

@@ -11,6 +11,10 @@
 #include "node/assertion_stack.h"
 #include "node/node_fixture.h"
 #include "node/node_manager.h"
+#include "orvane/kind.h"
+#include "orvane/options.h"
+#include "orvane/parser.h"
+#include "orvane/term_manager.h"
 #include "util/stream_settings.h"
 
 namespace vexa {
@@ -300,6 +304,76 @@ TEST_F(Btor2PrinterTest, Refused) {
                         {d_nm.mk_const_array(arr, a), d_nm.mk_const(arr)})},
                     out),
             "invalid operator 'CONST_ARRAY', is not BTOR2 compliant");
+}
+
+// The printer's operator names and the reader's tokens are separate tables:
+// every kind the printer names reads back as the same operator, a Boolean
+// one as its twin over 1-bit vectors (BTOR2 has no Boolean sort).
+TEST_F(Btor2PrinterTest, OperatorsReadBack) {
+  Type bv8 = d_nm.mk_bv_type(8);
+  Node a = d_nm.mk_const(bv8, "a");
+  Node b = d_nm.mk_const(bv8, "b");
+  Node p = d_nm.mk_const(d_bool, "p");
+  Node q = d_nm.mk_const(d_bool, "q");
+  Node m = d_nm.mk_const(d_nm.mk_array_type(bv8, bv8), "m");
+  for (uint64_t i = 0; i < node::s_num_kinds; ++i) {
+    Kind k = static_cast<Kind>(i);
+    const node::KindInfo &info = node::s_info[k];
+    if (*info.btor2_name == '\0') {
+      continue;
+    }
+    std::vector<Node> children;
+    std::vector<uint64_t> indices;
+    switch (info.sort_rule) {
+      case node::SortRule::BOOL:
+        children = {p, q};
+        break;
+      case node::SortRule::ITE:
+        children = {p, a, b};
+        break;
+      case node::SortRule::SELECT:
+        children = {m, a};
+        break;
+      case node::SortRule::STORE:
+        children = {m, a, b};
+        break;
+      default:
+        children = {a, b};
+        break;
+    }
+    if (info.num_children != node::s_nary) {
+      children.resize(info.num_children);
+    }
+    indices.resize(info.num_indices, 2);
+    if (k == Kind::BV_EXTRACT) {
+      indices = {6, 3};
+    }
+    Node t = d_nm.mk_node(k, children, indices);
+    std::string printed = print({t});
+
+    orvane::TermManager tm;
+    orvane::Options options;
+    std::stringstream out;
+    orvane::parser::Parser parser(tm, options, "btor2", &out);
+    std::stringstream lines(printed);
+    std::string line;
+    orvane::Term res;
+    while (std::getline(lines, line)) {
+      if (line.find(" sort ") != std::string::npos) {
+        parser.parse_sort(line);
+      } else if (line.find(" constraint ") == std::string::npos) {
+        res = parser.parse_term(line);
+      }
+    }
+    // BTOR2 has no Boolean sort, and bvcomp is its 1-bit equality.
+    std::string expected = info.enum_name;
+    if (k == Kind::AND || k == Kind::OR || k == Kind::XOR || k == Kind::NOT) {
+      expected = "BV_" + expected;
+    } else if (k == Kind::BV_COMP) {
+      expected = "EQUAL";
+    }
+    EXPECT_EQ(std::to_string(res.kind()), expected) << printed;
+  }
 }
 
 }  // namespace vexa
