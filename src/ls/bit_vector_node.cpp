@@ -71,7 +71,7 @@ bool BitVectorNode::is_invertible_single(const BitVectorDomain &d,
     return false;
   }
   if (!is_essential_check) {
-    d_inverse.reset(new BitVector(std::move(inverse)));
+    d_inverse.emplace(std::move(inverse));
   }
   return true;
 }
@@ -83,7 +83,7 @@ bool BitVectorNode::is_invertible_operand(uint64_t pos_x,
     return false;
   }
   if (!is_essential_check) {
-    d_inverse.reset(new BitVector(std::move(inverse)));
+    d_inverse.emplace(std::move(inverse));
   }
   return true;
 }
@@ -98,22 +98,21 @@ bool BitVectorNode::is_invertible_in_bounds(const BitVectorDomain &d,
       return false;
     }
     if (!is_essential_check) {
-      d_inverse.reset(new BitVector(gen.random()));
+      d_inverse.emplace(gen.random());
     }
     return true;
   }
   if (!is_essential_check) {
     bool hi = bounds.has_hi() && (!bounds.has_lo() || d_rng->flip_coin());
     const BitVectorRange &r = hi ? bounds.hi() : bounds.lo();
-    d_inverse.reset(
-        new BitVector(d.size(), *d_rng, r.min(), r.max(), is_signed));
+    d_inverse.emplace(d.size(), *d_rng, r.min(), r.max(), is_signed);
   }
   return true;
 }
 
 bool BitVectorNode::is_consistent_any_value(uint64_t pos_x) {
   d_inverse.reset();
-  d_consistent.reset(new BitVector(child(pos_x)->random_assignment()));
+  d_consistent.emplace(child(pos_x)->random_assignment());
   return true;
 }
 

@@ -159,7 +159,14 @@ void LocalSearchBV::compute_bounds(Node<BitVector> *node) {
     return;
   }
   for (uint32_t i = 0; i < arity; ++i) {
-    n->child(i)->reset_bounds();
+    BitVectorNode *x = n->child(i);
+    if (!x->bounds_u().empty() || !x->bounds_s().empty()) {
+      x->reset_bounds();
+    }
+  }
+  // Without inequality roots no parent can bound an operand.
+  if (d_ineq_roots.empty()) {
+    return;
   }
   for (uint32_t i = 0; i < arity; ++i) {
     BitVectorNode *x = n->child(i);
