@@ -131,6 +131,25 @@ BitVector BitVectorNode::random_value(RNG *rng, const BitVectorDomain &d) {
   if (d.is_fixed()) {
     return d.lo();
   }
+  uint64_t size = d.size();
+  if (size <= 64) {
+    // What a generator over the whole domain draws, without building one:
+    // a uniform counter over the free bits, scattered over them from the
+    // lowest.
+    uint64_t lo = d.lo().to_uint64();
+    uint64_t free = lo ^ d.hi().to_uint64();
+    uint64_t nfree = static_cast<uint64_t>(__builtin_popcountll(free));
+    uint64_t cnt = BitVector(nfree, *rng, BitVector::mk_zero(nfree),
+                             BitVector::mk_ones(nfree))
+                       .to_uint64();
+    uint64_t res = lo;
+    for (uint64_t j = 0; free != 0; ++j, free &= free - 1) {
+      if ((cnt >> j) & 1) {
+        res |= free & (~free + 1);
+      }
+    }
+    return BitVector::from_ui(size, res);
+  }
   return BitVectorDomainGenerator(d, rng).random();
 }
 
