@@ -175,12 +175,14 @@ void LocalSearchBV::compute_bounds(Node<BitVector> *node) {
     if (x->all_value()) {
       continue;
     }
+    // On every propagation step: the parents' inequality entries are read
+    // in place.
     for (uint64_t pid : get_parents(x->id())) {
-      BitVectorNode *p = get_node(pid);
-      if (!is_ineq_root(p)) {
+      if (pid >= d_ineq_polarity.size() || d_ineq_polarity[pid] == 0) {
         continue;
       }
-      if (p->assignment().is_true() != ineq_root_polarity(p)) {
+      BitVectorNode *p = get_node(pid);
+      if (p->assignment().is_true() != (d_ineq_polarity[pid] > 0)) {
         continue;
       }
       bool first = p->child(0) == x;
