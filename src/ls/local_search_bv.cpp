@@ -155,7 +155,9 @@ std::unique_ptr<BitVectorNode> LocalSearchBV::_mk_node(
 void LocalSearchBV::compute_bounds(Node<BitVector> *node) {
   BitVectorNode *n = static_cast<BitVectorNode *>(node);
   uint32_t arity = n->arity();
-  if (arity == 0) {
+  // Without inequality roots no parent can bound an operand, and before
+  // the first bound every range is empty already.
+  if (arity == 0 || (d_ineq_roots.empty() && !d_bounds_set)) {
     return;
   }
   for (uint32_t i = 0; i < arity; ++i) {
@@ -164,7 +166,6 @@ void LocalSearchBV::compute_bounds(Node<BitVector> *node) {
       x->reset_bounds();
     }
   }
-  // Without inequality roots no parent can bound an operand.
   if (d_ineq_roots.empty()) {
     return;
   }
@@ -194,6 +195,7 @@ void LocalSearchBV::compute_bounds(Node<BitVector> *node) {
 }
 
 void LocalSearchBV::update_bounds_aux(BitVectorNode *root, int32_t pos) {
+  d_bounds_set = true;
   BitVectorNode *x0 = root->child(0);
   BitVectorNode *x1 = root->child(1);
   bool is_signed = root->kind() == NodeKind::BV_SLT;
