@@ -53,8 +53,7 @@ bool BitVectorAnd::is_invertible(const BitVector &t,
     if (!is_essential_check) {
       // Bits where s is 1 copy t, the others are free.
       BitVector r = random_value(d_rng, d);
-      d_inverse =
-          std::make_unique<BitVector>(t.bvand(s).ibvor(s.bvnot().ibvand(r)));
+      d_inverse.emplace(t.bvand(s).ibvor(s.bvnot().ibvand(r)));
     }
     return true;
   }
@@ -70,12 +69,12 @@ bool BitVectorAnd::is_invertible(const BitVector &t,
       return false;
     }
     if (!is_essential_check) {
-      d_inverse = std::make_unique<BitVector>(gen.random());
+      d_inverse.emplace(gen.random());
     }
     return true;
   }
   if (!is_essential_check) {
-    d_inverse = std::make_unique<BitVector>(d_candidates.min());
+    d_inverse.emplace(d_candidates.min());
   }
   return true;
 }
@@ -88,9 +87,9 @@ bool BitVectorAnd::is_consistent(const BitVector &t, uint64_t pos_x) {
     return false;
   }
   if (d.is_fixed()) {
-    d_consistent = std::make_unique<BitVector>(d.lo());
+    d_consistent.emplace(d.lo());
   } else {
-    d_consistent = std::make_unique<BitVector>(random_value(d_rng, d).ibvor(t));
+    d_consistent.emplace(random_value(d_rng, d).ibvor(t));
   }
   return true;
 }

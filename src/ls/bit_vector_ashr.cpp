@@ -47,8 +47,7 @@ bool BitVectorAshr::is_invertible(const BitVector &t,
   const BitVectorDomain &x = child(pos_x)->domain();
   const BitVector &s = child(1 - pos_x)->assignment();
   uint64_t bw = t.size();
-  std::unique_ptr<BitVector> *inverse =
-      is_essential_check ? nullptr : &d_inverse;
+  std::optional<BitVector> *inverse = is_essential_check ? nullptr : &d_inverse;
 
   if (pos_x == 1) {
     // s >>a x = t exactly when ~s >> x = ~t, for negative s.
@@ -91,14 +90,14 @@ bool BitVectorAshr::is_consistent(const BitVector &t, uint64_t pos_x) {
     // Is there an s with s >>a x = t? For every amount when t is all sign,
     // else exactly for the amounts below lead.
     if (all_sign) {
-      d_consistent = std::make_unique<BitVector>(random_value(d_rng, x));
+      d_consistent.emplace(random_value(d_rng, x));
       return true;
     }
     BitVector amount = random_amount_at_most(d_rng, x, lead - 1);
     if (amount.is_null()) {
       return false;
     }
-    d_consistent = std::make_unique<BitVector>(std::move(amount));
+    d_consistent.emplace(std::move(amount));
     return true;
   }
 
@@ -109,14 +108,14 @@ bool BitVectorAshr::is_consistent(const BitVector &t, uint64_t pos_x) {
     if (lead_v > lead || v.bvashr(lead - lead_v) != t) {
       return false;
     }
-    d_consistent = std::make_unique<BitVector>(v);
+    d_consistent.emplace(v);
     return true;
   }
   if (all_sign) {
     if (!x.has_fixed_bits()) {
       BitVector value(bw, *d_rng);
       value.set_bit(bw - 1, sign);
-      d_consistent = std::make_unique<BitVector>(std::move(value));
+      d_consistent.emplace(std::move(value));
       return true;
     }
     BitVectorRange range = sign ? BitVectorRange(BitVector::mk_min_signed(bw),
@@ -127,14 +126,14 @@ bool BitVectorAshr::is_consistent(const BitVector &t, uint64_t pos_x) {
     if (!gen.has_random()) {
       return false;
     }
-    d_consistent = std::make_unique<BitVector>(gen.random());
+    d_consistent.emplace(gen.random());
     return true;
   }
   BitVector value = BitVectorShr::consistent_source(d_rng, x, t, lead - 1);
   if (value.is_null()) {
     return false;
   }
-  d_consistent = std::make_unique<BitVector>(std::move(value));
+  d_consistent.emplace(std::move(value));
   return true;
 }
 

@@ -59,7 +59,7 @@ bool BitVectorConcat::is_consistent(const BitVector &t, uint64_t pos_x) {
   if (x.has_fixed_bits() && !x.match_fixed_bits(value)) {
     return false;
   }
-  d_consistent = std::make_unique<BitVector>(std::move(value));
+  d_consistent.emplace(std::move(value));
   return true;
 }
 

@@ -106,6 +106,11 @@ void BitVectorDomain::fix(const BitVector &val) {
 }
 
 bool BitVectorDomain::match_fixed_bits(const BitVector &bv) const {
+  // Asked on most propagation steps: narrow values without temporaries.
+  if (bv.size() <= 64 && d_hi.size() == bv.size()) {
+    uint64_t v = bv.to_uint64();
+    return ((v & d_hi.to_uint64()) | d_lo.to_uint64()) == v;
+  }
   return bv.bvand(d_hi).ibvor(d_lo) == bv;
 }
 

@@ -38,7 +38,7 @@ bool BitVectorEq::is_invertible(const BitVector &t,
       return false;
     }
     if (!is_essential_check) {
-      d_inverse.reset(new BitVector(x.lo()));
+      d_inverse.emplace(x.lo());
     }
     return true;
   }
@@ -55,7 +55,7 @@ bool BitVectorEq::is_invertible(const BitVector &t,
     for (uint32_t i = 0; i < 64; ++i) {
       BitVector v = cx->random_assignment();
       if (v != s) {
-        d_inverse.reset(new BitVector(std::move(v)));
+        d_inverse.emplace(std::move(v));
         return true;
       }
     }
@@ -71,7 +71,7 @@ bool BitVectorEq::is_invertible(const BitVector &t,
     } while (res == s);
   }
   if (!is_essential_check) {
-    d_inverse.reset(new BitVector(std::move(res)));
+    d_inverse.emplace(std::move(res));
   }
   return true;
 }

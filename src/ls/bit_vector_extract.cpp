@@ -102,7 +102,7 @@ bool BitVectorExtract::is_invertible(const BitVector &t,
       value.ibvconcat(fill_part(false, random));
     }
   }
-  d_inverse = std::make_unique<BitVector>(std::move(value));
+  d_inverse.emplace(std::move(value));
   return true;
 }
 

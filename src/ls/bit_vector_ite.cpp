@@ -80,7 +80,7 @@ bool BitVectorIte::is_invertible(const BitVector &t,
     }
   }
   if (!is_essential_check) {
-    d_inverse = std::make_unique<BitVector>(std::move(inverse));
+    d_inverse.emplace(std::move(inverse));
   }
   return true;
 }
@@ -92,19 +92,18 @@ bool BitVectorIte::is_consistent(const BitVector &t, uint64_t pos_x) {
   const BitVectorDomain &d = x->domain();
   if (pos_x == 0) {
     if (d.is_fixed()) {
-      d_consistent = std::make_unique<BitVector>(d.lo());
+      d_consistent.emplace(d.lo());
     } else {
-      d_consistent = std::make_unique<BitVector>(
-          d_rng->flip_coin() ? BitVector::mk_true() : BitVector::mk_false());
+      d_consistent.emplace(d_rng->flip_coin() ? BitVector::mk_true()
+                                              : BitVector::mk_false());
     }
     return true;
   }
   bool selected = child(0)->assignment().is_true() == (pos_x == 1);
   if (!selected || !d.match_fixed_bits(t)) {
-    d_consistent = std::make_unique<BitVector>(
-        d.get_copy_with_fixed_bits(x->assignment()));
+    d_consistent.emplace(d.get_copy_with_fixed_bits(x->assignment()));
   } else {
-    d_consistent = std::make_unique<BitVector>(t);
+    d_consistent.emplace(t);
   }
   return true;
 }

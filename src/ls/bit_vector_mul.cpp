@@ -47,21 +47,40 @@ bool BitVectorMul::is_invertible(const BitVector &t,
   if (s.bvneg().ibvor(s).ibvand(t) != t) {
     return false;
   }
-  BitVectorBounds bounds = compute_normalized_bounds(t, pos_x);
-  if (bounds.empty()) {
-    return false;
+  // Without ranges of its own, x (but for a sign extension, which narrows
+  // them to its sign bits) may take every value: the bounds are the whole
+  // range, which contains every candidate, and are built only where a
+  // generator needs them.
+  const BitVectorNode *xn = child(pos_x);
+  bool unbounded = xn->bounds_u().empty() && xn->bounds_s().empty() &&
+                   xn->kind() != NodeKind::BV_SEXT;
+  BitVectorBounds bounds;
+  if (!unbounded) {
+    bounds = compute_normalized_bounds(t, pos_x);
+    if (bounds.empty()) {
+      return false;
+    }
   }
+  auto all_bounds = [&]() -> const BitVectorBounds & {
+    if (unbounded && bounds.empty()) {
+      bounds = compute_normalized_bounds(t, pos_x);
+    }
+    return bounds;
+  };
+  auto in_bounds = [&](const BitVector &v) {
+    return unbounded || bounds.contains(v);
+  };
 
   BitVector res;
   if (x.is_fixed()) {
-    if (x.lo().bvmul(s) != t || !bounds.contains(x.lo())) {
+    if (x.lo().bvmul(s) != t || !in_bounds(x.lo())) {
       return false;
     }
     res = x.lo();
   } else if (s.is_zero()) {
     // t = 0: every value of x within the bounds.
     if (x.has_fixed_bits()) {
-      BitVectorDomainDualGenerator gen(x, bounds, d_rng);
+      BitVectorDomainDualGenerator gen(x, all_bounds(), d_rng);
       if (!gen.has_random()) {
         return false;
       }
@@ -69,13 +88,13 @@ bool BitVectorMul::is_invertible(const BitVector &t,
         res = gen.random();
       }
     } else if (!is_essential_check) {
-      res = BitVector(size, *d_rng, bounds.lo().min(), bounds.lo().max(),
-                      bounds.hi().min(), bounds.hi().max());
+      const BitVectorBounds &b = all_bounds();
+      res = BitVector(size, *d_rng, b.lo().min(), b.lo().max(), b.hi().min(),
+                      b.hi().max());
     }
   } else if (s.lsb()) {
     res = t.bvmul(s.bvmodinv());
-    if ((x.has_fixed_bits() && !x.match_fixed_bits(res)) ||
-        !bounds.contains(res)) {
+    if ((x.has_fixed_bits() && !x.match_fixed_bits(res)) || !in_bounds(res)) {
       return false;
     }
   } else {
@@ -93,12 +112,12 @@ bool BitVectorMul::is_invertible(const BitVector &t,
       d2 = BitVectorDomain(c).bvconcat(y);
     }
     if (d2.is_fixed()) {
-      if (!bounds.contains(d2.lo())) {
+      if (!in_bounds(d2.lo())) {
         return false;
       }
       res = d2.lo();
     } else {
-      BitVectorDomainDualGenerator gen(d2, bounds, d_rng);
+      BitVectorDomainDualGenerator gen(d2, all_bounds(), d_rng);
       if (!gen.has_random()) {
         return false;
       }
@@ -108,7 +127,7 @@ bool BitVectorMul::is_invertible(const BitVector &t,
     }
   }
   if (!is_essential_check) {
-    d_inverse.reset(new BitVector(std::move(res)));
+    d_inverse.emplace(std::move(res));
   }
   return true;
 }
@@ -122,7 +141,7 @@ bool BitVectorMul::is_consistent(const BitVector &t, uint64_t pos_x) {
 
   if (!x.has_fixed_bits()) {
     if (t.is_zero()) {
-      d_consistent.reset(new BitVector(size, *d_rng));
+      d_consistent.emplace(size, *d_rng);
       return true;
     }
     BitVector v(size, *d_rng, one, BitVector::mk_ones(size));
@@ -138,7 +157,7 @@ bool BitVectorMul::is_consistent(const BitVector &t, uint64_t pos_x) {
         v.set_bit(d_rng->pick<uint64_t>(0, e - 1), true);
       }
     }
-    d_consistent.reset(new BitVector(std::move(v)));
+    d_consistent.emplace(std::move(v));
     return true;
   }
 
@@ -146,7 +165,7 @@ bool BitVectorMul::is_consistent(const BitVector &t, uint64_t pos_x) {
     if (!t.is_zero()) {
       return false;
     }
-    d_consistent.reset(new BitVector(BitVector::mk_zero(size)));
+    d_consistent.emplace(BitVector::mk_zero(size));
     return true;
   }
 
@@ -173,7 +192,7 @@ bool BitVectorMul::is_consistent(const BitVector &t, uint64_t pos_x) {
       } while (x.is_fixed_bit_false(m));
       v.set_bit(m, true);
     }
-    d_consistent.reset(new BitVector(std::move(v)));
+    d_consistent.emplace(std::move(v));
     return true;
   }
 
@@ -182,13 +201,13 @@ bool BitVectorMul::is_consistent(const BitVector &t, uint64_t pos_x) {
     return false;
   }
   if (x.is_fixed()) {
-    d_consistent.reset(new BitVector(x.lo()));
+    d_consistent.emplace(x.lo());
     return true;
   }
   BitVectorDomainGenerator gen(x, d_rng, BitVectorRange(one, x.hi()));
   BitVector v = gen.random();
   v.set_bit(0, true);
-  d_consistent.reset(new BitVector(std::move(v)));
+  d_consistent.emplace(std::move(v));
   return true;
 }
 

@@ -71,7 +71,7 @@ bool BitVectorNode::is_invertible_single(const BitVectorDomain &d,
     return false;
   }
   if (!is_essential_check) {
-    d_inverse.reset(new BitVector(std::move(inverse)));
+    d_inverse.emplace(std::move(inverse));
   }
   return true;
 }
@@ -83,7 +83,7 @@ bool BitVectorNode::is_invertible_operand(uint64_t pos_x,
     return false;
   }
   if (!is_essential_check) {
-    d_inverse.reset(new BitVector(std::move(inverse)));
+    d_inverse.emplace(std::move(inverse));
   }
   return true;
 }
@@ -98,22 +98,21 @@ bool BitVectorNode::is_invertible_in_bounds(const BitVectorDomain &d,
       return false;
     }
     if (!is_essential_check) {
-      d_inverse.reset(new BitVector(gen.random()));
+      d_inverse.emplace(gen.random());
     }
     return true;
   }
   if (!is_essential_check) {
     bool hi = bounds.has_hi() && (!bounds.has_lo() || d_rng->flip_coin());
     const BitVectorRange &r = hi ? bounds.hi() : bounds.lo();
-    d_inverse.reset(
-        new BitVector(d.size(), *d_rng, r.min(), r.max(), is_signed));
+    d_inverse.emplace(d.size(), *d_rng, r.min(), r.max(), is_signed);
   }
   return true;
 }
 
 bool BitVectorNode::is_consistent_any_value(uint64_t pos_x) {
   d_inverse.reset();
-  d_consistent.reset(new BitVector(child(pos_x)->random_assignment()));
+  d_consistent.emplace(child(pos_x)->random_assignment());
   return true;
 }
 
@@ -131,6 +130,25 @@ BitVector BitVectorNode::random_value(RNG *rng, const BitVectorDomain &d) {
   }
   if (d.is_fixed()) {
     return d.lo();
+  }
+  uint64_t size = d.size();
+  if (size <= 64) {
+    // What a generator over the whole domain draws, without building one:
+    // a uniform counter over the free bits, scattered over them from the
+    // lowest.
+    uint64_t lo = d.lo().to_uint64();
+    uint64_t free = lo ^ d.hi().to_uint64();
+    uint64_t nfree = static_cast<uint64_t>(__builtin_popcountll(free));
+    uint64_t cnt = BitVector(nfree, *rng, BitVector::mk_zero(nfree),
+                             BitVector::mk_ones(nfree))
+                       .to_uint64();
+    uint64_t res = lo;
+    for (uint64_t j = 0; free != 0; ++j, free &= free - 1) {
+      if ((cnt >> j) & 1) {
+        res |= free & (~free + 1);
+      }
+    }
+    return BitVector::from_ui(size, res);
   }
   return BitVectorDomainGenerator(d, rng).random();
 }

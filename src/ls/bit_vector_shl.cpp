@@ -54,16 +54,15 @@ bool BitVectorShl::is_invertible(const BitVector &t,
     }
     uint64_t n = shift_amount(s);
     if (x.is_fixed()) {
-      d_inverse = std::make_unique<BitVector>(x.lo());
+      d_inverse.emplace(x.lo());
     } else if (n >= bw) {
-      d_inverse = std::make_unique<BitVector>(random_value(d_rng, x));
+      d_inverse.emplace(random_value(d_rng, x));
     } else if (n == 0) {
-      d_inverse = std::make_unique<BitVector>(t);
+      d_inverse.emplace(t);
     } else {
       // The top n bits are shifted out: free but for the fixed bits.
       BitVector left = random_value(d_rng, x.bvextract(bw - 1, bw - n));
-      d_inverse =
-          std::make_unique<BitVector>(left.ibvconcat(t.bvextract(bw - 1, n)));
+      d_inverse.emplace(left.ibvconcat(t.bvextract(bw - 1, n)));
     }
     return true;
   }
@@ -83,7 +82,7 @@ bool BitVectorShl::is_invertible(const BitVector &t,
       return false;
     }
     if (!is_essential_check) {
-      d_inverse = std::make_unique<BitVector>(std::move(amount));
+      d_inverse.emplace(std::move(amount));
     }
     return true;
   }
@@ -92,13 +91,13 @@ bool BitVectorShl::is_invertible(const BitVector &t,
       return false;
     }
     if (!is_essential_check) {
-      d_inverse = std::make_unique<BitVector>(x.lo());
+      d_inverse.emplace(x.lo());
     }
     return true;
   }
   if (s.is_zero()) {
     if (!is_essential_check) {
-      d_inverse = std::make_unique<BitVector>(random_value(d_rng, x));
+      d_inverse.emplace(random_value(d_rng, x));
     }
     return true;
   }
@@ -108,7 +107,7 @@ bool BitVectorShl::is_invertible(const BitVector &t,
     return false;
   }
   if (!is_essential_check) {
-    d_inverse = std::make_unique<BitVector>(random_value(d_rng, x, m, x.hi()));
+    d_inverse.emplace(random_value(d_rng, x, m, x.hi()));
   }
   return true;
 }
@@ -122,7 +121,7 @@ bool BitVectorShl::is_consistent(const BitVector &t, uint64_t pos_x) {
   if (t.is_zero()) {
     // Every value of x shifted by at least bw gives 0, and every amount
     // shifts 0 to 0.
-    d_consistent = std::make_unique<BitVector>(random_value(d_rng, x));
+    d_consistent.emplace(random_value(d_rng, x));
     return true;
   }
   uint64_t ctz_t = t.count_trailing_zeros();
@@ -135,15 +134,15 @@ bool BitVectorShl::is_consistent(const BitVector &t, uint64_t pos_x) {
       if (ctz_v > ctz_t || v.bvshl(ctz_t - ctz_v) != t) {
         return false;
       }
-      d_consistent = std::make_unique<BitVector>(v);
+      d_consistent.emplace(v);
       return true;
     }
     if (!x.has_fixed_bits()) {
       uint64_t k = d_rng->pick<uint64_t>(0, ctz_t);
       if (k == 0) {
-        d_consistent = std::make_unique<BitVector>(t);
+        d_consistent.emplace(t);
       } else {
-        d_consistent = std::make_unique<BitVector>(
+        d_consistent.emplace(
             BitVector(k, *d_rng).ibvconcat(t.bvextract(bw - 1, k)));
       }
       return true;
@@ -163,7 +162,7 @@ bool BitVectorShl::is_consistent(const BitVector &t, uint64_t pos_x) {
       value =
           random_value(d_rng, x).ibvextract(bw - 1, bw - k).ibvconcat(value);
     }
-    d_consistent = std::make_unique<BitVector>(std::move(value));
+    d_consistent.emplace(std::move(value));
     return true;
   }
 
@@ -172,7 +171,7 @@ bool BitVectorShl::is_consistent(const BitVector &t, uint64_t pos_x) {
   if (amount.is_null()) {
     return false;
   }
-  d_consistent = std::make_unique<BitVector>(std::move(amount));
+  d_consistent.emplace(std::move(amount));
   return true;
 }
 

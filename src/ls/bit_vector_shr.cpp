@@ -43,7 +43,7 @@ bool BitVectorShr::is_invertible(RNG *rng,
                                  const BitVector &s,
                                  const BitVectorDomain &x,
                                  uint64_t pos_x,
-                                 std::unique_ptr<BitVector> *inverse) {
+                                 std::optional<BitVector> *inverse) {
   uint64_t bw = t.size();
   if (pos_x == 0) {
     // x >> s = t
@@ -92,38 +92,37 @@ void BitVectorShr::inverse_value(RNG *rng,
                                  const BitVector &s,
                                  const BitVectorDomain &x,
                                  uint64_t pos_x,
-                                 std::unique_ptr<BitVector> &inverse) {
+                                 std::optional<BitVector> &inverse) {
   uint64_t bw = t.size();
   if (x.is_fixed()) {
-    inverse = std::make_unique<BitVector>(x.lo());
+    inverse.emplace(x.lo());
     return;
   }
   if (pos_x == 0) {
     uint64_t n = shift_amount(s);
     if (n >= bw) {
-      inverse = std::make_unique<BitVector>(random_value(rng, x));
+      inverse.emplace(random_value(rng, x));
     } else if (n == 0) {
-      inverse = std::make_unique<BitVector>(t);
+      inverse.emplace(t);
     } else {
       // The bottom n bits are shifted out: free but for the fixed bits.
       BitVector right = random_value(rng, x.bvextract(n - 1, 0));
-      inverse = std::make_unique<BitVector>(
-          t.bvextract(bw - 1 - n, 0).ibvconcat(right));
+      inverse.emplace(t.bvextract(bw - 1 - n, 0).ibvconcat(right));
     }
     return;
   }
   if (!t.is_zero()) {
-    inverse = std::make_unique<BitVector>(BitVector::from_ui(
+    inverse.emplace(BitVector::from_ui(
         bw, t.count_leading_zeros() - s.count_leading_zeros()));
     return;
   }
   if (s.is_zero()) {
-    inverse = std::make_unique<BitVector>(random_value(rng, x));
+    inverse.emplace(random_value(rng, x));
     return;
   }
   // Every amount of at least m shifts all set bits of s out.
   BitVector m = BitVector::from_ui(bw, bw - s.count_leading_zeros());
-  inverse = std::make_unique<BitVector>(random_value(rng, x, m, x.hi()));
+  inverse.emplace(random_value(rng, x, m, x.hi()));
 }
 
 BitVector BitVectorShr::consistent_source(RNG *rng,
@@ -163,7 +162,7 @@ bool BitVectorShr::is_consistent(const BitVector &t, uint64_t pos_x) {
   if (t.is_zero()) {
     // Every value of x shifted by at least bw gives 0, and every amount
     // shifts 0 to 0.
-    d_consistent = std::make_unique<BitVector>(random_value(d_rng, x));
+    d_consistent.emplace(random_value(d_rng, x));
     return true;
   }
   uint64_t clz_t = t.count_leading_zeros();
@@ -176,14 +175,14 @@ bool BitVectorShr::is_consistent(const BitVector &t, uint64_t pos_x) {
       if (clz_v > clz_t || v.bvshr(clz_t - clz_v) != t) {
         return false;
       }
-      d_consistent = std::make_unique<BitVector>(v);
+      d_consistent.emplace(v);
       return true;
     }
     BitVector value = consistent_source(d_rng, x, t, clz_t);
     if (value.is_null()) {
       return false;
     }
-    d_consistent = std::make_unique<BitVector>(std::move(value));
+    d_consistent.emplace(std::move(value));
     return true;
   }
 
@@ -192,7 +191,7 @@ bool BitVectorShr::is_consistent(const BitVector &t, uint64_t pos_x) {
   if (amount.is_null()) {
     return false;
   }
-  d_consistent = std::make_unique<BitVector>(std::move(amount));
+  d_consistent.emplace(std::move(amount));
   return true;
 }
 

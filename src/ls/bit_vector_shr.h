@@ -36,14 +36,14 @@ class BitVectorShr : public BitVectorNode {
                             const BitVector &s,
                             const BitVectorDomain &x,
                             uint64_t pos_x,
-                            std::unique_ptr<BitVector> *inverse);
+                            std::optional<BitVector> *inverse);
   /** A solution of the equation above, which must have one. */
   static void inverse_value(RNG *rng,
                             const BitVector &t,
                             const BitVector &s,
                             const BitVectorDomain &x,
                             uint64_t pos_x,
-                            std::unique_ptr<BitVector> &inverse);
+                            std::optional<BitVector> &inverse);
   /**
    * A random value of `x` (not fixed) that a right shift by some amount k in
    * [0, max] takes to t: t's low bits moved up by k, over k low bits that

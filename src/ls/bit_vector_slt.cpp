@@ -81,7 +81,7 @@ bool BitVectorSlt::_is_invertible(const BitVectorDomain &d,
       return false;
     }
     if (!is_essential_check) {
-      d_inverse.reset(new BitVector(d.lo()));
+      d_inverse.emplace(d.lo());
     }
     return true;
   }
@@ -100,7 +100,7 @@ bool BitVectorSlt::is_consistent(const BitVector &t, uint64_t pos_x) {
       if (pos_x == 1 ? x.lo() == min : x.lo() == max) {
         return false;
       }
-      d_consistent.reset(new BitVector(x.lo()));
+      d_consistent.emplace(x.lo());
       return true;
     }
     if (pos_x == 1) {
@@ -109,14 +109,14 @@ bool BitVectorSlt::is_consistent(const BitVector &t, uint64_t pos_x) {
       max.ibvdec();
     }
     if (!x.has_fixed_bits()) {
-      d_consistent.reset(new BitVector(size, *d_rng, min, max, true));
+      d_consistent.emplace(size, *d_rng, min, max, true);
     } else {
       BitVectorDomainSignedGenerator gen(x, d_rng, BitVectorRange(min, max));
-      d_consistent.reset(new BitVector(gen.random()));
+      d_consistent.emplace(gen.random());
     }
     return true;
   }
-  d_consistent.reset(new BitVector(random_value(d_rng, x)));
+  d_consistent.emplace(random_value(d_rng, x));
   return true;
 }
 

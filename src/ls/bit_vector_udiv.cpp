@@ -123,7 +123,7 @@ bool BitVectorUdiv::is_invertible(const BitVector &t,
     }
   }
   if (!is_essential_check) {
-    d_inverse.reset(new BitVector(std::move(res)));
+    d_inverse.emplace(std::move(res));
   }
   return true;
 }
@@ -258,7 +258,7 @@ bool BitVectorUdiv::is_consistent(const BitVector &t, uint64_t pos_x) {
     BitVector r(size, *d_rng, zero, rem.compare(hdec) < 0 ? rem : hdec);
     res = ht.ibvadd(r);
   }
-  d_consistent.reset(new BitVector(std::move(res)));
+  d_consistent.emplace(std::move(res));
   return true;
 }
 

@@ -82,7 +82,7 @@ bool BitVectorUlt::_is_invertible(const BitVectorDomain &d,
       return false;
     }
     if (!is_essential_check) {
-      d_inverse.reset(new BitVector(d.lo()));
+      d_inverse.emplace(d.lo());
     }
     return true;
   }
@@ -90,7 +90,7 @@ bool BitVectorUlt::_is_invertible(const BitVectorDomain &d,
     BitVector v = inverse_value_concat(t, pos_x);
     if (!v.is_null() && d.match_fixed_bits(v) && bounds.contains(v)) {
       if (!is_essential_check) {
-        d_inverse.reset(new BitVector(std::move(v)));
+        d_inverse.emplace(std::move(v));
       }
       return true;
     }
@@ -208,12 +208,12 @@ bool BitVectorUlt::is_consistent(const BitVector &t, uint64_t pos_x) {
     max = BitVector::mk_ones(size);
   }
   if (!x.has_fixed_bits()) {
-    d_consistent.reset(new BitVector(size, *d_rng, min, max));
+    d_consistent.emplace(size, *d_rng, min, max);
   } else if (x.is_fixed()) {
-    d_consistent.reset(new BitVector(x.lo()));
+    d_consistent.emplace(x.lo());
   } else {
     BitVectorDomainGenerator gen(x, d_rng, BitVectorRange(min, max));
-    d_consistent.reset(new BitVector(gen.random()));
+    d_consistent.emplace(gen.random());
   }
   return true;
 }

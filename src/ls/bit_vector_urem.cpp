@@ -99,7 +99,7 @@ bool BitVectorUrem::is_invertible(const BitVector &t,
           return false;
         }
         // Found by search: keep it also for an essential check.
-        d_inverse.reset(new BitVector(std::move(res)));
+        d_inverse.emplace(std::move(res));
         return true;
       }
     } else {
@@ -179,7 +179,7 @@ bool BitVectorUrem::is_invertible(const BitVector &t,
     }
   }
   if (!is_essential_check) {
-    d_inverse.reset(new BitVector(std::move(res)));
+    d_inverse.emplace(std::move(res));
   }
   return true;
 }
@@ -269,7 +269,7 @@ bool BitVectorUrem::is_consistent(const BitVector &t, uint64_t pos_x) {
       res = t;
     }
   }
-  d_consistent.reset(new BitVector(std::move(res)));
+  d_consistent.emplace(std::move(res));
   return true;
 }
 

@@ -1,8 +1,8 @@
 #include "ls/local_search.h"
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
-#include <queue>
 
 #include "bv/bitvector.h"
 #include "ls/node.h"
@@ -565,13 +565,15 @@ uint64_t LocalSearch<VALUE>::update_cone(Node<VALUE> *input,
   // after all of its changed children, once.
   ++d_cone_epoch;
   d_cone_stamp.resize(d_nodes.size(), 0);
-  std::priority_queue<uint64_t, std::vector<uint64_t>, std::greater<uint64_t>>
-      heap;
+  // Kept across moves: a fresh heap would allocate on every move.
+  std::vector<uint64_t> &heap = d_cone_heap;
+  heap.clear();
   auto push_parents = [&](uint64_t id) {
     for (uint64_t p : get_parents(id)) {
       if (d_cone_stamp[p] != d_cone_epoch) {
         d_cone_stamp[p] = d_cone_epoch;
-        heap.push(p);
+        heap.push_back(p);
+        std::push_heap(heap.begin(), heap.end(), std::greater<uint64_t>());
       }
     }
   };
@@ -583,8 +585,9 @@ uint64_t LocalSearch<VALUE>::update_cone(Node<VALUE> *input,
   uint64_t n = 0;
   bool log = d_logger.is_log_enabled(2);
   while (!heap.empty()) {
-    uint64_t id = heap.top();
-    heap.pop();
+    std::pop_heap(heap.begin(), heap.end(), std::greater<uint64_t>());
+    uint64_t id = heap.back();
+    heap.pop_back();
     Node<VALUE> *node = d_nodes[id].get();
     if (log) {
       d_logger.log(2).stream() << "  node: " << node->str();

@@ -208,6 +208,8 @@ class LocalSearch {
   /** Stamps of the cone walk, per node id. */
   std::vector<uint64_t> d_cone_stamp;
   uint64_t d_cone_epoch = 0;
+  /** Min-heap of the cone walk. */
+  std::vector<uint64_t> d_cone_heap;
 
   std::unique_ptr<VALUE> d_target;
   /** Scratch list of essential operands for `select_move`. */

@@ -155,11 +155,19 @@ std::unique_ptr<BitVectorNode> LocalSearchBV::_mk_node(
 void LocalSearchBV::compute_bounds(Node<BitVector> *node) {
   BitVectorNode *n = static_cast<BitVectorNode *>(node);
   uint32_t arity = n->arity();
-  if (arity == 0) {
+  // Without inequality roots no parent can bound an operand, and before
+  // the first bound every range is empty already.
+  if (arity == 0 || (d_ineq_roots.empty() && !d_bounds_set)) {
     return;
   }
   for (uint32_t i = 0; i < arity; ++i) {
-    n->child(i)->reset_bounds();
+    BitVectorNode *x = n->child(i);
+    if (!x->bounds_u().empty() || !x->bounds_s().empty()) {
+      x->reset_bounds();
+    }
+  }
+  if (d_ineq_roots.empty()) {
+    return;
   }
   for (uint32_t i = 0; i < arity; ++i) {
     BitVectorNode *x = n->child(i);
@@ -168,12 +176,14 @@ void LocalSearchBV::compute_bounds(Node<BitVector> *node) {
     if (x->all_value()) {
       continue;
     }
+    // On every propagation step: the parents' inequality entries are read
+    // in place.
     for (uint64_t pid : get_parents(x->id())) {
-      BitVectorNode *p = get_node(pid);
-      if (!is_ineq_root(p)) {
+      if (pid >= d_ineq_polarity.size() || d_ineq_polarity[pid] == 0) {
         continue;
       }
-      if (p->assignment().is_true() != ineq_root_polarity(p)) {
+      BitVectorNode *p = get_node(pid);
+      if (p->assignment().is_true() != (d_ineq_polarity[pid] > 0)) {
         continue;
       }
       bool first = p->child(0) == x;
@@ -185,6 +195,7 @@ void LocalSearchBV::compute_bounds(Node<BitVector> *node) {
 }
 
 void LocalSearchBV::update_bounds_aux(BitVectorNode *root, int32_t pos) {
+  d_bounds_set = true;
   BitVectorNode *x0 = root->child(0);
   BitVectorNode *x1 = root->child(1);
   bool is_signed = root->kind() == NodeKind::BV_SLT;

@@ -76,6 +76,9 @@ class LocalSearchBV : public LocalSearch<BitVector> {
                                           const std::vector<uint64_t> &indices);
   uint64_t add_node(std::unique_ptr<BitVectorNode> node,
                     const std::optional<std::string> &symbol);
+
+  /** Whether the bound computation ever narrowed a range. */
+  bool d_bounds_set = false;
 };
 
 }  // namespace vexa::ls

@@ -163,8 +163,8 @@ class Node {
   bool d_is_root = false;
   bool d_is_value;
   bool d_all_value = false;
-  std::unique_ptr<T> d_inverse;
-  std::unique_ptr<T> d_consistent;
+  std::optional<T> d_inverse;
+  std::optional<T> d_consistent;
   std::optional<std::string> d_symbol;
 };
 

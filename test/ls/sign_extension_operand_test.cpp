@@ -11,6 +11,7 @@
 
 #include "ls/bit_vector_add.h"
 #include "ls/bit_vector_eq.h"
+#include "ls/bit_vector_mul.h"
 #include "ls/bit_vector_sign_extend.h"
 #include "ls/bit_vector_xor.h"
 #include "ls/local_search_bv.h"
@@ -107,6 +108,47 @@ TEST(SignExtensionOperand, ExhaustiveTables) {
                 const BitVector &c = node->consistent_value(t, pos_x);
                 ASSERT_TRUE(is_sext_of(c, n, dy)) << where.str() << ": " << c;
               }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// Multiplication over an extended operand without ranges, at total widths 2
+// to 6: the operand is invertible exactly when some sign extension times s
+// gives t, and the inverse value is one. (The operand's bounds are narrowed
+// to the extensions even when it has no ranges of its own.)
+TEST(SignExtensionOperand, MultiplicationInverseIsExtension) {
+  RNG rng(41);
+  for (uint64_t w = 2; w <= 6; ++w) {
+    for (uint64_t n = 1; n < w; ++n) {
+      BitVectorNode y(&rng, w - n);
+      BitVectorSignExtend x(&rng, w, &y, n);
+      for (uint64_t pos_x = 0; pos_x < 2; ++pos_x) {
+        for (uint64_t sv = 0; sv < (uint64_t{1} << w); ++sv) {
+          BitVector s = BitVector::from_ui(w, sv);
+          BitVectorNode other(&rng, s, BitVectorDomain(w));
+          BitVectorMul node(&rng, w, pos_x == 0 ? &x : &other,
+                            pos_x == 0 ? &other : &x);
+          for (uint64_t tv = 0; tv < (uint64_t{1} << w); ++tv) {
+            BitVector t = BitVector::from_ui(w, tv);
+            bool exists = false;
+            for (uint64_t yv = 0; yv < (uint64_t{1} << (w - n)); ++yv) {
+              BitVector v = BitVector::from_ui(w - n, yv).bvsext(n);
+              exists = exists || v.bvmul(s) == t;
+            }
+            std::stringstream where;
+            where << "pos_x " << pos_x << " sext by " << n << " s " << s
+                  << " t " << t;
+            bool inv = node.is_invertible(t, pos_x, false);
+            ASSERT_EQ(inv, exists) << where.str();
+            if (inv) {
+              const BitVector &v = node.inverse_value(t, pos_x);
+              ASSERT_EQ(v.bvmul(s), t) << where.str() << ": " << v;
+              ASSERT_TRUE(is_sext_of(v, n, BitVectorDomain(w - n)))
+                  << where.str() << ": " << v;
             }
           }
         }
