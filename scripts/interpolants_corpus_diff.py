@@ -87,10 +87,10 @@ def query(orvane, extra, path, k, timeout):
     asserts = [assertion(c) for c in cmds if head(c) == "assert"]
     a, b = asserts[:k], asserts[k:]
     lines = ["(set-option :produce-interpolants true)"] + decls
-    lines += ["(assert (! %s :named a%d))" % (t, i)
+    lines += ["(assert (! %s :named itp_a%d))" % (t, i)
               for i, t in enumerate(asserts)]
-    lines += ["(check-sat)",
-              "(get-interpolant (%s))" % " ".join("a%d" % i for i in range(k))]
+    names = " ".join("itp_a%d" % i for i in range(k))
+    lines += ["(check-sat)", "(get-interpolant (%s))" % names]
     try:
         proc = subprocess.run([orvane] + extra, input="\n".join(lines) + "\n",
                               text=True, capture_output=True,
