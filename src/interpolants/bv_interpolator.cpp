@@ -117,6 +117,7 @@ BvInterpolator::BvInterpolator(Env &env,
     : d_stats(env.statistics(), "solver::bv::interpolator::"),
       d_env(env),
       d_logger(env.logger()),
+      d_state(state),
       d_lemma_cache(state.lemma_cache()),
       d_bitblaster(solver.bitblaster()),
       d_sat(nullptr),
@@ -392,7 +393,9 @@ Node BvInterpolator::interpolant(const std::vector<Node> &a,
     label_clauses(clause_labels, a, ClauseKind::A);
     label_clauses(clause_labels, b, ClauseKind::B);
     label_vars(var_labels, term_labels, a, b);
-    for (const Node &lemma : d_lemma_cache) {
+    for (const Node &cached : d_lemma_cache) {
+      // The clauses are those of the form the bit-vector solver got.
+      const Node &lemma = d_state.registered_lemma(cached);
       // A lemma never bit-blasted has no clauses to label.
       if (!d_bitblaster.bits(lemma).empty())
         label_lemma(var_labels, clause_labels, term_labels, lemma);

@@ -109,6 +109,7 @@ class BvInterpolator : public InterpolationInterface::BvQuery {
   Statistics d_stats;
   Env &d_env;
   util::Logger &d_logger;
+  const SolverState &d_state;
   const backtrack::unordered_set<Node> &d_lemma_cache;
   AigBitblaster &d_bitblaster;
   sat::CadicalInterpol *d_sat;

@@ -185,6 +185,15 @@ void SolverEngine::process_assertion(const Node &original,
     d_abstracted_assertions.push_back(assertion);
     d_abstracted_originals.push_back(original);
   }
+  // Interpolation labels a lemma by the bits of what was registered.
+  if (lemma && assertion != original) {
+    d_abstracted_lemmas.emplace(original, assertion);
+  }
+}
+
+const Node &SolverEngine::registered_lemma(const Node &lemma) const {
+  auto it = d_abstracted_lemmas.find(lemma);
+  return it == d_abstracted_lemmas.end() ? lemma : it->second;
 }
 
 void SolverEngine::process_term(const Node &term) {

@@ -104,6 +104,9 @@ class SolverEngine {
   const backtrack::unordered_set<Node> &lemma_cache() const {
     return d_lemma_cache;
   }
+  /** The form in which `lemma`, an entry of the lemma cache, was
+   * registered: abstraction may have changed it. */
+  const Node &registered_lemma(const Node &lemma) const;
 
   /** Whether `term` counts as registered for value computation. */
   bool registered(const Node &term) const;
@@ -200,6 +203,10 @@ class SolverEngine {
    * they came from, of the scope levels open now. */
   backtrack::vector<Node> d_abstracted_assertions;
   backtrack::vector<Node> d_abstracted_originals;
+  /** Lemmas that abstraction changed, to their registered forms. The
+   * abstraction module keeps its cache over pops, so a lemma sent again
+   * gets the same form. */
+  std::unordered_map<Node, Node> d_abstracted_lemmas;
   /** Last, so that it goes first: it holds lemma objects only. */
   std::unique_ptr<AbstractionModuleInterface> d_abstraction_module;
 };

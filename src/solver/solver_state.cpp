@@ -35,6 +35,10 @@ const backtrack::unordered_set<Node> &SolverState::lemma_cache() const {
   return d_engine.lemma_cache();
 }
 
+const Node &SolverState::registered_lemma(const Node &lemma) const {
+  return d_engine.registered_lemma(lemma);
+}
+
 void SolverState::unsupported(const std::string &msg) {
   throw Unsupported(msg);
 }

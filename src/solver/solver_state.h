@@ -51,6 +51,9 @@ class SolverState {
   const fp::FpSolver &fp_solver() const;
   /** Every lemma accepted so far, after rewriting. */
   const backtrack::unordered_set<Node> &lemma_cache() const;
+  /** The form in which a lemma of the cache was registered with the
+   * bit-vector solver. */
+  const Node &registered_lemma(const Node &lemma) const;
 
   /** Throws Unsupported carrying `msg`. */
   [[noreturn]] void unsupported(const std::string &msg);

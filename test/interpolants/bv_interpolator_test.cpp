@@ -5,6 +5,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "fp/floating_point.h"
+#include "fp/rounding_mode.h"
 #include "solver/solver_fixture.h"
 #include "util/unsupported.h"
 
@@ -81,6 +83,10 @@ TEST_F(BvInterpolatorTest, refused_queries) {
   Type f32 = d_nm.mk_fp_type(8, 24);
   Node fx = d_nm.mk_const(f32, "fx"), fy = d_nm.mk_const(f32, "fy"),
        fz = d_nm.mk_const(f32, "fz");
+  auto f32_value = [&](uint64_t bits) {
+    return d_nm.mk_value(FloatingPoint(8, 24, BitVector::from_ui(32, bits)));
+  };
+  Node rtz = d_nm.mk_value(RoundingMode::RTZ);
   struct Case {
     std::string what;
     std::vector<Node> a, b;
@@ -99,6 +105,14 @@ TEST_F(BvInterpolatorTest, refused_queries) {
        {mk(Kind::FP_LT, {fx, fy})},
        {mk(Kind::FP_LT, {fy, fz}), mk(Kind::FP_LT, {fz, fx})},
        "interpolation queries over word-blasted floating-point terms not "
+       "supported"},
+      // 3 / 5 = 16: the lemma of the division's circuit is registered with
+      // its wide division abstracted, and it is that form whose bits the
+      // clauses have; the abstraction's own bits belong to neither side.
+      {"abstracted floating-point lemma",
+       {eq(fx, f32_value(0x40400000)), eq(fy, f32_value(0x40a00000))},
+       {eq(fz, f32_value(0x41800000)), eq(mk(Kind::FP_DIV, {rtz, fx, fy}), fz)},
+       "interpolation queries with lemmas that use fresh variables not "
        "supported"},
   };
   for (const Case &c : cases) {
