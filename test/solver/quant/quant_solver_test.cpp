@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -289,6 +290,58 @@ TEST(QuantSolverContextTest, duplicate_instantiations_end_under_a_time_limit) {
     ctx.assert_formula(nm.mk_node(Kind::FORALL, {x, body}));
     EXPECT_NE(ctx.solve(), orvane::Result::UNSAT);
   }
+}
+
+// Counterexamples are looked for over the formula's literals, then over
+// those and the values of its constants, then anywhere: a stage is asked
+// only when the ones before it found none.
+TEST(QuantSolverContextTest, counterexample_stages_in_order) {
+  NodeManager nm;
+  Type bv4 = nm.mk_bv_type(4);
+  Type bv8 = nm.mk_bv_type(8);
+  Node c = nm.mk_const(bv8, "c");
+  Node x = nm.mk_var(bv8, "x");
+  Node seven = nm.mk_value(BitVector::from_ui(8, 7));
+  Node one = nm.mk_value(BitVector::from_ui(4, 6));
+  // Flags of another sort, so that their values are no candidates for x.
+  auto holds_at = [&](const Node &t, const char *flag) {
+    return nm.mk_node(Kind::IMPLIES,
+                      {nm.mk_node(Kind::EQUAL, {x, t}),
+                       nm.mk_node(Kind::EQUAL, {nm.mk_const(bv4, flag), one})});
+  };
+  Node body =
+      nm.mk_node(Kind::AND, {holds_at(seven, "p"), holds_at(c, "q"),
+                             holds_at(nm.mk_node(Kind::BV_ADD, {c, c}), "s")});
+  std::stringstream log;
+  option::Options options;
+  options.set_diagnostic_output_stream(log);
+  options.log_level.set(2, true);
+  sat::SatSolverFactory factory(options);
+  SolvingContext ctx(nm, options, factory, "main");
+  // c is above 7, so c + c is neither 7 nor c.
+  ctx.assert_formula(nm.mk_node(Kind::BV_UGT, {c, seven}));
+  ctx.assert_formula(nm.mk_node(Kind::FORALL, {x, body}));
+  ASSERT_EQ(ctx.solve(), orvane::Result::SAT);
+
+  // Per check: the answers of the stages asked, in order.
+  std::string stages;
+  std::string line;
+  while (std::getline(log, line)) {
+    size_t pos = line.find_first_not_of(' ', line.find(')') + 1);
+    std::string text = pos == std::string::npos ? "" : line.substr(pos);
+    if (text.rfind("mbqi check: ", 0) == 0) {
+      stages += "|";
+    } else if (text.rfind("over the formula's literals: ", 0) == 0) {
+      stages += " lits:" + text.substr(text.rfind(' ') + 1);
+    } else if (text.rfind("over the values of the formula's terms: ", 0) == 0) {
+      stages += " vals:" + text.substr(text.rfind(' ') + 1);
+    } else if (!stages.empty() &&
+               (text == "sat" || text == "unsat" || text == "unknown")) {
+      stages += " " + text;
+    }
+  }
+  // The instance at x = 7 leaves the main model with q and s at 6.
+  EXPECT_EQ(stages, "| lits:sat sat| lits:unsat vals:unsat unsat");
 }
 
 namespace {
