@@ -413,19 +413,26 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
     }
   }
 
-  // The values of the formula's constants and literals, per sort.
+  // The formula's literals per sort, and the same followed by the values
+  // of its constants.
+  std::unordered_map<Type, std::vector<Node>> literal_domains;
   std::unordered_map<Type, std::vector<Node>> domains;
   {
     std::unordered_set<Node> seen;
-    for (size_t i = 0; i < d_ground_term_list.size(); ++i) {
-      const Node &t = d_ground_term_list[i];
-      if (!t.type().is_bv() || (!t.is_const() && !t.is_value())) {
-        continue;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (size_t i = 0; i < d_ground_term_list.size(); ++i) {
+        const Node &t = d_ground_term_list[i];
+        if (!t.type().is_bv() || !(pass == 0 ? t.is_value() : t.is_const())) {
+          continue;
+        }
+        Node val = pass == 0 ? t : d_solver_state.value(t);
+        std::vector<Node> &dom = domains[t.type()];
+        if (dom.size() < s_max_domain_values && seen.insert(val).second) {
+          dom.push_back(val);
+        }
       }
-      Node val = t.is_value() ? t : d_solver_state.value(t);
-      std::vector<Node> &dom = domains[t.type()];
-      if (dom.size() < s_max_domain_values && seen.insert(val).second) {
-        dom.push_back(val);
+      if (pass == 0) {
+        literal_domains = domains;
       }
     }
   }
@@ -454,18 +461,28 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
     }
     orvane::Result res;
     try {
-      // A counterexample over the values of the formula's own terms first:
-      // its instance is over those terms, which often closes the search
-      // where arbitrary values would be followed by ever new ones.
-      Node restriction = value_restriction(q, domains);
-      if (!restriction.is_null()) {
+      // A counterexample over the formula's literals first, then over the
+      // values of its constants too: its instance is over the formula's own
+      // terms, which often closes the search where arbitrary values would
+      // be followed by ever new ones. The literals alone come first since
+      // the constants' values are the candidate's own: counterexamples
+      // restricted to them steered candidates to ones hard to refute.
+      Node restrictions[2] = {value_restriction(q, literal_domains),
+                              value_restriction(q, domains)};
+      for (size_t r = 0; r < 2 && levels == 1; ++r) {
+        if (restrictions[r].is_null() ||
+            (r > 0 && restrictions[r] == restrictions[r - 1])) {
+          continue;
+        }
         ctx.push();
         ++levels;
-        ctx.assert_formula(restriction);
+        ctx.assert_formula(restrictions[r]);
         res = ctx.solve();
         if (d_logger.is_log_enabled(2)) {
           d_logger.log(2).stream()
-              << "over the values of the formula's terms: " << result_str(res);
+              << (r == 0 ? "over the formula's literals: "
+                         : "over the values of the formula's terms: ")
+              << result_str(res);
         }
         if (res != orvane::Result::SAT) {
           ctx.pop();

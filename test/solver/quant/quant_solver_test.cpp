@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -288,6 +290,74 @@ TEST(QuantSolverContextTest, duplicate_instantiations_end_under_a_time_limit) {
     ctx.assert_formula(nm.mk_node(Kind::FP_IS_POS, {a}));
     ctx.assert_formula(nm.mk_node(Kind::FORALL, {x, body}));
     EXPECT_NE(ctx.solve(), orvane::Result::UNSAT);
+  }
+}
+
+// Counterexamples are looked for over the formula's literals, then over
+// those and the values of its constants, then anywhere: a stage is asked
+// only when the ones before it found none. With c above 7, x = 7 is a
+// literal, x = c a constant's value and x = c + c neither.
+TEST(QuantSolverContextTest, counterexample_stages_in_order) {
+  NodeManager nm;
+  Type bv4 = nm.mk_bv_type(4);
+  Type bv8 = nm.mk_bv_type(8);
+  Node c = nm.mk_const(bv8, "c");
+  Node x = nm.mk_var(bv8, "x");
+  Node seven = nm.mk_value(BitVector::from_ui(8, 7));
+  // A flag of another sort, so that its value is no candidate for x.
+  Node flag = nm.mk_const(bv4, "p");
+  Node six = nm.mk_value(BitVector::from_ui(4, 6));
+  struct Case {
+    Node at;
+    const char *first;
+  };
+  const Case cases[] = {
+      {seven, " lits:sat sat"},
+      {c, " lits:unsat vals:sat sat"},
+      {nm.mk_node(Kind::BV_ADD, {c, c}), " lits:unsat vals:unsat sat"},
+  };
+  const std::regex check(
+      " (lits:sat sat|lits:unsat vals:sat sat|"
+      "lits:unsat vals:unsat (sat|unsat|unknown))");
+  for (const Case &cs : cases) {
+    SCOPED_TRACE(cs.first);
+    std::stringstream log;
+    option::Options options;
+    options.set_diagnostic_output_stream(log);
+    options.log_level.set(2, true);
+    sat::SatSolverFactory factory(options);
+    SolvingContext ctx(nm, options, factory, "main");
+    ctx.assert_formula(nm.mk_node(Kind::BV_UGT, {c, seven}));
+    ctx.assert_formula(nm.mk_node(
+        Kind::FORALL, {x, nm.mk_node(Kind::IMPLIES,
+                                     {nm.mk_node(Kind::EQUAL, {x, cs.at}),
+                                      nm.mk_node(Kind::EQUAL, {flag, six})})}));
+    ASSERT_EQ(ctx.solve(), orvane::Result::SAT);
+    EXPECT_EQ(ctx.get_value(flag), six);
+    // Per check: the answers of the stages asked, in order.
+    std::vector<std::string> checks;
+    std::string line;
+    while (std::getline(log, line)) {
+      size_t pos = line.find_first_not_of(' ', line.find(')') + 1);
+      std::string text = pos == std::string::npos ? "" : line.substr(pos);
+      if (text.rfind("mbqi check: ", 0) == 0) {
+        checks.emplace_back();
+      } else if (checks.empty()) {
+        continue;
+      } else if (text.rfind("over the formula's literals: ", 0) == 0) {
+        checks.back() += " lits:" + text.substr(text.rfind(' ') + 1);
+      } else if (text.rfind("over the values of the formula's terms: ", 0) ==
+                 0) {
+        checks.back() += " vals:" + text.substr(text.rfind(' ') + 1);
+      } else if (text == "sat" || text == "unsat" || text == "unknown") {
+        checks.back() += " " + text;
+      }
+    }
+    ASSERT_GE(checks.size(), 2u);
+    EXPECT_EQ(checks[0], cs.first);
+    for (const std::string &stages : checks) {
+      EXPECT_TRUE(std::regex_match(stages, check)) << stages;
+    }
   }
 }
 
