@@ -72,23 +72,41 @@ Node rebuild_bottom_up(NodeManager &nm, const Node &n, Image image) {
   return cache.at(n);
 }
 
-/** Whether a variable of `vars` occurs in `t`, free or bound. */
-bool mentions_any(const Node &t, const std::unordered_set<Node> &vars) {
-  std::unordered_set<Node> seen;
-  std::vector<Node> visit{t};
+/**
+ * Whether a variable of `vars` occurs in `t`, free or bound; `cache` keeps
+ * the answers for the terms below `t`, over the same `vars`.
+ */
+bool mentions_any(const Node &t,
+                  const std::unordered_set<Node> &vars,
+                  std::unordered_map<Node, bool> &cache) {
+  std::vector<std::pair<Node, bool>> visit{{t, false}};
   while (!visit.empty()) {
-    Node cur = visit.back();
-    visit.pop_back();
-    if ((cur.node_info() & node::NodeData::s_info_var) == 0 ||
-        !seen.insert(cur).second) {
+    auto [cur, expanded] = visit.back();
+    if (cache.find(cur) != cache.end()) {
+      visit.pop_back();
       continue;
     }
-    if (cur.kind() == Kind::VARIABLE && vars.count(cur) != 0) {
-      return true;
+    if ((cur.node_info() & node::NodeData::s_info_var) == 0 ||
+        cur.kind() == Kind::VARIABLE) {
+      cache.emplace(cur, vars.count(cur) != 0);
+      visit.pop_back();
+      continue;
     }
-    visit.insert(visit.end(), cur.begin(), cur.end());
+    if (!expanded) {
+      visit.back().second = true;
+      for (const Node &child : cur) {
+        visit.emplace_back(child, false);
+      }
+      continue;
+    }
+    visit.pop_back();
+    bool res = false;
+    for (const Node &child : cur) {
+      res = res || cache.at(child);
+    }
+    cache.emplace(cur, res);
   }
-  return false;
+  return cache.at(t);
 }
 
 /** The constants of `fixed` that occur in `t`. */
@@ -145,6 +163,7 @@ std::vector<Node> conjuncts(NodeManager &nm, const Node &f) {
           body = next;
         }
         std::unordered_set<Node> vars(chain.begin(), chain.end());
+        std::unordered_map<Node, bool> mentions;
         std::vector<Node> inside, outside;
         std::vector<Node> parts{body};
         while (!parts.empty()) {
@@ -157,7 +176,7 @@ std::vector<Node> conjuncts(NodeManager &nm, const Node &f) {
           } else if (p.kind() == Kind::NOT && p[0].kind() == Kind::NOT) {
             parts.push_back(p[0][0]);
           } else {
-            (mentions_any(p, vars) ? inside : outside).push_back(p);
+            (mentions_any(p, vars, mentions) ? inside : outside).push_back(p);
           }
         }
         if (!outside.empty()) {
