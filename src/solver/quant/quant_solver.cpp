@@ -6,6 +6,7 @@
 #include <string>
 
 #include "env/env.h"
+#include "node/node_data.h"
 #include "node/node_manager.h"
 #include "node/node_utils.h"
 #include "option/options.h"
@@ -69,6 +70,135 @@ Node rebuild_bottom_up(NodeManager &nm, const Node &n, Image image) {
         res.is_null() ? node::utils::rebuild_node(nm, cur, cache) : res;
   }
   return cache.at(n);
+}
+
+/**
+ * Whether a variable of `vars` occurs in `t`, free or bound; `cache` keeps
+ * the answers for the terms below `t`, over the same `vars`.
+ */
+bool mentions_any(const Node &t,
+                  const std::unordered_set<Node> &vars,
+                  std::unordered_map<Node, bool> &cache) {
+  std::vector<std::pair<Node, bool>> visit{{t, false}};
+  while (!visit.empty()) {
+    auto [cur, expanded] = visit.back();
+    if (cache.find(cur) != cache.end()) {
+      visit.pop_back();
+      continue;
+    }
+    if ((cur.node_info() & node::NodeData::s_info_var) == 0 ||
+        cur.kind() == Kind::VARIABLE) {
+      cache.emplace(cur, vars.count(cur) != 0);
+      visit.pop_back();
+      continue;
+    }
+    if (!expanded) {
+      visit.back().second = true;
+      for (const Node &child : cur) {
+        visit.emplace_back(child, false);
+      }
+      continue;
+    }
+    visit.pop_back();
+    bool res = false;
+    for (const Node &child : cur) {
+      res = res || cache.at(child);
+    }
+    cache.emplace(cur, res);
+  }
+  return cache.at(t);
+}
+
+/** The constants of `fixed` that occur in `t`. */
+std::vector<Node> fixed_in(const Node &t,
+                           const std::unordered_set<Node> &fixed) {
+  std::vector<Node> res;
+  std::unordered_set<Node> seen;
+  std::vector<Node> visit{t};
+  while (!visit.empty()) {
+    Node cur = visit.back();
+    visit.pop_back();
+    if (!seen.insert(cur).second) {
+      continue;
+    }
+    if (cur.is_const() && fixed.count(cur) != 0) {
+      res.push_back(cur);
+    }
+    visit.insert(visit.end(), cur.begin(), cur.end());
+  }
+  return res;
+}
+
+/**
+ * The conjuncts of `f` below AND and double negation. A forall chain whose
+ * body has conjuncts without the chain's variables gives those conjuncts
+ * and the chain over the others (none: no chain), since over non-empty
+ * sorts (forall x. a and b) is a and (forall x. b) when x is not in a.
+ */
+std::vector<Node> conjuncts(NodeManager &nm, const Node &f) {
+  std::vector<Node> res;
+  std::unordered_set<Node> seen;
+  // A node, and whether it is a conjunct already.
+  std::vector<std::pair<Node, bool>> visit{{f, false}};
+  while (!visit.empty()) {
+    auto [cur, done] = visit.back();
+    visit.pop_back();
+    if (!done) {
+      if (cur.kind() == Kind::AND) {
+        for (size_t i = cur.num_children(); i-- > 0;) {
+          visit.emplace_back(cur[i], false);
+        }
+        continue;
+      }
+      if (cur.kind() == Kind::NOT && cur[0].kind() == Kind::NOT) {
+        visit.emplace_back(cur[0][0], false);
+        continue;
+      }
+      if (cur.kind() == Kind::FORALL) {
+        std::vector<Node> chain;
+        Node body = cur;
+        while (body.kind() == Kind::FORALL) {
+          chain.push_back(body[0]);
+          Node next = body[1];
+          body = next;
+        }
+        std::unordered_set<Node> vars(chain.begin(), chain.end());
+        std::unordered_map<Node, bool> mentions;
+        std::vector<Node> inside, outside;
+        std::vector<Node> parts{body};
+        while (!parts.empty()) {
+          Node p = parts.back();
+          parts.pop_back();
+          if (p.kind() == Kind::AND) {
+            for (size_t i = p.num_children(); i-- > 0;) {
+              parts.push_back(p[i]);
+            }
+          } else if (p.kind() == Kind::NOT && p[0].kind() == Kind::NOT) {
+            parts.push_back(p[0][0]);
+          } else {
+            (mentions_any(p, vars, mentions) ? inside : outside).push_back(p);
+          }
+        }
+        if (!outside.empty()) {
+          if (!inside.empty()) {
+            Node b = node::utils::mk_nary(nm, Kind::AND, inside);
+            for (size_t i = chain.size(); i-- > 0;) {
+              b = nm.mk_node(Kind::FORALL, {chain[i], b});
+            }
+            visit.emplace_back(b, true);
+          }
+          for (size_t i = outside.size(); i-- > 0;) {
+            visit.emplace_back(outside[i], false);
+          }
+          continue;
+        }
+      }
+    }
+    if (seen.insert(cur).second) {
+      res.push_back(cur);
+    }
+  }
+  return res;
 }
 
 }  // namespace
@@ -322,6 +452,77 @@ Node QuantSolver::substitute(const Node &n,
       });
 }
 
+Node QuantSolver::substitute_fixed(const Node &formula,
+                                   const std::unordered_set<Node> &fixed) {
+  if (fixed.empty()) {
+    return formula;
+  }
+  NodeManager &nm = d_env.nm();
+  std::vector<Node> conjs = conjuncts(nm, formula);
+  // The first equality that fixes a constant defines it, unless the
+  // definitions so far lead from its other side back to the constant.
+  std::unordered_map<Node, Node> defs;
+  std::unordered_map<Node, std::vector<Node>> deps;
+  std::vector<size_t> def_side(conjs.size(), 2);
+  auto reaches = [&deps](const Node &x, const std::vector<Node> &from) {
+    std::unordered_set<Node> seen;
+    std::vector<Node> visit = from;
+    while (!visit.empty()) {
+      Node cur = visit.back();
+      visit.pop_back();
+      if (cur == x) {
+        return true;
+      }
+      if (!seen.insert(cur).second) {
+        continue;
+      }
+      auto it = deps.find(cur);
+      if (it != deps.end()) {
+        visit.insert(visit.end(), it->second.begin(), it->second.end());
+      }
+    }
+    return false;
+  };
+  for (size_t i = 0; i < conjs.size(); ++i) {
+    const Node &c = conjs[i];
+    if (c.kind() != Kind::EQUAL) {
+      continue;
+    }
+    for (size_t j = 0; j < 2; ++j) {
+      const Node &x = c[j];
+      if (fixed.count(x) == 0 || defs.count(x) != 0) {
+        continue;
+      }
+      std::vector<Node> below = fixed_in(c[1 - j], fixed);
+      if (reaches(x, below)) {
+        continue;
+      }
+      defs.emplace(x, c[1 - j]);
+      deps.emplace(x, std::move(below));
+      def_side[i] = j;
+      break;
+    }
+  }
+  if (defs.empty()) {
+    return formula;
+  }
+  // Acyclic: the substitution resolves the definitions into each other.
+  std::unordered_map<Node, Node> cache;
+  std::vector<Node> res;
+  for (size_t i = 0; i < conjs.size(); ++i) {
+    const Node &c = conjs[i];
+    size_t j = def_side[i];
+    if (j == 2) {
+      res.push_back(node::utils::substitute(nm, c, defs, cache));
+    } else {
+      Node t = node::utils::substitute(nm, c[1 - j], defs, cache);
+      res.push_back(
+          nm.mk_node(Kind::EQUAL, {j == 0 ? c[0] : t, j == 0 ? t : c[1]}));
+    }
+  }
+  return node::utils::mk_nary(nm, Kind::AND, res);
+}
+
 Node QuantSolver::instantiate(const Node &q,
                               const std::unordered_map<Node, Node> &map) {
   return substitute(chain_body(q), map);
@@ -351,9 +552,16 @@ const Node &QuantSolver::skolemization_lemma(const Node &q) {
     d_logger.log(2).stream() << "Skolemization lemma: " << q;
   }
   NodeManager &nm = d_env.nm();
+  // Skolem constants that the body fixes are replaced by their terms: over
+  // wide sorts the circuits of such terms cost more than the rest.
+  std::unordered_set<Node> sks;
+  for (Node f = q; f.kind() == Kind::FORALL; f = f[1]) {
+    sks.insert(skolem_const(f));
+  }
   Node lemma = nm.mk_node(
       Kind::IMPLIES,
-      {nm.mk_node(Kind::NOT, {q}), nm.mk_node(Kind::NOT, {skolemize(q)})});
+      {nm.mk_node(Kind::NOT, {q}),
+       substitute_fixed(nm.mk_node(Kind::NOT, {skolemize(q)}), sks)});
   lemma = d_env.rewriter().rewrite(lemma);
   return d_skolemization_lemmas.emplace(q, lemma).first->second;
 }
@@ -384,10 +592,16 @@ const Node &QuantSolver::mbqi_inst(const Node &q) {
     return it->second;
   }
   std::unordered_map<Node, Node> map;
+  std::unordered_set<Node> ics;
   for (Node f = q; f.kind() == Kind::FORALL; f = f[1]) {
     map.emplace(f[0], inst_const(f));
+    ics.insert(inst_const(f));
   }
-  Node query = d_env.nm().mk_node(Kind::NOT, {instantiate(q, map)});
+  // The instantiation constants that the query fixes by equalities are
+  // replaced by their terms, which the context then folds where they are
+  // over values: a forall whose variables are all fixed costs no circuit.
+  Node query = substitute_fixed(
+      d_env.nm().mk_node(Kind::NOT, {instantiate(q, map)}), ics);
   return d_mbqi_queries.emplace(q, query).first->second;
 }
 

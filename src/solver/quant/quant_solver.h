@@ -6,6 +6,7 @@
 #include <ostream>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "backtrack/unordered_map.h"
@@ -78,6 +79,15 @@ class QuantSolver : public Solver {
   /** `n` with `map` applied; a forall whose variable is replaced by a
    * non-variable loses its binder. */
   Node substitute(const Node &n, const std::unordered_map<Node, Node> &map);
+  /**
+   * `formula` with each constant of `fixed` that one of its conjuncts sets
+   * equal to a term without it replaced by that term in the other
+   * conjuncts, the equality kept; a conjunct of a forall's body that does
+   * not mention the forall's variables counts as a conjunct of `formula`.
+   * Equivalent to `formula`, which is returned when nothing is replaced.
+   */
+  Node substitute_fixed(const Node &formula,
+                        const std::unordered_set<Node> &fixed);
 
  private:
   /** The constant "<prefix><id of q>)" of `consts`, made on first use. */

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -107,6 +109,252 @@ TEST_F(QuantSolverTest, substitute_keeps_shadowed_variables) {
   EXPECT_EQ(d_qs.instantiate(q, {{x, bv4(3)}}),
             d_nm.mk_node(Kind::AND,
                          {d_nm.mk_node(Kind::BV_ULT, {bv4(3), c}), inner}));
+}
+
+namespace {
+
+/** The conjuncts of `f` below AND. */
+std::vector<Node> top_conjuncts(const Node &f) {
+  std::vector<Node> res;
+  std::vector<Node> visit{f};
+  while (!visit.empty()) {
+    Node cur = visit.back();
+    visit.pop_back();
+    if (cur.kind() == Kind::AND) {
+      visit.insert(visit.end(), cur.rbegin(), cur.rend());
+    } else {
+      res.push_back(cur);
+    }
+  }
+  return res;
+}
+
+bool occurs(const Node &t, const Node &c) {
+  std::vector<Node> visit{t};
+  while (!visit.empty()) {
+    Node cur = visit.back();
+    visit.pop_back();
+    if (cur == c) {
+      return true;
+    }
+    visit.insert(visit.end(), cur.begin(), cur.end());
+  }
+  return false;
+}
+
+/** Whether `c` occurs in one conjunct of `f` only, as a side of an
+ * equality. */
+bool defined_in(const Node &f, const Node &c) {
+  size_t num = 0;
+  bool side = false;
+  for (const Node &conj : top_conjuncts(f)) {
+    if (occurs(conj, c)) {
+      ++num;
+      side = conj.kind() == Kind::EQUAL && (conj[0] == c || conj[1] == c) &&
+             !occurs(conj[0] == c ? conj[1] : conj[0], c);
+    }
+  }
+  return num == 1 && side;
+}
+
+}  // namespace
+
+// Each case over every value of c, d and e at 3 bits: the result has the
+// input's truth value, and the constants named are left only in their
+// equality (c and d may be replaced, e may not).
+TEST_F(QuantSolverTest, substitute_fixed_cases) {
+  Type bv3 = d_nm.mk_bv_type(3);
+  auto val = [&](uint64_t v) {
+    return d_nm.mk_value(BitVector::from_ui(3, v));
+  };
+  Node c = d_nm.mk_const(bv3, "c");
+  Node d = d_nm.mk_const(bv3, "d");
+  Node e = d_nm.mk_const(bv3, "e");
+  Node x = d_nm.mk_var(bv3, "x");
+  auto mk = [&](Kind k, std::vector<Node> children) {
+    return d_nm.mk_node(k, children);
+  };
+  auto eq = [&](const Node &a, const Node &b) {
+    return mk(Kind::EQUAL, {a, b});
+  };
+  auto ult = [&](const Node &a, const Node &b) {
+    return mk(Kind::BV_ULT, {a, b});
+  };
+  auto add = [&](const Node &a, const Node &b) {
+    return mk(Kind::BV_ADD, {a, b});
+  };
+  auto conj = [&](std::vector<Node> parts) {
+    Node res = parts[0];
+    for (size_t i = 1; i < parts.size(); ++i) {
+      res = mk(Kind::AND, {res, parts[i]});
+    }
+    return res;
+  };
+  auto nnot = [&](const Node &a) { return mk(Kind::NOT, {a}); };
+  struct Case {
+    const char *name;
+    Node formula;
+    std::vector<Node> defined;
+  };
+  std::vector<Case> cases = {
+      {"a chain of definitions",
+       conj({eq(c, val(1)), eq(d, add(c, e)), ult(d, e)}),
+       {c, d}},
+      {"written the other way round",
+       conj({eq(add(e, val(1)), c), nnot(eq(c, e))}),
+       {c}},
+      {"a constant that may not be replaced",
+       conj({eq(e, val(2)), ult(e, c)}),
+       {}},
+      {"a constant on both sides",
+       conj({eq(c, add(c, val(1))), ult(c, e)}),
+       {}},
+      {"a cycle keeps one definition",
+       conj({eq(c, add(d, val(1))), eq(d, add(c, val(1))), ult(e, d)}),
+       {c}},
+      {"the first equality defines",
+       conj({eq(c, val(1)), eq(c, e), ult(d, c)}),
+       {c}},
+      {"a fixed constant fixed by another one",
+       conj({eq(c, d), eq(d, add(e, val(5))), ult(c, e)}),
+       {c, d}},
+      {"under double negation",
+       nnot(nnot(conj({eq(c, val(3)), ult(c, e)}))),
+       {c}},
+      {"not under a disjunction",
+       conj({mk(Kind::OR, {eq(c, val(3)), eq(d, e)}), ult(c, d)}),
+       {}},
+      {"an equality leaves a forall",
+       mk(Kind::FORALL,
+          {x, conj({eq(c, e), mk(Kind::BV_ULE, {x, add(c, x)})})}),
+       {c}},
+      {"an equality with the variable stays in the forall",
+       mk(Kind::FORALL, {x, conj({eq(c, x), eq(d, val(2)), ult(d, e)})}),
+       {d}},
+      {"a forall all of whose conjuncts leave",
+       conj({ult(e, c),
+             mk(Kind::FORALL, {x, conj({eq(c, val(4)), ult(e, val(3))})})}),
+       {c}},
+      {"a forall in a forall",
+       mk(Kind::FORALL,
+          {x, conj({ult(x, add(x, e)),
+                    mk(Kind::FORALL,
+                       {d_nm.mk_var(bv3, "y"), conj({eq(d, c), eq(c, e)})})})}),
+       {c, d}},
+  };
+  for (const Case &cs : cases) {
+    SCOPED_TRACE(cs.name);
+    Node res = d_qs.substitute_fixed(cs.formula, {c, d});
+    if (cs.defined.empty()) {
+      EXPECT_EQ(res, cs.formula);
+    }
+    for (const Node &k : cs.defined) {
+      EXPECT_TRUE(defined_in(res, k)) << k << " in " << res;
+    }
+    RandomQuantBvFormula::Model model;
+    for (uint64_t v = 0; v < 512; ++v) {
+      model[c] = v & 7;
+      model[d] = (v >> 3) & 7;
+      model[e] = v >> 6;
+      ASSERT_EQ(RandomQuantBvFormula::eval(res, model),
+                RandomQuantBvFormula::eval(cs.formula, model))
+          << "c=" << model[c] << " d=" << model[d] << " e=" << model[e] << ": "
+          << res;
+    }
+  }
+}
+
+// Random conjunctions of equalities that fix c or d (one way round or the
+// other, chains and cycles among them), other atoms, double negations and
+// foralls around some of them: the result has the input's truth value
+// under every value of c, d and e at 3 bits.
+TEST_F(QuantSolverTest, substitute_fixed_random) {
+  Type bv3 = d_nm.mk_bv_type(3);
+  Node c = d_nm.mk_const(bv3, "c");
+  Node d = d_nm.mk_const(bv3, "d");
+  Node e = d_nm.mk_const(bv3, "e");
+  Node x = d_nm.mk_var(bv3, "x");
+  std::mt19937 rng(424242);
+  auto pick = [&](uint32_t n) {
+    return std::uniform_int_distribution<uint32_t>(0, n - 1)(rng);
+  };
+  std::function<Node(uint32_t, bool)> term = [&](uint32_t depth, bool var) {
+    if (depth == 0 || pick(3) == 0) {
+      std::vector<Node> leaves{c, d, e, c, d};
+      if (var) {
+        leaves.push_back(x);
+        leaves.push_back(x);
+      }
+      if (pick(4) == 0) {
+        return d_nm.mk_value(BitVector::from_ui(3, pick(8)));
+      }
+      return leaves[pick(leaves.size())];
+    }
+    static const Kind kinds[] = {Kind::BV_ADD, Kind::BV_MUL, Kind::BV_AND,
+                                 Kind::BV_XOR};
+    if (pick(5) == 0) {
+      return d_nm.mk_node(
+          Kind::ITE, {d_nm.mk_node(Kind::BV_ULT, {term(0, var), term(0, var)}),
+                      term(depth - 1, var), term(depth - 1, var)});
+    }
+    return d_nm.mk_node(kinds[pick(4)],
+                        {term(depth - 1, var), term(depth - 1, var)});
+  };
+  auto part = [&](bool var) {
+    uint32_t r = pick(5);
+    if (r < 3) {
+      Node k = pick(2) == 0 ? c : d;
+      Node t = term(pick(3), var);
+      return r == 0 ? d_nm.mk_node(Kind::EQUAL, {t, k})
+                    : d_nm.mk_node(Kind::EQUAL, {k, t});
+    }
+    Node a = d_nm.mk_node(pick(2) == 0 ? Kind::BV_ULT : Kind::EQUAL,
+                          {term(2, var), term(1, var)});
+    return r == 3 ? a : d_nm.mk_node(Kind::NOT, {a});
+  };
+  auto conj = [&](std::vector<Node> parts) {
+    Node res = parts[0];
+    for (size_t i = 1; i < parts.size(); ++i) {
+      res = d_nm.mk_node(Kind::AND, {res, parts[i]});
+    }
+    return res;
+  };
+  uint32_t num_replaced = 0;
+  for (uint32_t i = 0; i < 400; ++i) {
+    std::vector<Node> parts;
+    for (uint32_t j = 0, n = 2 + pick(4); j < n; ++j) {
+      uint32_t r = pick(6);
+      if (r == 0) {
+        std::vector<Node> inner;
+        for (uint32_t k = 0, m = 1 + pick(3); k < m; ++k) {
+          inner.push_back(part(true));
+        }
+        parts.push_back(d_nm.mk_node(Kind::FORALL, {x, conj(inner)}));
+      } else if (r == 1) {
+        Node inner = conj({part(false), part(false)});
+        parts.push_back(
+            d_nm.mk_node(Kind::NOT, {d_nm.mk_node(Kind::NOT, {inner})}));
+      } else {
+        parts.push_back(part(false));
+      }
+    }
+    Node f = conj(parts);
+    SCOPED_TRACE(f.str());
+    Node res = d_qs.substitute_fixed(f, {c, d});
+    num_replaced += res != f;
+    RandomQuantBvFormula::Model model;
+    for (uint64_t v = 0; v < 512; ++v) {
+      model[c] = v & 7;
+      model[d] = (v >> 3) & 7;
+      model[e] = v >> 6;
+      ASSERT_EQ(RandomQuantBvFormula::eval(res, model),
+                RandomQuantBvFormula::eval(f, model))
+          << "c=" << model[c] << " d=" << model[d] << " e=" << model[e] << ": "
+          << res;
+    }
+  }
+  // Most formulas fix something.
+  EXPECT_GT(num_replaced, 200u);
 }
 
 TEST_F(QuantSolverTest, check_without_quantifiers_is_true) {
@@ -528,6 +776,76 @@ TEST(QuantSolverDifferentialTest, random_quantified_bv) {
   std::cout << "definite: " << num_definite << " of " << num_formulas
             << ", sat: " << num_sat << "\n";
   // Both answers occur often enough for the comparison to mean something.
+  EXPECT_GT(num_sat, num_formulas / 10);
+  EXPECT_LT(num_sat, num_definite - num_formulas / 10);
+}
+
+// Random formulas whose variables are mostly fixed by equalities, foralls
+// before exists and the other way round, at widths 2 and 3: answers as
+// found by enumeration and by z3, sat models that satisfy the formula,
+// also with the model checked by the solver itself.
+TEST(QuantSolverDifferentialTest, random_fixed_quantified_bv) {
+  constexpr uint32_t num_formulas = 300;
+  NodeManager nm;
+  RandomQuantBvFormula gen(nm, 20261228);
+  std::vector<Node> formulas;
+  std::vector<std::string> printed;
+  for (uint32_t i = 0; i < num_formulas; ++i) {
+    formulas.push_back(gen.fixed_formula());
+    printed.push_back(formulas.back().str());
+  }
+  std::string prelude = "(set-logic BV)\n";
+  for (const Node &c : gen.consts()) {
+    prelude += "(declare-const " + c.str() + " (_ BitVec " +
+               std::to_string(c.type().bv_size()) + "))\n";
+  }
+  std::string z3_script;
+  for (const std::string &f : printed) {
+    z3_script += "(set-option :timeout 5000)\n" + prelude + "(assert " + f +
+                 ")\n(check-sat)\n(reset)\n";
+  }
+  std::vector<std::string> z3;
+  if (Z3Oracle::available()) {
+    z3 = Z3Oracle::run(z3_script);
+    ASSERT_EQ(z3.size(), formulas.size()) << (z3.empty() ? "" : z3[0]);
+  } else {
+    std::cout << "z3 not installed: no comparison with z3\n";
+  }
+
+  option::Options options;
+  options.produce_models.set(true, true);
+  options.check_model.set(true, true);
+  options.time_limit_per.set(5000, true);
+  sat::SatSolverFactory factory(options);
+  SolvingContext ctx(nm, options, factory, "main");
+  uint32_t num_definite = 0, num_sat = 0;
+  for (uint32_t i = 0; i < num_formulas; ++i) {
+    const Node &f = formulas[i];
+    SCOPED_TRACE(std::to_string(i) + ": " + printed[i]);
+    std::string truth = gen.satisfiable(f) ? "sat" : "unsat";
+    if (!z3.empty() && z3[i] != "unknown") {
+      ASSERT_EQ(z3[i], truth) << "z3";
+    }
+    ctx.push();
+    ctx.assert_formula(f);
+    orvane::Result res = ctx.solve();
+    if (res != orvane::Result::UNKNOWN) {
+      ++num_definite;
+      ASSERT_EQ(result_str(res), truth);
+    }
+    if (res == orvane::Result::SAT) {
+      ++num_sat;
+      RandomQuantBvFormula::Model model;
+      for (const Node &c : gen.consts()) {
+        model[c] = ctx.get_value(c).value<BitVector>().to_uint64();
+      }
+      ASSERT_EQ(RandomQuantBvFormula::eval(f, model), 1u);
+    }
+    ctx.pop();
+  }
+  std::cout << "definite: " << num_definite << " of " << num_formulas
+            << ", sat: " << num_sat << "\n";
+  EXPECT_GT(num_definite, num_formulas * 9 / 10);
   EXPECT_GT(num_sat, num_formulas / 10);
   EXPECT_LT(num_sat, num_definite - num_formulas / 10);
 }

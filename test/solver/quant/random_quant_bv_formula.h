@@ -81,6 +81,89 @@ class RandomQuantBvFormula {
     return body;
   }
 
+  /**
+   * A formula whose variables are mostly fixed by equalities: a prefix of
+   * foralls and then exists, or the other way round (at most 3 variables),
+   * and a body that implies (forall) or conjoins (exists)
+   * an equality of each variable with a term over the constants and the
+   * variables bound before it. Some equalities are left out, written the
+   * other way round, or mention their own variable; the exists sometimes
+   * stand inside the implication, sometimes outside it.
+   */
+  Node fixed_formula() {
+    using node::Kind;
+    d_vars.clear();
+    bool forall_first = pick(4) != 0;
+    uint32_t num_outer = 1 + pick(2), num_inner = pick(4 - num_outer);
+    std::vector<Node> outer, inner;
+    for (uint32_t i = 0; i < num_outer + num_inner; ++i) {
+      Node v = d_nm.mk_var(d_nm.mk_bv_type(2 + pick(2)),
+                           "x" + std::to_string(++d_num_vars));
+      (i < num_outer ? outer : inner).push_back(v);
+    }
+    auto fixes = [&](const std::vector<Node> &vars) {
+      std::vector<Node> eqs;
+      for (const Node &v : vars) {
+        uint32_t r = pick(8);
+        if (r == 0) {
+          d_vars.push_back(v);
+          continue;
+        }
+        if (r == 1) {
+          d_vars.push_back(v);
+        }
+        Node t = mk_bv(v.type().bv_size(), pick(3));
+        eqs.push_back(pick(2) == 0 ? d_nm.mk_node(Kind::EQUAL, {v, t})
+                                   : d_nm.mk_node(Kind::EQUAL, {t, v}));
+        if (r != 1) {
+          d_vars.push_back(v);
+        }
+      }
+      return eqs;
+    };
+    auto conj = [&](std::vector<Node> parts) {
+      Node res = parts[0];
+      for (size_t i = 1; i < parts.size(); ++i) {
+        res = d_nm.mk_node(Kind::AND, {res, parts[i]});
+      }
+      return res;
+    };
+    Kind outer_kind = forall_first ? Kind::FORALL : Kind::EXISTS;
+    Kind inner_kind = forall_first ? Kind::EXISTS : Kind::FORALL;
+    std::vector<Node> outer_eqs = fixes(outer);
+    std::vector<Node> inner_eqs = fixes(inner);
+    // The part of the inner variables: their equalities and a condition.
+    inner_eqs.push_back(mk_bool(1 + pick(2)));
+    Node inner_part = conj(inner_eqs);
+    // forall x. (eqs(x) -> P) and exists x. (eqs(x) and P).
+    auto wrap = [&](Kind k, const std::vector<Node> &eqs, const Node &p) {
+      if (eqs.empty()) {
+        return p;
+      }
+      return k == Kind::FORALL ? d_nm.mk_node(Kind::IMPLIES, {conj(eqs), p})
+                               : d_nm.mk_node(Kind::AND, {conj(eqs), p});
+    };
+    auto bind = [&](Kind k, const std::vector<Node> &vars, Node body) {
+      for (size_t i = vars.size(); i-- > 0;) {
+        body = d_nm.mk_node(k, {vars[i], body});
+      }
+      return body;
+    };
+    Node body;
+    if (num_inner > 0 && pick(2) == 0) {
+      // The inner binders outside the outer equalities.
+      body = bind(inner_kind, inner, wrap(outer_kind, outer_eqs, inner_part));
+    } else {
+      Node in = num_inner > 0 ? bind(inner_kind, inner,
+                                     inner_kind == Kind::FORALL
+                                         ? d_nm.mk_node(Kind::NOT, {inner_part})
+                                         : inner_part)
+                              : inner_part;
+      body = wrap(outer_kind, outer_eqs, in);
+    }
+    return bind(outer_kind, outer, body);
+  }
+
   /* --- Evaluation ------------------------------------------------------ */
 
   static uint64_t mask(uint64_t w) { return (uint64_t{1} << w) - 1; }
@@ -125,6 +208,9 @@ class RandomQuantBvFormula {
     }
     if (k == Kind::NOT) {
       return !eval(n[0], model);
+    }
+    if (k == Kind::IMPLIES) {
+      return !eval(n[0], model) || eval(n[1], model);
     }
     if (k == Kind::ITE) {
       return eval(n[0], model) ? eval(n[1], model) : eval(n[2], model);
