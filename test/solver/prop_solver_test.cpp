@@ -11,6 +11,7 @@
 #include "option/options.h"
 #include "sat/sat_solver_factory.h"
 #include "solver/bv/bv_prop_solver.h"
+#include "solver/bv/kind_terms.h"
 #include "solver/random_bv_formula.h"
 #include "solver/result_str.h"
 #include "solver/solver_fixture.h"
@@ -587,6 +588,56 @@ TEST_F(TestPropTranslation, operator_without_node_is_refused) {
   }
   // Nothing was registered: the empty set of roots holds.
   EXPECT_EQ(prop->engine().get_num_roots(), 0u);
+}
+
+// Every operator is either refused with nothing registered, or translated
+// to a node that computes the operator: on a sat answer the term's value is
+// what the evaluator gives for its children's values.
+TEST_F(TestPropTranslation, every_kind_refused_or_translated_faithfully) {
+  uint64_t translated = 0;
+  for (uint64_t k = 0; k < node::s_num_kinds; ++k) {
+    Kind kind = static_cast<Kind>(k);
+    std::stringstream ss;
+    ss << kind;
+    SCOPED_TRACE(ss.str());
+    auto prop = mk_solver();
+    test::KindTerms terms(d_nm);
+    Node term = terms.mk(kind);
+    if (term.is_null() || kind == Kind::CONSTANT || kind == Kind::VALUE ||
+        kind == Kind::VARIABLE || bv::BvSolver::is_leaf(term) ||
+        (!term.type().is_bool() && !term.type().is_bv())) {
+      continue;
+    }
+    bool children_ok = true;
+    for (const Node &c : term) {
+      children_ok &= (c.type().is_bool() || c.type().is_bv()) &&
+                     c.kind() != Kind::VARIABLE;
+    }
+    if (!children_ok)
+      continue;
+    // Pin the result so that the search must move the operands.
+    Node assertion =
+        term.type().is_bool()
+            ? term
+            : eq(term,
+                 d_nm.mk_value(BitVector::from_ui(term.type().bv_size(), 5)));
+    try {
+      prop->register_assertion(assertion, true, false);
+    } catch (const Unsupported &) {
+      EXPECT_EQ(prop->engine().get_num_roots(), 0u);
+      continue;
+    }
+    ++translated;
+    if (prop->solve() != Result::SAT)
+      continue;
+    std::vector<Node> values;
+    for (const Node &c : term)
+      values.push_back(prop->value(c));
+    EXPECT_EQ(prop->value(term),
+              Evaluator::evaluate(d_nm, kind, values, term.indices()));
+  }
+  // Every operator the translation has a node for.
+  EXPECT_EQ(translated, 21u);
 }
 
 // The translation of a large assertion asks the terminator on the way, so

@@ -168,6 +168,53 @@ void BvPropSolver::register_assertion(const Node &assertion,
   d_root_to_assertion[root] = assertion;
 }
 
+std::optional<NodeKind> BvPropSolver::node_kind(Kind kind) {
+  switch (kind) {
+    case Kind::EQUAL:
+    case Kind::BV_COMP:
+      return NodeKind::EQ;
+    case Kind::ITE:
+      return NodeKind::ITE;
+    case Kind::AND:
+    case Kind::OR:
+      return NodeKind::AND;
+    case Kind::XOR:
+      return NodeKind::XOR;
+    case Kind::NOT:
+      return NodeKind::NOT;
+    case Kind::BV_ADD:
+      return NodeKind::BV_ADD;
+    case Kind::BV_AND:
+      return NodeKind::BV_AND;
+    case Kind::BV_ASHR:
+      return NodeKind::BV_ASHR;
+    case Kind::BV_CONCAT:
+      return NodeKind::BV_CONCAT;
+    case Kind::BV_EXTRACT:
+      return NodeKind::BV_EXTRACT;
+    case Kind::BV_MUL:
+      return NodeKind::BV_MUL;
+    case Kind::BV_NOT:
+      return NodeKind::BV_NOT;
+    case Kind::BV_SHL:
+      return NodeKind::BV_SHL;
+    case Kind::BV_SHR:
+      return NodeKind::BV_SHR;
+    case Kind::BV_SLT:
+      return NodeKind::BV_SLT;
+    case Kind::BV_UDIV:
+      return NodeKind::BV_UDIV;
+    case Kind::BV_ULT:
+      return NodeKind::BV_ULT;
+    case Kind::BV_UREM:
+      return NodeKind::BV_UREM;
+    case Kind::BV_XOR:
+      return NodeKind::BV_XOR;
+    default:
+      return std::nullopt;
+  }
+}
+
 void BvPropSolver::check_supported(const Node &term) {
   const Type &type = term.type();
   if (!type.is_bool() && !type.is_bv()) {
@@ -177,42 +224,16 @@ void BvPropSolver::check_supported(const Node &term) {
   if (BvSolver::is_leaf(term)) {
     return;
   }
-  switch (term.kind()) {
-    case Kind::VARIABLE:
-    case Kind::EQUAL:
-    case Kind::BV_COMP:
-    case Kind::ITE:
-    case Kind::AND:
-    case Kind::OR:
-    case Kind::XOR:
-    case Kind::NOT:
-    case Kind::BV_ADD:
-    case Kind::BV_AND:
-    case Kind::BV_ASHR:
-    case Kind::BV_CONCAT:
-    case Kind::BV_EXTRACT:
-    case Kind::BV_MUL:
-    case Kind::BV_NOT:
-    case Kind::BV_SHL:
-    case Kind::BV_SHR:
-    case Kind::BV_SLT:
-    case Kind::BV_UDIV:
-    case Kind::BV_ULT:
-    case Kind::BV_UREM:
-    case Kind::BV_XOR:
-      if ((term.kind() == Kind::AND || term.kind() == Kind::OR ||
-           term.kind() == Kind::XOR) &&
-          term.num_children() != 2) {
-        break;
-      }
-      return;
-    default:
-      break;
+  Kind kind = term.kind();
+  bool nary = kind == Kind::AND || kind == Kind::OR || kind == Kind::XOR;
+  if (kind == Kind::VARIABLE ||
+      (node_kind(kind) && (!nary || term.num_children() == 2))) {
+    return;
   }
   // Taking an operator for a free input would let local search answer sat
   // where the formula is not.
   std::ostringstream msg;
-  msg << "local search: no node for operator " << term.kind();
+  msg << "local search: no node for operator " << kind;
   throw Unsupported(msg.str());
 }
 
@@ -259,14 +280,9 @@ uint64_t BvPropSolver::mk_node(const Node &term) {
   }
 
   switch (term.kind()) {
-    case Kind::EQUAL:
-    case Kind::BV_COMP:
-      return binary(NodeKind::EQ);
     case Kind::ITE:
       return d_ls->mk_node(NodeKind::ITE, domain,
                            {child(0), child(1), child(2)}, {}, symbol);
-    case Kind::AND:
-      return binary(NodeKind::AND);
     case Kind::OR: {
       // a or b = not (not a and not b)
       uint64_t a = d_ls->invert_node(child(0));
@@ -274,10 +290,10 @@ uint64_t BvPropSolver::mk_node(const Node &term) {
       uint64_t conj = d_ls->mk_node(NodeKind::AND, domain.bvnot(), {a, b});
       return d_ls->mk_node(NodeKind::NOT, domain, {conj}, {}, symbol);
     }
-    case Kind::XOR:
-      return binary(NodeKind::XOR);
     case Kind::NOT:
-      return d_ls->mk_node(NodeKind::NOT, domain, {child(0)}, {}, symbol);
+    case Kind::BV_NOT:
+      return d_ls->mk_node(*node_kind(term.kind()), domain, {child(0)}, {},
+                           symbol);
     case Kind::BV_ADD:
       // A sum that is c * x for an operand x (x + (x << 2), or the
       // rewriter's split forms of it) becomes that product: with the
@@ -290,10 +306,6 @@ uint64_t BvPropSolver::mk_node(const Node &term) {
                              {d_node_map.at(m->first), c}, {}, symbol);
       }
       return binary(NodeKind::BV_ADD);
-    case Kind::BV_AND:
-      return binary(NodeKind::BV_AND);
-    case Kind::BV_ASHR:
-      return binary(NodeKind::BV_ASHR);
     case Kind::BV_CONCAT: {
       Node x;
       if (d_use_sext && node::utils::is_bv_sext(term, x)) {
@@ -305,28 +317,10 @@ uint64_t BvPropSolver::mk_node(const Node &term) {
     case Kind::BV_EXTRACT:
       return d_ls->mk_node(NodeKind::BV_EXTRACT, domain, {child(0)},
                            {term.index(0), term.index(1)}, symbol);
-    case Kind::BV_MUL:
-      return binary(NodeKind::BV_MUL);
-    case Kind::BV_NOT:
-      return d_ls->mk_node(NodeKind::BV_NOT, domain, {child(0)}, {}, symbol);
-    case Kind::BV_SHL:
-      return binary(NodeKind::BV_SHL);
-    case Kind::BV_SHR:
-      return binary(NodeKind::BV_SHR);
-    case Kind::BV_SLT:
-      return binary(NodeKind::BV_SLT);
-    case Kind::BV_UDIV:
-      return binary(NodeKind::BV_UDIV);
-    case Kind::BV_ULT:
-      return binary(NodeKind::BV_ULT);
-    case Kind::BV_UREM:
-      return binary(NodeKind::BV_UREM);
-    case Kind::BV_XOR:
-      return binary(NodeKind::BV_XOR);
     default:
-      // check_supported() let nothing else through.
-      assert(false);
-      return 0;
+      // The binary operators; check_supported() let nothing else through.
+      assert(node_kind(term.kind()));
+      return binary(*node_kind(term.kind()));
   }
 }
 

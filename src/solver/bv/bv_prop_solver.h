@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -75,6 +76,8 @@ class BvPropSolver : public Solver, public BvSolverInterface {
   };
 
   /** Raises Unsupported for a term that has no node. */
+  /** The local-search kind an operator is translated to, if any. */
+  static std::optional<ls::NodeKind> node_kind(node::Kind kind);
   static void check_supported(const Node &term);
   /** Translates a term whose children are translated; returns its node. */
   uint64_t mk_node(const Node &term);
