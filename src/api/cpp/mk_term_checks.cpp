@@ -98,6 +98,19 @@ bool MkTermChecks::check() {
   }
   std::vector<ArgViolation> faults =
       vexa::node::check_args(d_ikind, sorts, d_n, d_indices, ArgCount::TERM);
+  // The first early fault of each argument, and the variables of a
+  // binder, kept here for `arguments`.
+  const ArgViolation *small_at[s_small] = {};
+  std::vector<const ArgViolation *> large_at;
+  const ArgViolation **at = small_at;
+  if (!faults.empty() && d_n > s_small) {
+    large_at.resize(d_n, nullptr);
+    at = large_at.data();
+  }
+  std::optional<std::unordered_set<Node>> vars;
+  if (rule == SortRule::QUANT || rule == SortRule::LAMBDA) {
+    vars.emplace();
+  }
   if (!faults.empty() && (faults[0].fault == ArgFault::NUM_ARGS ||
                           faults[0].fault == ArgFault::NUM_INDICES)) {
     return counts();
@@ -106,7 +119,8 @@ bool MkTermChecks::check() {
   // format's width, after the bit-vector otherwise.
   bool conversion =
       rule == SortRule::FP_FROM_FP || rule == SortRule::FP_FROM_INT;
-  if ((conversion && !fp_format_indices()) || !arguments(rule, faults) ||
+  if ((conversion && !fp_format_indices()) ||
+      !arguments(rule, faults, at, vars ? &*vars : nullptr) ||
       (rule == SortRule::FP_FROM_BV && !fp_format_indices())) {
     return false;
   }
@@ -156,20 +170,12 @@ bool MkTermChecks::late(SortRule rule, ArgFault fault) {
 }
 
 bool MkTermChecks::arguments(SortRule rule,
-                             const std::vector<ArgViolation> &faults) {
+                             const std::vector<ArgViolation> &faults,
+                             const ArgViolation **at,
+                             std::unordered_set<Node> *vars) {
   // The first early fault of each argument (none, mostly).
-  // On the stack for the usual few arguments.
-  constexpr size_t s_small = 8;
-  const ArgViolation *small[s_small] = {};
-  std::vector<const ArgViolation *> large;
-  const ArgViolation **at = nullptr;
-  if (!faults.empty()) {
-    if (d_n > s_small) {
-      large.resize(d_n, nullptr);
-      at = large.data();
-    } else {
-      at = small;
-    }
+  if (faults.empty()) {
+    at = nullptr;
   }
   auto early = [at](size_t i) { return at ? at[i] : nullptr; };
   for (const ArgViolation &v : faults) {
@@ -187,11 +193,6 @@ bool MkTermChecks::arguments(SortRule rule,
   }
   bool binder = rule == SortRule::QUANT || rule == SortRule::LAMBDA;
   size_t body = d_n - 1;
-  // Only binders have variables to tell apart.
-  std::optional<std::unordered_set<Node>> vars;
-  if (binder) {
-    vars.emplace();
-  }
   // A quantifier's body comes first.
   for (size_t k = 0; k < d_n; ++k) {
     size_t i = rule == SortRule::QUANT ? (k == 0 ? body : k - 1) : k;
