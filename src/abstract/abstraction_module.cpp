@@ -246,6 +246,35 @@ const Node &AbstractionModule::get_original_assertion(
 
 namespace {
 
+/** Lets the rewriter stop at a limit while it lives. */
+class Terminable {
+ public:
+  explicit Terminable(Rewriter &rw) : d_rw(rw), d_before(rw.terminable()) {
+    d_rw.set_terminable(true);
+  }
+  ~Terminable() { d_rw.set_terminable(d_before); }
+  Terminable(const Terminable &) = delete;
+  Terminable &operator=(const Terminable &) = delete;
+
+ private:
+  Rewriter &d_rw;
+  bool d_before;
+};
+
+// Lemmas over wide values may take longer to evaluate and rewrite than the
+// limit allows: these ask the terminator. A stop leaves nothing sent, and
+// the next check refines from its own model.
+
+Node stoppable_eval(Rewriter &rw, const Node &term) {
+  Terminable terminable(rw);
+  return rw.eval(term);
+}
+
+Node stoppable_rewrite(Rewriter &rw, const Node &term) {
+  Terminable terminable(rw);
+  return rw.rewrite(term);
+}
+
 /** Whether a lemma of `kind` is the operator's whole circuit. */
 bool is_full_definition(LemmaKind kind) {
   return kind == LemmaKind::BITBLAST_FULL ||
@@ -319,7 +348,7 @@ void AbstractionModule::check_term_abstraction(const Node &abstr) {
   Node vx = d_solver_state.value(x);
   Node vs = d_solver_state.value(s);
   Node vt = d_solver_state.value(t);
-  Node e = d_rewriter.eval(nm.mk_node(kind, {vx, vs}));
+  Node e = stoppable_eval(d_rewriter, nm.mk_node(kind, {vx, vs}));
   if (vt == e) {
     if (d_logger.is_log_enabled(2)) {
       d_logger.log(2).stream() << "skip: assignment correct";
@@ -439,14 +468,14 @@ bool AbstractionModule::check_lemma(const AbstractionLemma *lemma,
   Node inst;
   Node plain = lemma->instance(vx, vs, vt);
   if (!plain.is_null()) {
-    Node v = d_rewriter.eval(plain);
+    Node v = stoppable_eval(d_rewriter, plain);
     if (v.is_value() && !v.value<bool>()) {
       inst = lemma->instance(x, s, t);
     }
   } else {
     Node over_values = lemma->instance(vx, vs, vt, vx, vs, vt);
     if (!over_values.is_null()) {
-      Node v = d_rewriter.eval(over_values);
+      Node v = stoppable_eval(d_rewriter, over_values);
       if (v.is_value() && !v.value<bool>()) {
         inst = lemma->instance(vx, vs, vt, x, s, t);
       }
@@ -491,7 +520,7 @@ bool AbstractionModule::check_assertion_abstractions() {
 }
 
 bool AbstractionModule::lemma_no_abstract(const Node &lemma, LemmaKind kind) {
-  Node r = d_rewriter.rewrite(lemma);
+  Node r = stoppable_rewrite(d_rewriter, lemma);
   d_abstraction_cache.emplace(r, r);
   if (d_sent_lemmas.contains(r)) {
     return false;

@@ -9,9 +9,8 @@ namespace {
 
 class ArgRules {
  public:
-  ArgRules(const std::vector<ArgSort> &sorts,
-           const std::vector<uint64_t> &indices)
-      : d_sorts(sorts), d_indices(indices), d_n(sorts.size()) {}
+  ArgRules(const ArgSort *sorts, size_t n, const std::vector<uint64_t> &indices)
+      : d_sorts(sorts), d_indices(indices), d_n(n) {}
 
   std::vector<ArgViolation> check(SortRule rule);
 
@@ -59,7 +58,7 @@ class ArgRules {
   void apply();
   void concat();
 
-  const std::vector<ArgSort> &d_sorts;
+  const ArgSort *d_sorts;
   const std::vector<uint64_t> &d_indices;
   size_t d_n;
   std::vector<ArgViolation> d_res;
@@ -243,8 +242,15 @@ std::vector<ArgViolation> check_args(Kind kind,
                                      const std::vector<ArgSort> &sorts,
                                      const std::vector<uint64_t> &indices,
                                      ArgCount count) {
+  return check_args(kind, sorts.data(), sorts.size(), indices, count);
+}
+
+std::vector<ArgViolation> check_args(Kind kind,
+                                     const ArgSort *sorts,
+                                     size_t n,
+                                     const std::vector<uint64_t> &indices,
+                                     ArgCount count) {
   const KindInfo &info = s_info[kind];
-  size_t n = sorts.size();
   if (count == ArgCount::NODE && info.num_children != s_nary &&
       info.num_children != n) {
     return {{ArgFault::NUM_ARGS, 0, 0}};
@@ -258,7 +264,7 @@ std::vector<ArgViolation> check_args(Kind kind,
   if (count != ArgCount::NONE && info.num_indices != indices.size()) {
     return {{ArgFault::NUM_INDICES, 0, 0}};
   }
-  return ArgRules(sorts, indices).check(info.sort_rule);
+  return ArgRules(sorts, n, indices).check(info.sort_rule);
 }
 
 }  // namespace vexa::node

@@ -87,6 +87,12 @@ std::vector<ArgViolation> check_args(Kind kind,
                                      const std::vector<ArgSort> &sorts,
                                      const std::vector<uint64_t> &indices,
                                      ArgCount count);
+/** The same over the `n` sorts at `sorts`. */
+std::vector<ArgViolation> check_args(Kind kind,
+                                     const ArgSort *sorts,
+                                     size_t n,
+                                     const std::vector<uint64_t> &indices,
+                                     ArgCount count);
 
 }  // namespace vexa::node
 

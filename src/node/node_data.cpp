@@ -92,8 +92,9 @@ NodeData *NodeData::alloc(Kind kind,
 }
 
 template <class T>
-NodeData *NodeData::alloc_value_of(const T &value) {
-  NodeData *d = alloc_raw(Kind::VALUE, sizeof(T));
+NodeData *NodeData::alloc_value_of(const T &value, uint64_t hash) {
+  size_t offset = value_hash_offset<T>();
+  NodeData *d = alloc_raw(Kind::VALUE, offset + sizeof(uint64_t));
   try {
     new (d->payload()) T(value);
   } catch (...) {
@@ -101,23 +102,35 @@ NodeData *NodeData::alloc_value_of(const T &value) {
     std::free(d);
     throw;
   }
+  *reinterpret_cast<uint64_t *>(d->payload() + offset) = hash;
   return d;
 }
 
-NodeData *NodeData::alloc_value(bool value) {
-  return alloc_value_of(value);
+NodeData *NodeData::alloc_value(bool value, uint64_t hash) {
+  return alloc_value_of(value, hash);
 }
-NodeData *NodeData::alloc_value(const BitVector &value) {
-  return alloc_value_of(value);
+NodeData *NodeData::alloc_value(const BitVector &value, uint64_t hash) {
+  return alloc_value_of(value, hash);
 }
-NodeData *NodeData::alloc_value(RoundingMode value) {
-  return alloc_value_of(value);
+NodeData *NodeData::alloc_value(RoundingMode value, uint64_t hash) {
+  return alloc_value_of(value, hash);
 }
-NodeData *NodeData::alloc_value(const FloatingPoint &value) {
-  return alloc_value_of(value);
+NodeData *NodeData::alloc_value(const FloatingPoint &value, uint64_t hash) {
+  return alloc_value_of(value, hash);
 }
-NodeData *NodeData::alloc_value(const std::string &value) {
-  return alloc_value_of(value);
+NodeData *NodeData::alloc_value(const std::string &value, uint64_t hash) {
+  return alloc_value_of(value, hash);
+}
+
+uint64_t NodeData::get_value_hash() const {
+  // The sort tells the payload type, as in dealloc.
+  const Type &t = d_type;
+  size_t offset = t.is_bool() ? value_hash_offset<bool>()
+                  : t.is_bv() ? value_hash_offset<BitVector>()
+                  : t.is_rm() ? value_hash_offset<RoundingMode>()
+                  : t.is_fp() ? value_hash_offset<FloatingPoint>()
+                              : value_hash_offset<std::string>();
+  return *reinterpret_cast<const uint64_t *>(payload() + offset);
 }
 
 void NodeData::dealloc(NodeData *d) {

@@ -50,11 +50,13 @@ class NodeData {
                          const uint64_t *indices,
                          size_t num_indices);
   /** A new VALUE record holding a copy of `value`. */
-  static NodeData *alloc_value(bool value);
-  static NodeData *alloc_value(const BitVector &value);
-  static NodeData *alloc_value(RoundingMode value);
-  static NodeData *alloc_value(const FloatingPoint &value);
-  static NodeData *alloc_value(const std::string &value);
+  /** A value node, which keeps `hash`, its hash in the unique table: a
+   * wide value takes long to hash again on every growth of the table. */
+  static NodeData *alloc_value(bool value, uint64_t hash);
+  static NodeData *alloc_value(const BitVector &value, uint64_t hash);
+  static NodeData *alloc_value(RoundingMode value, uint64_t hash);
+  static NodeData *alloc_value(const FloatingPoint &value, uint64_t hash);
+  static NodeData *alloc_value(const std::string &value, uint64_t hash);
   /** Destroys the payload and the sort handle and frees the allocation. */
   static void dealloc(NodeData *data);
 
@@ -89,6 +91,8 @@ class NodeData {
   const T &get_value() const {
     return *reinterpret_cast<const T *>(payload());
   }
+  /** The hash given to alloc_value. */
+  uint64_t get_value_hash() const;
 
   void inc_ref() { ++d_refs; }
   void dec_ref() {
@@ -108,7 +112,12 @@ class NodeData {
 
   static NodeData *alloc_raw(Kind kind, size_t payload_size);
   template <class T>
-  static NodeData *alloc_value_of(const T &value);
+  static NodeData *alloc_value_of(const T &value, uint64_t hash);
+  /** Where the hash of a value of type T is kept, after the value. */
+  template <class T>
+  static constexpr size_t value_hash_offset() {
+    return (sizeof(T) + alignof(uint64_t) - 1) & ~(alignof(uint64_t) - 1);
+  }
 
   static constexpr size_t payload_offset() {
     return (sizeof(NodeData) + alignof(uint64_t) - 1) &

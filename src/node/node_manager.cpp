@@ -40,7 +40,7 @@ Node NodeManager::mk_value_node(const Type &type,
     }
   }
   d_unique.reserve_one();
-  NodeData *d = NodeData::alloc_value(value);
+  NodeData *d = NodeData::alloc_value(value, h);
   d->d_type = type;
   d_unique.insert(d, h);
   init_id(d);

@@ -52,20 +52,7 @@ uint64_t NodeUniqueTable::hash(Kind kind,
 
 uint64_t NodeUniqueTable::hash(const NodeData *d) {
   if (d->get_kind() == Kind::VALUE) {
-    const Type &t = d->get_type();
-    uint64_t h = static_cast<uint64_t>(Kind::VALUE);
-    if (t.is_bool()) {
-      h += d->get_value<bool>() ? 1 : 0;
-    } else if (t.is_bv()) {
-      h += d->get_value<BitVector>().hash();
-    } else if (t.is_rm()) {
-      h += static_cast<uint64_t>(d->get_value<RoundingMode>());
-    } else if (t.is_fp()) {
-      h += d->get_value<FloatingPoint>().hash();
-    } else if (t.is_uninterpreted()) {
-      h += std::hash<std::string>()(d->get_value<std::string>());
-    }
-    return h;
+    return d->get_value_hash();
   }
   size_t nc = d->get_num_children();
   size_t ni = d->get_num_indices();

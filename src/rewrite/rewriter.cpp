@@ -57,8 +57,32 @@ constexpr uint64_t s_steps_per_poll = 1 << 12;
 
 }  // namespace
 
+/** Bits of a bit-vector that cost as much as one node step: folding and
+ * hashing values take time in their width. */
+constexpr uint64_t s_bits_per_step = 1 << 10;
+
 void Rewriter::poll() {
   if (d_terminable && ++d_num_steps % s_steps_per_poll == 0 &&
+      d_env.terminate()) {
+    throw Terminated("terminated while rewriting");
+  }
+}
+
+void Rewriter::poll(const Node &node) {
+  if (!d_terminable) {
+    return;
+  }
+  // The width of the node, or of its first child for a predicate.
+  uint64_t width = 0;
+  const Type &type = node.type();
+  if (type.is_bv()) {
+    width = type.bv_size();
+  } else if (node.num_children() > 0 && node[0].type().is_bv()) {
+    width = node[0].type().bv_size();
+  }
+  uint64_t before = d_num_steps;
+  d_num_steps += 1 + width / s_bits_per_step;
+  if (d_num_steps / s_steps_per_poll != before / s_steps_per_poll &&
       d_env.terminate()) {
     throw Terminated("terminated while rewriting");
   }
@@ -116,7 +140,7 @@ const Node &Rewriter::walk(NodeMap &cache,
       continue;
     }
     visit.pop_back();
-    poll();
+    poll(*t);
     Node res = finish(node::utils::rebuild_node(nm(), *t, cache));
     if (rename && chain_links.find(*t) == chain_links.end()) {
       // The result stands for the quantifiers equal to it too (an exists

@@ -155,8 +155,10 @@ class Rewriter {
   NodeMap d_representatives;
   /** The first rewritten forall met per renamed forall. */
   NodeMap d_result_representatives;
-  /** Asks the terminator every s_steps_per_poll steps when terminable. */
+  /** Asks the terminator every s_steps_per_poll steps when terminable. A
+   * step over `node` counts more the wider its bit-vectors are. */
   void poll();
+  void poll(const Node &node);
 
   bool d_terminable = false;
   uint64_t d_num_steps = 0;

@@ -1,5 +1,6 @@
 #include "api/cpp/mk_term_checks.h"
 
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -77,28 +78,39 @@ bool MkTermChecks::fp_format_indices() {
 bool MkTermChecks::check() {
   using vexa::node::ArgCount;
   const SortRule rule = vexa::node::s_info[d_ikind].sort_rule;
-  // Reused: mk_term is called often, mostly with well-sorted arguments.
-  // A long list is given back, not kept for the rest of the thread.
-  static thread_local std::vector<vexa::node::ArgSort> sorts;
-  struct Release {
-    ~Release() {
-      if (sorts.capacity() > 1024) {
-        std::vector<vexa::node::ArgSort>().swap(sorts);
-      }
-    }
-  } release;
-  sorts.clear();
+  // On the stack for the usual few arguments: mk_term is called often.
+  constexpr size_t s_small = 8;
+  vexa::node::ArgSort small[s_small];
+  std::vector<vexa::node::ArgSort> large;
+  vexa::node::ArgSort *sorts = small;
+  if (d_n > s_small) {
+    large.resize(d_n);
+    sorts = large.data();
+  }
   for (size_t i = 0; i < d_n; ++i) {
-    sorts.push_back(d_args[i].is_null()
-                        ? vexa::node::ArgSort{nullptr, false}
-                        : vexa::node::ArgSort{&type(i), node(i).is_variable()});
+    sorts[i] = d_args[i].is_null()
+                   ? vexa::node::ArgSort{nullptr, false}
+                   : vexa::node::ArgSort{&type(i), node(i).is_variable()};
   }
   if (rule == SortRule::APPLY) {
     return check_apply(
-        vexa::node::check_args(d_ikind, sorts, d_indices, ArgCount::NONE));
+        vexa::node::check_args(d_ikind, sorts, d_n, d_indices, ArgCount::NONE));
   }
   std::vector<ArgViolation> faults =
-      vexa::node::check_args(d_ikind, sorts, d_indices, ArgCount::TERM);
+      vexa::node::check_args(d_ikind, sorts, d_n, d_indices, ArgCount::TERM);
+  // The first early fault of each argument, and the variables of a
+  // binder, kept here for `arguments`.
+  const ArgViolation *small_at[s_small] = {};
+  std::vector<const ArgViolation *> large_at;
+  const ArgViolation **at = small_at;
+  if (!faults.empty() && d_n > s_small) {
+    large_at.resize(d_n, nullptr);
+    at = large_at.data();
+  }
+  std::optional<std::unordered_set<Node>> vars;
+  if (rule == SortRule::QUANT || rule == SortRule::LAMBDA) {
+    vars.emplace();
+  }
   if (!faults.empty() && (faults[0].fault == ArgFault::NUM_ARGS ||
                           faults[0].fault == ArgFault::NUM_INDICES)) {
     return counts();
@@ -107,7 +119,8 @@ bool MkTermChecks::check() {
   // format's width, after the bit-vector otherwise.
   bool conversion =
       rule == SortRule::FP_FROM_FP || rule == SortRule::FP_FROM_INT;
-  if ((conversion && !fp_format_indices()) || !arguments(rule, faults) ||
+  if ((conversion && !fp_format_indices()) ||
+      !arguments(rule, faults, at, vars ? &*vars : nullptr) ||
       (rule == SortRule::FP_FROM_BV && !fp_format_indices())) {
     return false;
   }
@@ -157,10 +170,14 @@ bool MkTermChecks::late(SortRule rule, ArgFault fault) {
 }
 
 bool MkTermChecks::arguments(SortRule rule,
-                             const std::vector<ArgViolation> &faults) {
+                             const std::vector<ArgViolation> &faults,
+                             const ArgViolation **at,
+                             std::unordered_set<Node> *vars) {
   // The first early fault of each argument (none, mostly).
-  std::vector<const ArgViolation *> at(faults.empty() ? 0 : d_n, nullptr);
-  auto early = [&at](size_t i) { return at.empty() ? nullptr : at[i]; };
+  if (faults.empty()) {
+    at = nullptr;
+  }
+  auto early = [at](size_t i) { return at ? at[i] : nullptr; };
   for (const ArgViolation &v : faults) {
     if (!late(rule, v.fault) && v.index < d_n && !at[v.index]) {
       at[v.index] = &v;
@@ -176,7 +193,6 @@ bool MkTermChecks::arguments(SortRule rule,
   }
   bool binder = rule == SortRule::QUANT || rule == SortRule::LAMBDA;
   size_t body = d_n - 1;
-  std::unordered_set<Node> vars;
   // A quantifier's body comes first.
   for (size_t k = 0; k < d_n; ++k) {
     size_t i = rule == SortRule::QUANT ? (k == 0 ? body : k - 1) : k;
@@ -202,7 +218,7 @@ bool MkTermChecks::arguments(SortRule rule,
     if (early(i) && !report(rule, *early(i))) {
       return false;
     }
-    ORVANE_CHECK_SIG(d_sig, !var || vars.insert(node(i)).second,
+    ORVANE_CHECK_SIG(d_sig, !var || vars->insert(node(i)).second,
                      "expected set of distinct variables");
   }
   return true;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "node/check_args.h"
@@ -62,7 +63,12 @@ class MkTermChecks {
   /** Whether `fault` is checked only once every argument has passed. */
   static bool late(SortRule rule, vexa::node::ArgFault fault);
   /** Argument by argument: non-null, manager and the early faults. */
-  bool arguments(SortRule rule, const std::vector<ArgViolation> &faults);
+  /** `at` has room for the first fault of each argument, `vars` is for
+   * binders only: a refusal throws through no frame that frees memory. */
+  bool arguments(SortRule rule,
+                 const std::vector<ArgViolation> &faults,
+                 const ArgViolation **at,
+                 std::unordered_set<vexa::Node> *vars);
   /** Throws the text of `v`. */
   bool report(SortRule rule, const ArgViolation &v);
   bool check_apply(const std::vector<ArgViolation> &faults);

@@ -26,6 +26,10 @@ bool is_valid_value_base(uint8_t base) {
   return base == 2 || base == 10 || base == 16;
 }
 
+/** The node of a null term; at namespace scope, so that node(), which
+ * mk_term calls several times per argument, needs no guard. */
+const vexa::Node s_null_node;
+
 }  // namespace
 
 #define ORVANE_CHECK_VALUE_BASE(base)                                        \
@@ -324,8 +328,7 @@ std::tuple<std::string, std::string, std::string> Term::value(
 }
 
 const vexa::Node &Term::node() const {
-  static const vexa::Node s_null;
-  return is_null() ? s_null : *d_node;
+  return is_null() ? s_null_node : *d_node;
 }
 
 std::shared_ptr<vexa::NodeManager> Term::nm_ptr() const {

@@ -34,13 +34,22 @@ BvSolver::BvSolver(Env &env, SolverState &state)
 BvSolver::~BvSolver() {}
 
 void BvSolver::register_assertion(const Node &assertion, bool top, bool lemma) {
-  ++d_stats.num_assertions;
-  if (d_solver_mode != option::BvSolver::PROP || d_produce_interpolants) {
-    d_bitblast_solver.register_assertion(assertion, top, lemma);
-  }
+  bool bitblast =
+      d_solver_mode != option::BvSolver::PROP || d_produce_interpolants;
   if (d_prop_solver) {
+    // A stop while translating leaves the assertion unregistered, and the
+    // next check registers it again: both translations come first, each
+    // kept for that retry, and the engines list the assertion only after
+    // both, so that neither lists it twice.
+    if (bitblast) {
+      d_bitblast_solver.bitblaster().bitblast(assertion);
+    }
     d_prop_solver->register_assertion(assertion, top, lemma);
   }
+  if (bitblast) {
+    d_bitblast_solver.register_assertion(assertion, top, lemma);
+  }
+  ++d_stats.num_assertions;
 }
 
 orvane::Result BvSolver::solve() {

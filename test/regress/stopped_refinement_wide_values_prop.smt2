@@ -1,0 +1,33 @@
+; A chain of products over 200,000-bit variables under local search: the
+; refinement rounds evaluate and rewrite lemmas over values that take long
+; to fold and hash, and must stop at the limit.
+; ARGS: -T 1000 --bv-solver prop --no-prop-const-bits
+; TIMEOUT: 3
+; EXPECT-RE: (unknown|sat)
+(set-logic QF_BV)
+(declare-const x0 (_ BitVec 200000))
+(declare-const x1 (_ BitVec 200000))
+(declare-const x2 (_ BitVec 200000))
+(declare-const x3 (_ BitVec 200000))
+(declare-const x4 (_ BitVec 200000))
+(declare-const x5 (_ BitVec 200000))
+(declare-const x6 (_ BitVec 200000))
+(declare-const x7 (_ BitVec 200000))
+(declare-const x8 (_ BitVec 200000))
+(declare-const x9 (_ BitVec 200000))
+(declare-const x10 (_ BitVec 200000))
+(declare-const y (_ BitVec 200000))
+(assert (= x1 (bvmul x0 y)))
+(assert (= x2 (bvmul x1 y)))
+(assert (= x3 (bvmul x2 y)))
+(assert (= x4 (bvmul x3 y)))
+(assert (= x5 (bvmul x4 y)))
+(assert (= x6 (bvmul x5 y)))
+(assert (= x7 (bvmul x6 y)))
+(assert (= x8 (bvmul x7 y)))
+(assert (= x9 (bvmul x8 y)))
+(assert (= x10 (bvmul x9 y)))
+(assert (distinct x10 (_ bv0 200000)))
+(assert (distinct y (_ bv1 200000)))
+(assert (distinct y (_ bv0 200000)))
+(check-sat)
