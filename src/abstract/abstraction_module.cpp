@@ -12,6 +12,7 @@
 #include "nodeblast/aig_bitblaster.h"
 #include "option/options.h"
 #include "rewrite/rewriter.h"
+#include "rewrite/terminable_scope.h"
 #include "solver/solver_state.h"
 #include "util/logger.h"
 #include "util/timer.h"
@@ -246,32 +247,17 @@ const Node &AbstractionModule::get_original_assertion(
 
 namespace {
 
-/** Lets the rewriter stop at a limit while it lives. */
-class Terminable {
- public:
-  explicit Terminable(Rewriter &rw) : d_rw(rw), d_before(rw.terminable()) {
-    d_rw.set_terminable(true);
-  }
-  ~Terminable() { d_rw.set_terminable(d_before); }
-  Terminable(const Terminable &) = delete;
-  Terminable &operator=(const Terminable &) = delete;
-
- private:
-  Rewriter &d_rw;
-  bool d_before;
-};
-
 // Lemmas over wide values may take longer to evaluate and rewrite than the
 // limit allows: these ask the terminator. A stop leaves nothing sent, and
 // the next check refines from its own model.
 
 Node stoppable_eval(Rewriter &rw, const Node &term) {
-  Terminable terminable(rw);
+  TerminableScope terminable(rw);
   return rw.eval(term);
 }
 
 Node stoppable_rewrite(Rewriter &rw, const Node &term) {
-  Terminable terminable(rw);
+  TerminableScope terminable(rw);
   return rw.rewrite(term);
 }
 

@@ -12,6 +12,7 @@
 #include "option/options.h"
 #include "preprocess/assertion_vector.h"
 #include "rewrite/rewriter.h"
+#include "rewrite/terminable_scope.h"
 #include "solver/array/array_solver.h"
 #include "solver/fun/fun_solver.h"
 #include "solver/result_str.h"
@@ -243,25 +244,6 @@ void SolverEngine::process_term(const Node &term) {
 
 /* --- Lemmas --------------------------------------------------------------- */
 
-namespace {
-
-/** Lets the rewriter stop at a limit while it lives. */
-class Terminable {
- public:
-  explicit Terminable(Rewriter &rw) : d_rw(rw), d_before(rw.terminable()) {
-    d_rw.set_terminable(true);
-  }
-  ~Terminable() { d_rw.set_terminable(d_before); }
-  Terminable(const Terminable &) = delete;
-  Terminable &operator=(const Terminable &) = delete;
-
- private:
-  Rewriter &d_rw;
-  bool d_before;
-};
-
-}  // namespace
-
 bool SolverEngine::lemma(const Node &lemma, bool scoped) {
   if (d_logger.is_log_enabled(2)) {
     d_logger.log(2).stream() << "lemma: " << lemma;
@@ -272,7 +254,7 @@ bool SolverEngine::lemma(const Node &lemma, bool scoped) {
   // here, so that the theory solver sends the lemma again when it needs it.
   Node rewritten;
   {
-    Terminable terminable(d_env.rewriter());
+    TerminableScope terminable(d_env.rewriter());
     rewritten = d_env.rewriter().rewrite(lemma);
   }
   if (d_lemma_cache.contains(rewritten)) {

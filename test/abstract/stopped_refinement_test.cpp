@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "orvane/orvane.h"
+#include "util/stop_at.h"
 
 namespace vexa::abstract {
 namespace {
@@ -16,21 +17,7 @@ using orvane::Option;
 using orvane::Result;
 using orvane::Term;
 
-/** Answers true from its k-th poll on. */
-class StopAt : public orvane::Terminator {
- public:
-  bool terminate() override { return ++d_polls >= d_k; }
-  void stop_at(uint64_t k) {
-    d_polls = 0;
-    d_k = k;
-  }
-  void never() { stop_at(std::numeric_limits<uint64_t>::max()); }
-  uint64_t polls() const { return d_polls; }
-
- private:
-  uint64_t d_k = std::numeric_limits<uint64_t>::max();
-  uint64_t d_polls = 0;
-};
+using vexa::test::StopAt;
 
 // The refinement over wide values evaluates and rewrites lemmas whose
 // values take long to fold and hash: it must stop at a limit, and a stop
