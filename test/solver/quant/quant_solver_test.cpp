@@ -696,30 +696,36 @@ TEST(QuantSolverContextTest, forall_and_its_renamed_negation_meet) {
   EXPECT_EQ(ctx.solve(), orvane::Result::UNSAT);
 }
 
-// Random quantified formulas at widths 2 and 3 with up to two quantifier
-// alternations: every definite answer must match the truth found by
-// enumeration, every sat model must satisfy the formula, and z3's and
-// cvc5's definite answers must agree. All checks run in one context under
-// push and pop.
-TEST(QuantSolverDifferentialTest, random_quantified_bv) {
-  constexpr uint32_t num_formulas = 600;
-  NodeManager nm;
-  RandomQuantBvFormula gen(nm, 20261227);
-  std::vector<Node> formulas;
+namespace {
+
+/** Answers of the differential drivers below. */
+struct DifferentialCounts {
+  uint32_t definite = 0;
+  uint32_t sat = 0;
+};
+
+/**
+ * Solves `formulas` one by one under push and pop in one context: every
+ * definite answer of ours and of the oracles must match the truth found by
+ * enumeration, every sat model must satisfy the formula. The oracles get a
+ * reset per formula: under push and pop they fall back to incremental
+ * procedures that are far slower on quantifiers.
+ */
+void solve_against_truth(NodeManager &nm,
+                         RandomQuantBvFormula &gen,
+                         const std::vector<Node> &formulas,
+                         bool check_model,
+                         bool with_cvc5,
+                         DifferentialCounts &counts) {
   std::vector<std::string> printed;
-  for (uint32_t i = 0; i < num_formulas; ++i) {
-    uint32_t num_vars = 1 + i % 3;
-    uint32_t alternations = std::min<uint32_t>(num_vars - 1, (i / 3) % 3);
-    formulas.push_back(gen.formula(num_vars, alternations, 1 + i % 3));
-    printed.push_back(formulas.back().str());
+  for (const Node &f : formulas) {
+    printed.push_back(f.str());
   }
   std::string prelude = "(set-logic BV)\n";
   for (const Node &c : gen.consts()) {
     prelude += "(declare-const " + c.str() + " (_ BitVec " +
                std::to_string(c.type().bv_size()) + "))\n";
   }
-  // A reset per formula: under push and pop the oracles fall back to
-  // incremental procedures that are far slower on quantifiers.
   std::string script, z3_script;
   for (const std::string &f : printed) {
     std::string query = "(assert " + f + ")\n(check-sat)\n(reset)\n";
@@ -733,20 +739,23 @@ TEST(QuantSolverDifferentialTest, random_quantified_bv) {
   } else {
     std::cout << "z3 not installed: no comparison with z3\n";
   }
-  std::vector<std::string> cvc5 = Cvc5Oracle::run(script, "--tlimit-per=5000");
-  if (cvc5.empty()) {
-    std::cout << "cvc5 not installed: no comparison with cvc5\n";
-  } else {
-    ASSERT_EQ(cvc5.size(), formulas.size()) << cvc5[0];
+  std::vector<std::string> cvc5;
+  if (with_cvc5) {
+    cvc5 = Cvc5Oracle::run(script, "--tlimit-per=5000");
+    if (cvc5.empty()) {
+      std::cout << "cvc5 not installed: no comparison with cvc5\n";
+    } else {
+      ASSERT_EQ(cvc5.size(), formulas.size()) << cvc5[0];
+    }
   }
 
   option::Options options;
   options.produce_models.set(true, true);
+  options.check_model.set(check_model, true);
   options.time_limit_per.set(5000, true);
   sat::SatSolverFactory factory(options);
   SolvingContext ctx(nm, options, factory, "main");
-  uint32_t num_definite = 0, num_sat = 0;
-  for (uint32_t i = 0; i < num_formulas; ++i) {
+  for (size_t i = 0; i < formulas.size(); ++i) {
     const Node &f = formulas[i];
     SCOPED_TRACE(std::to_string(i) + ": " + printed[i]);
     std::string truth = gen.satisfiable(f) ? "sat" : "unsat";
@@ -760,11 +769,11 @@ TEST(QuantSolverDifferentialTest, random_quantified_bv) {
     ctx.assert_formula(f);
     orvane::Result res = ctx.solve();
     if (res != orvane::Result::UNKNOWN) {
-      ++num_definite;
+      ++counts.definite;
       ASSERT_EQ(result_str(res), truth);
     }
     if (res == orvane::Result::SAT) {
-      ++num_sat;
+      ++counts.sat;
       RandomQuantBvFormula::Model model;
       for (const Node &c : gen.consts()) {
         model[c] = ctx.get_value(c).value<BitVector>().to_uint64();
@@ -773,81 +782,49 @@ TEST(QuantSolverDifferentialTest, random_quantified_bv) {
     }
     ctx.pop();
   }
-  std::cout << "definite: " << num_definite << " of " << num_formulas
-            << ", sat: " << num_sat << "\n";
+  std::cout << "definite: " << counts.definite << " of " << formulas.size()
+            << ", sat: " << counts.sat << "\n";
+}
+
+}  // namespace
+
+// Random quantified formulas at widths 2 and 3 with up to two quantifier
+// alternations, against enumeration, z3 and cvc5.
+TEST(QuantSolverDifferentialTest, random_quantified_bv) {
+  constexpr uint32_t num_formulas = 600;
+  NodeManager nm;
+  RandomQuantBvFormula gen(nm, 20261227);
+  std::vector<Node> formulas;
+  for (uint32_t i = 0; i < num_formulas; ++i) {
+    uint32_t num_vars = 1 + i % 3;
+    uint32_t alternations = std::min<uint32_t>(num_vars - 1, (i / 3) % 3);
+    formulas.push_back(gen.formula(num_vars, alternations, 1 + i % 3));
+  }
+  DifferentialCounts counts;
+  solve_against_truth(nm, gen, formulas, false, true, counts);
+  ASSERT_FALSE(HasFatalFailure());
   // Both answers occur often enough for the comparison to mean something.
-  EXPECT_GT(num_sat, num_formulas / 10);
-  EXPECT_LT(num_sat, num_definite - num_formulas / 10);
+  EXPECT_GT(counts.sat, num_formulas / 10);
+  EXPECT_LT(counts.sat, counts.definite - num_formulas / 10);
 }
 
 // Random formulas whose variables are mostly fixed by equalities, foralls
-// before exists and the other way round, at widths 2 and 3: answers as
-// found by enumeration and by z3, sat models that satisfy the formula,
-// also with the model checked by the solver itself.
+// before exists and the other way round, at widths 2 and 3, against
+// enumeration and z3, also with the model checked by the solver itself.
 TEST(QuantSolverDifferentialTest, random_fixed_quantified_bv) {
   constexpr uint32_t num_formulas = 300;
   NodeManager nm;
   RandomQuantBvFormula gen(nm, 20261228);
   std::vector<Node> formulas;
-  std::vector<std::string> printed;
   for (uint32_t i = 0; i < num_formulas; ++i) {
     formulas.push_back(gen.fixed_formula());
-    printed.push_back(formulas.back().str());
   }
-  std::string prelude = "(set-logic BV)\n";
-  for (const Node &c : gen.consts()) {
-    prelude += "(declare-const " + c.str() + " (_ BitVec " +
-               std::to_string(c.type().bv_size()) + "))\n";
-  }
-  std::string z3_script;
-  for (const std::string &f : printed) {
-    z3_script += "(set-option :timeout 5000)\n" + prelude + "(assert " + f +
-                 ")\n(check-sat)\n(reset)\n";
-  }
-  std::vector<std::string> z3;
-  if (Z3Oracle::available()) {
-    z3 = Z3Oracle::run(z3_script);
-    ASSERT_EQ(z3.size(), formulas.size()) << (z3.empty() ? "" : z3[0]);
-  } else {
-    std::cout << "z3 not installed: no comparison with z3\n";
-  }
-
-  option::Options options;
-  options.produce_models.set(true, true);
-  options.check_model.set(true, true);
-  options.time_limit_per.set(5000, true);
-  sat::SatSolverFactory factory(options);
-  SolvingContext ctx(nm, options, factory, "main");
-  uint32_t num_definite = 0, num_sat = 0;
-  for (uint32_t i = 0; i < num_formulas; ++i) {
-    const Node &f = formulas[i];
-    SCOPED_TRACE(std::to_string(i) + ": " + printed[i]);
-    std::string truth = gen.satisfiable(f) ? "sat" : "unsat";
-    if (!z3.empty() && z3[i] != "unknown") {
-      ASSERT_EQ(z3[i], truth) << "z3";
-    }
-    ctx.push();
-    ctx.assert_formula(f);
-    orvane::Result res = ctx.solve();
-    if (res != orvane::Result::UNKNOWN) {
-      ++num_definite;
-      ASSERT_EQ(result_str(res), truth);
-    }
-    if (res == orvane::Result::SAT) {
-      ++num_sat;
-      RandomQuantBvFormula::Model model;
-      for (const Node &c : gen.consts()) {
-        model[c] = ctx.get_value(c).value<BitVector>().to_uint64();
-      }
-      ASSERT_EQ(RandomQuantBvFormula::eval(f, model), 1u);
-    }
-    ctx.pop();
-  }
-  std::cout << "definite: " << num_definite << " of " << num_formulas
-            << ", sat: " << num_sat << "\n";
-  EXPECT_GT(num_definite, num_formulas * 9 / 10);
-  EXPECT_GT(num_sat, num_formulas / 10);
-  EXPECT_LT(num_sat, num_definite - num_formulas / 10);
+  DifferentialCounts counts;
+  solve_against_truth(nm, gen, formulas, true, false, counts);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_GT(counts.definite, num_formulas * 9 / 10);
+  EXPECT_GT(counts.sat, num_formulas / 10);
+  EXPECT_LT(counts.sat, counts.definite - num_formulas / 10);
 }
 
 }  // namespace vexa::test
