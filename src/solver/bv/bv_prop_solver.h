@@ -75,9 +75,9 @@ class BvPropSolver : public Solver, public BvSolverInterface {
     util::TimerStatistic &time_check;
   };
 
-  /** Raises Unsupported for a term that has no node. */
   /** The local-search kind an operator is translated to, if any. */
   static std::optional<ls::NodeKind> node_kind(node::Kind kind);
+  /** Raises Unsupported for a term that has no node. */
   static void check_supported(const Node &term);
   /** Translates a term whose children are translated; returns its node. */
   uint64_t mk_node(const Node &term);
