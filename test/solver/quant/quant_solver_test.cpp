@@ -157,6 +157,21 @@ bool defined_in(const Node &f, const Node &c) {
   return num == 1 && side;
 }
 
+/** That `a` and `b` agree on every value of the 3-bit constants c, d, e. */
+void expect_equivalent(
+    const Node &a, const Node &b, const Node &c, const Node &d, const Node &e) {
+  RandomQuantBvFormula::Model model;
+  for (uint64_t v = 0; v < 512; ++v) {
+    model[c] = v & 7;
+    model[d] = (v >> 3) & 7;
+    model[e] = v >> 6;
+    ASSERT_EQ(RandomQuantBvFormula::eval(a, model),
+              RandomQuantBvFormula::eval(b, model))
+        << "c=" << model[c] << " d=" << model[d] << " e=" << model[e] << ": "
+        << a;
+  }
+}
+
 }  // namespace
 
 // Each case over every value of c, d and e at 3 bits: the result has the
@@ -251,16 +266,9 @@ TEST_F(QuantSolverTest, substitute_fixed_cases) {
     for (const Node &k : cs.defined) {
       EXPECT_TRUE(defined_in(res, k)) << k << " in " << res;
     }
-    RandomQuantBvFormula::Model model;
-    for (uint64_t v = 0; v < 512; ++v) {
-      model[c] = v & 7;
-      model[d] = (v >> 3) & 7;
-      model[e] = v >> 6;
-      ASSERT_EQ(RandomQuantBvFormula::eval(res, model),
-                RandomQuantBvFormula::eval(cs.formula, model))
-          << "c=" << model[c] << " d=" << model[d] << " e=" << model[e] << ": "
-          << res;
-    }
+    expect_equivalent(res, cs.formula, c, d, e);
+    if (HasFatalFailure())
+      return;
   }
 }
 
@@ -342,16 +350,9 @@ TEST_F(QuantSolverTest, substitute_fixed_random) {
     SCOPED_TRACE(f.str());
     Node res = d_qs.substitute_fixed(f, {c, d});
     num_replaced += res != f;
-    RandomQuantBvFormula::Model model;
-    for (uint64_t v = 0; v < 512; ++v) {
-      model[c] = v & 7;
-      model[d] = (v >> 3) & 7;
-      model[e] = v >> 6;
-      ASSERT_EQ(RandomQuantBvFormula::eval(res, model),
-                RandomQuantBvFormula::eval(f, model))
-          << "c=" << model[c] << " d=" << model[d] << " e=" << model[e] << ": "
-          << res;
-    }
+    expect_equivalent(res, f, c, d, e);
+    if (HasFatalFailure())
+      return;
   }
   // Most formulas fix something.
   EXPECT_GT(num_replaced, 200u);
