@@ -9,6 +9,7 @@
 #include "env/env.h"
 #include "node/kind.h"
 #include "node/node_manager.h"
+#include "node/node_utils.h"
 #include "nodeblast/aig_bitblaster.h"
 #include "rewrite/rewriter.h"
 #include "sat/cadical_interpol.h"
@@ -77,17 +78,6 @@ BvInterpolator::VariableKind label_by_children(
     }
   }
   return BvInterpolator::VariableKind::GLOBAL;
-}
-
-void collect_consts(const std::vector<Node> &terms,
-                    std::unordered_set<Node> &consts) {
-  term_walk(
-      terms, [](const Node &, std::vector<Node> &) {},
-      [&](const Node &cur, std::vector<Node> &stack) {
-        stack.pop_back();
-        if (cur.is_const())
-          consts.insert(cur);
-      });
 }
 
 }  // namespace
@@ -422,9 +412,11 @@ Node BvInterpolator::interpolant(const std::vector<Node> &a,
   // Only terms both sides name may occur. The word-blasted forms of
   // floating-point terms have constants of their own that no assertion
   // names; nothing maps them back.
-  std::unordered_set<Node> consts_a, consts_b, consts_res;
-  collect_consts(a, consts_a);
-  collect_consts(b, consts_b);
+  std::vector<Node> list_a = node::utils::collect_consts(a);
+  std::vector<Node> list_b = node::utils::collect_consts(b);
+  std::unordered_set<Node> consts_a(list_a.begin(), list_a.end());
+  std::unordered_set<Node> consts_b(list_b.begin(), list_b.end());
+  std::unordered_set<Node> consts_res;
   bool word_parts = false;
   term_walk(
       {res}, [](const Node &, std::vector<Node> &) {},

@@ -343,21 +343,8 @@ std::vector<Node> Interpolator::apply_substs_local(
 
 std::unordered_set<Node> Interpolator::get_consts(
     const std::unordered_set<Node> &terms) {
-  std::unordered_set<Node> res;
-  std::unordered_set<Node> visited;
-  std::vector<Node> visit(terms.begin(), terms.end());
-  while (!visit.empty()) {
-    Node cur = visit.back();
-    visit.pop_back();
-    if (!visited.insert(cur).second) {
-      continue;
-    }
-    if (cur.is_const()) {
-      res.insert(cur);
-    }
-    visit.insert(visit.end(), cur.begin(), cur.end());
-  }
-  return res;
+  std::vector<Node> consts = node::utils::collect_consts(terms);
+  return std::unordered_set<Node>(consts.begin(), consts.end());
 }
 
 std::unordered_set<Node> Interpolator::shared_consts(

@@ -1,11 +1,5 @@
 #include "node/node_unique_table.h"
 
-#include <functional>
-#include <string>
-
-#include "bv/bitvector.h"
-#include "fp/floating_point.h"
-#include "fp/rounding_mode.h"
 #include "node/node_data.h"
 
 namespace vexa::node {

@@ -55,16 +55,15 @@ namespace {
  * reads the clock and the memory usage. */
 constexpr uint64_t s_steps_per_poll = 1 << 12;
 
-}  // namespace
-
 /** Bits of a bit-vector that cost as much as one node step: folding and
  * hashing values take time in their width. */
 constexpr uint64_t s_bits_per_step = 1 << 10;
 
+}  // namespace
+
 void Rewriter::poll() {
-  if (d_terminable && ++d_num_steps % s_steps_per_poll == 0 &&
-      d_env.terminate()) {
-    throw Terminated("terminated while rewriting");
+  if (d_terminable) {
+    add_steps(1);
   }
 }
 
@@ -80,8 +79,12 @@ void Rewriter::poll(const Node &node) {
   } else if (node.num_children() > 0 && node[0].type().is_bv()) {
     width = node[0].type().bv_size();
   }
+  add_steps(1 + width / s_bits_per_step);
+}
+
+void Rewriter::add_steps(uint64_t steps) {
   uint64_t before = d_num_steps;
-  d_num_steps += 1 + width / s_bits_per_step;
+  d_num_steps += steps;
   if (d_num_steps / s_steps_per_poll != before / s_steps_per_poll &&
       d_env.terminate()) {
     throw Terminated("terminated while rewriting");

@@ -159,6 +159,8 @@ class Rewriter {
    * step over `node` counts more the wider its bit-vectors are. */
   void poll();
   void poll(const Node &node);
+  /** Counts `steps` and asks the terminator at each s_steps_per_poll. */
+  void add_steps(uint64_t steps);
 
   bool d_terminable = false;
   uint64_t d_num_steps = 0;

@@ -12,6 +12,7 @@
 
 #include "node/compute_value_exception.h"
 #include "node/node_manager.h"
+#include "node/node_utils.h"
 #include "option/options.h"
 #include "rewrite/rewriter.h"
 #include "sat/sat_solver_factory.h"
@@ -392,28 +393,12 @@ Node SolvingContext::rewrite(const Node &term) {
 
 orvane::Result SolvingContext::ensure_model() {
   util::Timer timer(d_stats.time_ensure_model);
-  std::vector<Node> consts;
-  bool quantifiers = false;
-  std::unordered_set<Node> visited;
-  std::vector<Node> visit;
-  for (const Node &assertion : d_original_assertions) {
-    visit.push_back(assertion);
-    while (!visit.empty()) {
-      Node cur = visit.back();
-      visit.pop_back();
-      if (!visited.insert(cur).second) {
-        continue;
-      }
-      if (cur.is_const()) {
-        consts.push_back(d_preprocessor.process(cur));
-      } else if (cur.kind() == Kind::FORALL || cur.kind() == Kind::EXISTS) {
-        quantifiers = true;
-      }
-      visit.insert(visit.end(), cur.begin(), cur.end());
-    }
-  }
-  if (!quantifiers) {
+  if (!d_has_quantifier.get()) {
     return orvane::Result::SAT;
+  }
+  std::vector<Node> consts = node::utils::collect_consts(d_original_assertions);
+  for (Node &c : consts) {
+    c = d_preprocessor.process(c);
   }
   return d_solver_engine.ensure_model(consts);
 }

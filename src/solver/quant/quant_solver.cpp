@@ -113,18 +113,10 @@ bool mentions_any(const Node &t,
 std::vector<Node> fixed_in(const Node &t,
                            const std::unordered_set<Node> &fixed) {
   std::vector<Node> res;
-  std::unordered_set<Node> seen;
-  std::vector<Node> visit{t};
-  while (!visit.empty()) {
-    Node cur = visit.back();
-    visit.pop_back();
-    if (!seen.insert(cur).second) {
-      continue;
+  for (const Node &c : node::utils::collect_consts(std::vector<Node>{t})) {
+    if (fixed.count(c) != 0) {
+      res.push_back(c);
     }
-    if (cur.is_const() && fixed.count(cur) != 0) {
-      res.push_back(cur);
-    }
-    visit.insert(visit.end(), cur.begin(), cur.end());
   }
   return res;
 }
