@@ -114,17 +114,16 @@ uint64_t LocalSearch<VALUE>::get_child(uint64_t id, uint32_t i) const {
 
 template <class VALUE>
 bool LocalSearch<VALUE>::is_ineq_root(const Node<VALUE> *node) const {
-  uint64_t id = node->id();
-  return id < d_ineq_polarity.size() && d_ineq_polarity[id] != 0;
+  return ineq_polarity(node->id()) != 0;
 }
 
 template <class VALUE>
 bool LocalSearch<VALUE>::ineq_root_polarity(const Node<VALUE> *node) const {
-  uint64_t id = node->id();
-  if (id >= d_ineq_polarity.size() || d_ineq_polarity[id] == 0) {
+  int8_t polarity = ineq_polarity(node->id());
+  if (polarity == 0) {
     throw std::out_of_range("_Map_base::at");
   }
-  return d_ineq_polarity[id] > 0;
+  return polarity > 0;
 }
 
 template <class VALUE>

@@ -154,6 +154,10 @@ class LocalSearch {
   const std::vector<uint64_t> &get_parents(uint64_t id) const;
   /** The polarity of an inequality root; std::out_of_range if none. */
   bool ineq_root_polarity(const Node<VALUE> *node) const;
+  /** The entry of node `id` in d_ineq_polarity, 0 past its end. */
+  int8_t ineq_polarity(uint64_t id) const {
+    return id < d_ineq_polarity.size() ? d_ineq_polarity[id] : 0;
+  }
 
   LocalSearchMove<VALUE> select_move(Node<VALUE> *root, const VALUE &t);
   uint64_t update_cone(Node<VALUE> *input, const VALUE &value);

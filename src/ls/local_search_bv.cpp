@@ -179,11 +179,12 @@ void LocalSearchBV::compute_bounds(Node<BitVector> *node) {
     // On every propagation step: the parents' inequality entries are read
     // in place.
     for (uint64_t pid : get_parents(x->id())) {
-      if (pid >= d_ineq_polarity.size() || d_ineq_polarity[pid] == 0) {
+      int8_t polarity = ineq_polarity(pid);
+      if (polarity == 0) {
         continue;
       }
       BitVectorNode *p = get_node(pid);
-      if (p->assignment().is_true() != (d_ineq_polarity[pid] > 0)) {
+      if (p->assignment().is_true() != (polarity > 0)) {
         continue;
       }
       bool first = p->child(0) == x;
