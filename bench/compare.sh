@@ -6,7 +6,9 @@
 #   bench/compare.sh DIR [TIMEOUT_SECONDS] [JOBS]
 #
 # The expected answer of a file is its folder name (sat/unsat) or, failing
-# that, its (set-info :status ...). A solver that is not installed is skipped.
+# that, its (set-info :status ...). A wrong answer counts as unsolved (twice
+# the time-out in PAR-2) and is listed with its file. A solver that is not
+# installed is skipped.
 set -u
 dir=${1:?usage: bench/compare.sh DIR [TIMEOUT] [JOBS]}
 timeout_s=${2:-10}
@@ -37,13 +39,14 @@ expected() {
 export -f expected
 
 run_one() {
-  # prints: file expected answer seconds
+  # prints: file expected answer seconds, tab-separated, since the
+  # expected answer may be empty
   local solver=$1 bin=$2 t=$3 f=$4 start end ans
   start=$(date +%s.%N)
   ans=$(timeout "$t" $bin "$f" 2>/dev/null | grep -m1 -E '^(sat|unsat|unknown)$')
   end=$(date +%s.%N)
   [ -n "$ans" ] || ans=timeout
-  printf '%s %s %s %s\n' "$f" "$(expected "$f")" "$ans" "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }')"
+  printf '%s\t%s\t%s\t%s\n' "$f" "$(expected "$f")" "$ans" "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }')"
 }
 export -f run_one
 
@@ -58,19 +61,22 @@ done
 printf 'files: %d, time-out: %ss\n' "${#files[@]}" "$timeout_s"
 printf '%-8s %8s %6s %8s %10s %10s %7s\n' solver solved wrong unk/to time_s par2_s ratio
 for s in "${!cmd[@]}"; do
-  awk -v t="$timeout_s" -v s="$s" '
+  awk -F'\t' -v t="$timeout_s" -v s="$s" '
     { if ($3 == "sat" || $3 == "unsat") {
-        if ($2 != "" && $2 != $3) wrong++; else { solved++; par2 += $4 }
+        if ($2 != "" && $2 != $3) { wrong++; par2 += 2 * t }
+        else { solved++; par2 += $4 }
       } else { unk++; par2 += 2 * t }
       total += $4 }
-    END { printf "%s %d %d %d %.1f %.1f\n", s, solved, wrong, unk, total, par2 }' \
+    END { printf "%s %d %d %d %.3f %.3f\n", s, solved, wrong, unk, total, par2 }' \
     "$tmp/$s.txt"
 done > "$tmp/summary.txt"
 best=$(awk 'NR == 1 || $6 < m { m = $6 } END { print m }' "$tmp/summary.txt")
-awk -v b="$best" '{ r = (b > 0) ? $6 / b : 1;
-  printf "%-8s %8d %6d %8d %10.1f %10.1f %7.2f\n", $1, $2, $3, $4, $5, $6, r }' \
+# The best PAR-2 is 0 only when every file took no measurable time: then a
+# solver with a PAR-2 above 0 is infinitely slower.
+awk -v b="$best" '{ r = (b > 0) ? sprintf("%.2f", $6 / b) : ($6 > 0 ? "inf" : "1.00");
+  printf "%-8s %8d %6d %8d %10.1f %10.1f %7s\n", $1, $2, $3, $4, $5, $6, r }' \
   "$tmp/summary.txt"
 for s in "${!cmd[@]}"; do
-  awk -v s="$s" '($3 == "sat" || $3 == "unsat") && $2 != "" && $2 != $3 {
+  awk -F'\t' -v s="$s" '($3 == "sat" || $3 == "unsat") && $2 != "" && $2 != $3 {
     print "WRONG " s ": " $1 " expected " $2 " got " $3 }' "$tmp/$s.txt"
 done
