@@ -76,22 +76,24 @@ TEST(ParserTest, argument_checks) {
   orvane::parser::Parser parser(tm, options, "smt2", &out);
   EXPECT_EQ(exception_text([&] { parser.parse(""); }),
             "invalid call to 'void orvane::parser::Parser::parse(const "
-            "string&, bool, bool)', argument '' must not be an empty string");
-  std::istringstream in("(check-sat)");
-  EXPECT_EQ(exception_text([&] { parser.parse("", in); }),
-            "invalid call to 'void orvane::parser::Parser::parse(const "
-            "string&, std::istream&, bool)', argument '' must not be an empty "
+            "string&, bool, bool)', argument 'input' must not be an empty "
             "string");
+  std::istringstream in("(check-sat)");
+  EXPECT_EQ(
+      exception_text([&] { parser.parse("", in); }),
+      "invalid call to 'void orvane::parser::Parser::parse(const "
+      "string&, std::istream&, bool)', argument 'infile_name' must not be "
+      "an empty string");
   in.setstate(std::ios::failbit);
   EXPECT_EQ(exception_text([&] { parser.parse("in", in); }),
             "invalid call to 'void orvane::parser::Parser::parse(const "
             "string&, std::istream&, bool)', invalid input stream");
   EXPECT_EQ(exception_text([&] { parser.parse_term(""); }),
             "invalid call to 'orvane::Term orvane::parser::Parser::parse_term("
-            "const string&)', argument '' must not be an empty string");
+            "const string&)', argument 'input' must not be an empty string");
   EXPECT_EQ(exception_text([&] { parser.parse_sort(""); }),
             "invalid call to 'orvane::Sort orvane::parser::Parser::parse_sort("
-            "const string&)', argument '' must not be an empty string");
+            "const string&)', argument 'input' must not be an empty string");
   // None of these touched the parser.
   parser.parse("(check-sat)", false, false);
   EXPECT_EQ(out.str(), "sat\n");
