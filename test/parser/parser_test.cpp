@@ -288,6 +288,7 @@ TEST(ParserTest, declared_symbols_and_statistics) {
   EXPECT_EQ(stats.at("parser::smt2::num_assertions"), "1");
   EXPECT_EQ(stats.at("parser::smt2::num_check_sat"), "1");
   EXPECT_EQ(stats.at("parser::smt2::num_exit"), "1");
+  EXPECT_EQ(stats.at("parser::smt2::num_error_answers"), "0");
   EXPECT_EQ(stats.at("parser::smt2::num_set_logic"), "1");
   EXPECT_EQ(stats.count("parser::smt2::time_parse"), 1u);
   EXPECT_EQ(stats.count("parser::smt2::time_check_sat"), 1u);
@@ -296,6 +297,13 @@ TEST(ParserTest, declared_symbols_and_statistics) {
   EXPECT_TRUE(parser.get_declared_funs().empty());
   EXPECT_TRUE(parser.get_declared_sorts().empty());
   EXPECT_EQ(parser.statistics().at("parser::smt2::num_commands"), "13");
+
+  // A query without its answer is answered with an error and counted; the
+  // parser stays usable.
+  parser.parse("(get-unsat-assumptions)(check-sat)(get-unsat-assumptions)",
+               false, false);
+  EXPECT_EQ(parser.statistics().at("parser::smt2::num_error_answers"), "2");
+  parser.parse("(check-sat)", false, false);
 }
 
 TEST(ParserTest, diagnostic_stream_and_auto_model) {
