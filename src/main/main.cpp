@@ -19,18 +19,13 @@
 #include <string>
 #include <vector>
 
+#include "parser/parser.h"
+
 namespace {
 
-/** SMT-LIB's error response; a double quote in a string is doubled. */
+/** SMT-LIB's error response on standard output. */
 void print_error(const std::string &msg) {
-  std::string text;
-  for (char c : msg) {
-    text += c;
-    if (c == '"') {
-      text += '"';
-    }
-  }
-  std::cout << "(error \"" << text << "\")" << std::endl;
+  std::cout << vexa::parser::Parser::error_response(msg) << std::endl;
 }
 
 bool has_suffix(const std::string &s, const std::string &suffix) {
@@ -338,6 +333,13 @@ int main(int argc, char *argv[]) {
       parser->configure_auto_print_model(true);
     }
     parser->parse(file.empty() || file == "-" ? "<stdin>" : file);
+    // A query answered with an error does not end the run, but the run did
+    // not go clean either: the status tells a batch caller so.
+    const auto stats = parser->statistics();
+    const auto it = stats.find("parser::smt2::num_error_answers");
+    if (it != stats.end() && it->second != "0") {
+      res = 1;
+    }
   } catch (const std::exception &e) {
     print_error(e.what());
     res = 1;

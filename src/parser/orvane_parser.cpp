@@ -83,7 +83,7 @@ Parser::~Parser() = default;
 void Parser::parse(const std::string &input, bool parse_only, bool parse_file) {
   ORVANE_PARSER_CHECK(
       "void orvane::parser::Parser::parse(const string&, bool, bool)",
-      !input.empty(), "argument '" << input << "' must not be an empty string");
+      !input.empty(), "argument 'input' must not be an empty string");
   if (!d_parser->parse(input, parse_only, parse_file)) {
     throw Exception(d_parser->error_msg());
   }
@@ -94,9 +94,8 @@ void Parser::parse(const std::string &infile_name,
                    bool parse_only) {
   const char *sig =
       "void orvane::parser::Parser::parse(const string&, std::istream&, bool)";
-  ORVANE_PARSER_CHECK(
-      sig, !infile_name.empty(),
-      "argument '" << infile_name << "' must not be an empty string");
+  ORVANE_PARSER_CHECK(sig, !infile_name.empty(),
+                      "argument 'infile_name' must not be an empty string");
   ORVANE_PARSER_CHECK(sig, !input.fail() && !input.bad(),
                       "invalid input stream");
   if (!d_parser->parse(infile_name, input, parse_only)) {
@@ -108,7 +107,7 @@ Term Parser::parse_term(const std::string &input) {
   ORVANE_CHECK_SIG(
       "orvane::Term orvane::parser::Parser::parse_term(const "
       "string&)",
-      !input.empty(), "argument '" << input << "' must not be an empty string");
+      !input.empty(), "argument 'input' must not be an empty string");
   Term res;
   if (!d_parser->parse_term(input, res)) {
     throw Exception(d_parser->error_msg());
@@ -120,7 +119,7 @@ Sort Parser::parse_sort(const std::string &input) {
   ORVANE_CHECK_SIG(
       "orvane::Sort orvane::parser::Parser::parse_sort(const "
       "string&)",
-      !input.empty(), "argument '" << input << "' must not be an empty string");
+      !input.empty(), "argument 'input' must not be an empty string");
   Sort res;
   if (!d_parser->parse_sort(input, res)) {
     throw Exception(d_parser->error_msg());

@@ -93,8 +93,19 @@ std::string Parser::without_signature(const std::string &msg) {
   return begin == std::string::npos ? std::string() : msg.substr(begin);
 }
 
+std::string Parser::error_response(const std::string &msg) {
+  std::string res = "(error \"";
+  for (char c : msg) {
+    res += c;
+    if (c == '"') {
+      res += '"';
+    }
+  }
+  return res + "\")";
+}
+
 std::string Parser::check_value_memory(uint64_t width) const {
-  uint64_t mb = d_options.get(orvane::Option::MEMORY_LIMIT);
+  uint64_t mb = options_in_force().get(orvane::Option::MEMORY_LIMIT);
   // In bytes, rounded up; limits beyond 2^44 MB count as none.
   uint64_t bytes = width / 8 + (width % 8 != 0);
   if (mb == 0 || mb >= (uint64_t{1} << 44) || bytes <= (mb << 20)) {
@@ -115,6 +126,7 @@ void Parser::init_orvane() {
     holder->d_solver.emplace(d_tm, d_options);
   }
   std::shared_ptr<orvane::Orvane> solver(holder, &*holder->d_solver);
+  d_solver_options = d_options;
   if (d_terminator != nullptr) {
     solver->configure_terminator(&holder->d_relay);
     holder->d_relay.set_target(d_terminator);

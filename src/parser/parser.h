@@ -72,6 +72,9 @@ class Parser {
   const std::string &error_msg() const { return d_error; }
   std::ostream *diagnostic_output_stream() { return d_err; }
 
+  /** SMT-LIB's error response for `msg`; a double quote in it is doubled. */
+  static std::string error_response(const std::string &msg);
+
  protected:
   /** Where an input comes from, for the buffering a parser chooses. */
   enum class InputKind { STRING, STDIN, FILE };
@@ -97,6 +100,11 @@ class Parser {
    */
   static std::string without_signature(const std::string &msg);
 
+  /** The options that apply now: those of the solver once it exists. */
+  const orvane::Options &options_in_force() const {
+    return d_orvane ? d_solver_options : d_options;
+  }
+
   /**
    * Empty when a bit-vector value of `width` bits fits the memory limit (or
    * there is none), else the text of the error that refuses it: such a value
@@ -108,6 +116,8 @@ class Parser {
   orvane::Options &d_user_options;
   /** The parser's own copy; set-option changes only this one. */
   orvane::Options d_options;
+  /** The copy the solver was created from. */
+  orvane::Options d_solver_options;
   orvane::TermManager &d_tm;
   orvane::SatSolverFactory *d_sat_factory;
   std::shared_ptr<orvane::Orvane> d_orvane;

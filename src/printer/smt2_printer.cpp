@@ -687,7 +687,8 @@ void Smt2Printer::print_symbol(std::ostream &out, const Node &node) {
 }
 
 void Smt2Printer::print_formula(std::ostream &out,
-                                const backtrack::AssertionView &view) {
+                                const backtrack::AssertionView &view,
+                                const std::vector<uint64_t> &push_counts) {
   bool no_let = read_no_let(out);
   std::vector<Node> assertions;
   std::vector<uint64_t> levels;
@@ -822,9 +823,11 @@ void Smt2Printer::print_formula(std::ostream &out,
     if (a.is_value() && a.type().is_bool() && a.value<bool>()) {
       continue;
     }
-    if (levels[i] > level) {
-      out << "(push " << std::to_string(levels[i] - level) << ")" << std::endl;
-      level = levels[i];
+    // One push per scope, with the count it was opened with, so that the
+    // script's levels are the caller's.
+    for (; level < levels[i]; ++level) {
+      uint64_t count = level < push_counts.size() ? push_counts[level] : 1;
+      out << "(push " << std::to_string(count) << ")" << std::endl;
     }
     out << "(assert ";
     writer.letify(a);

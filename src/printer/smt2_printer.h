@@ -38,9 +38,14 @@ class Smt2Printer {
   static void print(std::ostream &out, const Type &type);
   /** Writes a term with the stream's settings. */
   static void print(std::ostream &out, const Node &node);
-  /** Writes a script of the view's assertions, from its index to the end. */
+  /**
+   * Writes a script of the view's assertions, from its index to the end.
+   * Scope level k was opened by a push of `push_counts[k - 1]` levels (of
+   * 1 past the end of `push_counts`).
+   */
   static void print_formula(std::ostream &out,
-                            const backtrack::AssertionView &view);
+                            const backtrack::AssertionView &view,
+                            const std::vector<uint64_t> &push_counts = {});
   /** Writes a script of `assertions`, all at level 0. */
   static void print_formula(std::ostream &out,
                             const std::vector<Node> &assertions);

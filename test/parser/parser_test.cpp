@@ -76,22 +76,24 @@ TEST(ParserTest, argument_checks) {
   orvane::parser::Parser parser(tm, options, "smt2", &out);
   EXPECT_EQ(exception_text([&] { parser.parse(""); }),
             "invalid call to 'void orvane::parser::Parser::parse(const "
-            "string&, bool, bool)', argument '' must not be an empty string");
-  std::istringstream in("(check-sat)");
-  EXPECT_EQ(exception_text([&] { parser.parse("", in); }),
-            "invalid call to 'void orvane::parser::Parser::parse(const "
-            "string&, std::istream&, bool)', argument '' must not be an empty "
+            "string&, bool, bool)', argument 'input' must not be an empty "
             "string");
+  std::istringstream in("(check-sat)");
+  EXPECT_EQ(
+      exception_text([&] { parser.parse("", in); }),
+      "invalid call to 'void orvane::parser::Parser::parse(const "
+      "string&, std::istream&, bool)', argument 'infile_name' must not be "
+      "an empty string");
   in.setstate(std::ios::failbit);
   EXPECT_EQ(exception_text([&] { parser.parse("in", in); }),
             "invalid call to 'void orvane::parser::Parser::parse(const "
             "string&, std::istream&, bool)', invalid input stream");
   EXPECT_EQ(exception_text([&] { parser.parse_term(""); }),
             "invalid call to 'orvane::Term orvane::parser::Parser::parse_term("
-            "const string&)', argument '' must not be an empty string");
+            "const string&)', argument 'input' must not be an empty string");
   EXPECT_EQ(exception_text([&] { parser.parse_sort(""); }),
             "invalid call to 'orvane::Sort orvane::parser::Parser::parse_sort("
-            "const string&)', argument '' must not be an empty string");
+            "const string&)', argument 'input' must not be an empty string");
   // None of these touched the parser.
   parser.parse("(check-sat)", false, false);
   EXPECT_EQ(out.str(), "sat\n");
@@ -286,6 +288,7 @@ TEST(ParserTest, declared_symbols_and_statistics) {
   EXPECT_EQ(stats.at("parser::smt2::num_assertions"), "1");
   EXPECT_EQ(stats.at("parser::smt2::num_check_sat"), "1");
   EXPECT_EQ(stats.at("parser::smt2::num_exit"), "1");
+  EXPECT_EQ(stats.at("parser::smt2::num_error_answers"), "0");
   EXPECT_EQ(stats.at("parser::smt2::num_set_logic"), "1");
   EXPECT_EQ(stats.count("parser::smt2::time_parse"), 1u);
   EXPECT_EQ(stats.count("parser::smt2::time_check_sat"), 1u);
@@ -294,6 +297,13 @@ TEST(ParserTest, declared_symbols_and_statistics) {
   EXPECT_TRUE(parser.get_declared_funs().empty());
   EXPECT_TRUE(parser.get_declared_sorts().empty());
   EXPECT_EQ(parser.statistics().at("parser::smt2::num_commands"), "13");
+
+  // A query without its answer is answered with an error and counted; the
+  // parser stays usable.
+  parser.parse("(get-unsat-assumptions)(check-sat)(get-unsat-assumptions)",
+               false, false);
+  EXPECT_EQ(parser.statistics().at("parser::smt2::num_error_answers"), "2");
+  parser.parse("(check-sat)", false, false);
 }
 
 TEST(ParserTest, diagnostic_stream_and_auto_model) {

@@ -560,20 +560,31 @@ TEST_F(Smt2PrinterTest, ScriptLevelsAndTrue) {
   mgr.push();
   stack.push_back(d_nm.mk_value(false));
   backtrack::AssertionView &view = stack.view();
-  std::stringstream ss;
-  Smt2Printer::print_formula(ss, view);
-  EXPECT_EQ(ss.str(),
-            "(set-logic ALL)\n"
-            "(declare-const p Bool)\n"
-            "(declare-const q Bool)\n"
-            "(assert p)\n"
-            "(push 2)\n"
-            "(assert q)\n"
-            "(assert (not p))\n"
-            "(push 1)\n"
-            "(assert false)\n"
-            "(check-sat)\n"
-            "(exit)\n");
+  // One push per level, with its count (1 past the given counts).
+  const std::pair<std::vector<uint64_t>, std::string> cases[] = {
+      {{}, "(push 1)\n(push 1)\n"},
+      {{3, 2, 5}, "(push 3)\n(push 2)\n"},
+      {{4}, "(push 4)\n(push 1)\n"},
+  };
+  for (const auto &[counts, first] : cases) {
+    std::stringstream ss;
+    Smt2Printer::print_formula(ss, view, counts);
+    std::string third = counts.size() > 2 ? "5" : "1";
+    EXPECT_EQ(ss.str(),
+              "(set-logic ALL)\n"
+              "(declare-const p Bool)\n"
+              "(declare-const q Bool)\n"
+              "(assert p)\n" +
+                  first +
+                  "(assert q)\n"
+                  "(assert (not p))\n"
+                  "(push " +
+                  third +
+                  ")\n"
+                  "(assert false)\n"
+                  "(check-sat)\n"
+                  "(exit)\n");
+  }
   // The vector form never pushes.
   EXPECT_EQ(script({d_p, d_nm.mk_value(true)}),
             "(set-logic ALL)\n(declare-const p Bool)\n(assert p)\n"

@@ -368,7 +368,7 @@ void Orvane::print_formula(std::ostream &out, const std::string &format) const {
   rethrow_print([&]() {
     vexa::backtrack::AssertionView &view = assertion_view();
     if (format == "smt2") {
-      vexa::Smt2Printer::print_formula(out, view);
+      vexa::Smt2Printer::print_formula(out, view, d_push_levels);
     } else {
       vexa::Btor2Printer::print_formula(out, view);
     }

@@ -35,7 +35,13 @@ bool Lexer::is_valid_quoted_symbol(const std::string &s) {
 }
 
 std::string Lexer::err_char(int c) {
-  return std::string("character '") + static_cast<char>(c) + "'";
+  // By its code otherwise: a NUL byte would end the message, a newline
+  // would split the line of the error response.
+  if (c >= 0x20 && c <= 0x7e) {
+    return std::string("character '") + static_cast<char>(c) + "'";
+  }
+  return "(non-printable) character (code " +
+         std::to_string(static_cast<unsigned char>(c)) + ")";
 }
 
 Token Lexer::next_token() {
@@ -121,11 +127,6 @@ void Lexer::push_char(int c) {
 
 bool Lexer::has_class(int c, uint8_t bits) {
   return c >= 0 && c <= 0xff && (CharacterClasses::get()[c] & bits) != 0;
-}
-
-std::string Lexer::non_printable(int c) {
-  return "illegal (non-printable) character (code " +
-         std::to_string(static_cast<unsigned char>(c)) + ")";
 }
 
 Token Lexer::error(int c, const std::string &msg) {
@@ -219,7 +220,7 @@ Token Lexer::next_token_aux() {
         continue;
       }
       if (!has_class(c, CharacterClasses::STRING)) {
-        return error(c, non_printable(c) + " in string");
+        return error(c, "illegal " + err_char(c) + " in string");
       }
       push_char(c);
     }
@@ -315,10 +316,7 @@ Token Lexer::next_token_aux() {
     return Token::SYMBOL;
   }
 
-  if (c >= 0x20 && c <= 0x7e) {
-    return error(c, "illegal " + err_char(c));
-  }
-  return error(c, non_printable(c));
+  return error(c, "illegal " + err_char(c));
 }
 
 }  // namespace vexa::parser::smt2

@@ -56,7 +56,7 @@ class Lexer {
   /** True when `s` is enclosed in bars with no bar or backslash inside. */
   static bool is_valid_quoted_symbol(const std::string &s);
 
-  /** "character '<c>'". */
+  /** "character '<c>'", or "(non-printable) character (code <n>)". */
   static std::string err_char(int c);
   /** Records a lexical error at the offending character `c`; returns
    * "<invalid token>". */
@@ -71,7 +71,6 @@ class Lexer {
   void save_char(int c);
   void push_char(int c);
   static bool has_class(int c, uint8_t bits);
-  static std::string non_printable(int c);
 
   uint64_t d_buf_size = 1024;
   uint64_t d_buf_idx = 0;

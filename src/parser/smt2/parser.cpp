@@ -43,6 +43,8 @@ Parser::Statistics::Statistics()
           d_stats.new_stat<uint64_t>("parser::smt2::num_assertions")),
       num_check_sat(d_stats.new_stat<uint64_t>("parser::smt2::num_check_sat")),
       num_commands(d_stats.new_stat<uint64_t>("parser::smt2::num_commands")),
+      num_error_answers(
+          d_stats.new_stat<uint64_t>("parser::smt2::num_error_answers")),
       num_exit(d_stats.new_stat<uint64_t>("parser::smt2::num_exit")),
       num_set_logic(d_stats.new_stat<uint64_t>("parser::smt2::num_set_logic")),
       time_parse(
@@ -442,6 +444,14 @@ bool Parser::error_arg(const std::string &msg) {
   return error(msg, d_work.back().d_coo);
 }
 
+bool Parser::answer_error(const std::string &msg) {
+  const Lexer::Coordinate coo =
+      d_work.empty() ? d_lexer->coo() : d_work.back().d_coo;
+  *d_out << error_response(located(msg, coo)) << std::endl;
+  d_statistics.num_error_answers += 1;
+  return true;
+}
+
 bool Parser::error_invalid() {
   return error(d_lexer->error_msg(), d_lexer->coo());
 }
@@ -770,13 +780,6 @@ bool Parser::parse_command_set_option() {
   } else if (d_options.is_numeric(opt) && vtoken != Token::DECIMAL_VALUE) {
     return error("expected numeral argument to option '" + name + "'", vcoo);
   }
-  // A solver copies its options when it is created: what is set later
-  // would silently not apply to it.
-  if (d_orvane && opt != orvane::Option::VERBOSITY) {
-    return error(
-        "option '" + name + "' cannot be set after the solver has been created",
-        kw_coo);
-  }
   orvane::Options options(d_options);
   try {
     options.set(name, value);
@@ -791,6 +794,13 @@ bool Parser::parse_command_set_option() {
   d_options = options;
   if (opt == orvane::Option::VERBOSITY) {
     d_verbosity = d_options.get(orvane::Option::VERBOSITY);
+  } else if (d_orvane) {
+    // The solver copied the options when it was created: the change waits
+    // for the next one, and waiting silently would read as applied.
+    d_logger.warn().stream()
+        << "option '" << name
+        << "' takes effect once the solver is created again, after "
+           "'reset-assertions'";
   }
   print_success();
   return true;

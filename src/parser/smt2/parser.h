@@ -63,6 +63,8 @@ class Parser : public vexa::parser::Parser {
     uint64_t &num_assertions;
     uint64_t &num_check_sat;
     uint64_t &num_commands;
+    /** Queries at a moment without their answer, answered with an error. */
+    uint64_t &num_error_answers;
     uint64_t &num_exit;
     uint64_t &num_set_logic;
     util::TimerStatistic &time_parse;
@@ -138,6 +140,12 @@ class Parser : public vexa::parser::Parser {
   std::string located(const std::string &msg,
                       const Lexer::Coordinate &coo) const;
   bool error_arg(const std::string &msg);
+  /**
+   * For a complete query asked after an answer that it does not apply to:
+   * writes the located `msg`, at the command, as its answer and returns
+   * true. The script goes on, as it would after any other answer.
+   */
+  bool answer_error(const std::string &msg);
   bool error_invalid();
   bool error_eof();
   /** Reports the end of the input or an invalid token; false if it did. */

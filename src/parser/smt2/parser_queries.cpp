@@ -137,7 +137,7 @@ bool Parser::parse_command_check_sat(bool parse_only, bool with_assumptions) {
 bool Parser::parse_command_get_value(bool parse_only) {
   init_logic();
   solver_call([&] { init_orvane(); });
-  if (d_options.get(orvane::Option::PRODUCE_MODELS) == 0) {
+  if (options_in_force().get(orvane::Option::PRODUCE_MODELS) == 0) {
     return error("model generation is not enabled");
   }
   std::vector<Term> terms;
@@ -150,7 +150,7 @@ bool Parser::parse_command_get_value(bool parse_only) {
   }
   // Every query gets an answer: a tool on a pipe would otherwise wait.
   if (d_result != Result::SAT) {
-    return error_arg("cannot get value if input formula is not sat");
+    return answer_error("cannot get value if input formula is not sat");
   }
   std::vector<Term> values;
   for (const Term &t : terms) {
@@ -181,7 +181,7 @@ bool Parser::parse_command_get_model(bool parse_only) {
   init_logic();
   solver_call([&] { init_orvane(); });
   if (parse_only) {
-    return d_options.get(orvane::Option::PRODUCE_MODELS) != 0 ||
+    return options_in_force().get(orvane::Option::PRODUCE_MODELS) != 0 ||
            error("model generation is not enabled");
   }
   // Also with automatic model printing: the command asks for an answer.
@@ -189,12 +189,12 @@ bool Parser::parse_command_get_model(bool parse_only) {
 }
 
 bool Parser::print_model(bool query) {
-  if (d_options.get(orvane::Option::PRODUCE_MODELS) == 0) {
+  if (options_in_force().get(orvane::Option::PRODUCE_MODELS) == 0) {
     return error("model generation is not enabled");
   }
   if (d_result != Result::SAT) {
     if (query) {
-      return error_arg("cannot get model if input formula is not sat");
+      return answer_error("cannot get model if input formula is not sat");
     }
     return true;
   }
@@ -223,14 +223,14 @@ bool Parser::parse_command_get_unsat_core(bool parse_only) {
   }
   init_logic();
   solver_call([&] { init_orvane(); });
-  if (d_options.get(orvane::Option::PRODUCE_UNSAT_CORES) == 0) {
+  if (options_in_force().get(orvane::Option::PRODUCE_UNSAT_CORES) == 0) {
     return error("unsat core production is not enabled");
   }
   if (parse_only) {
     return true;
   }
   if (d_result != Result::UNSAT) {
-    return error_arg("cannot get unsat core if input formula is not unsat");
+    return answer_error("cannot get unsat core if input formula is not unsat");
   }
   std::vector<Term> core =
       solver_call([&] { return d_orvane->get_unsat_core(); });
@@ -262,7 +262,7 @@ bool Parser::parse_command_get_unsat_assumptions(bool parse_only) {
     return true;
   }
   if (d_result != Result::UNSAT) {
-    return error_arg(
+    return answer_error(
         "cannot get unsat assumptions if input formula is not unsat");
   }
   std::vector<Term> failed =
@@ -283,7 +283,7 @@ bool Parser::parse_command_get_unsat_assumptions(bool parse_only) {
 bool Parser::parse_command_get_interpolant(bool parse_only) {
   init_logic();
   solver_call([&] { init_orvane(); });
-  if (d_options.get(orvane::Option::PRODUCE_INTERPOLANTS) == 0) {
+  if (options_in_force().get(orvane::Option::PRODUCE_INTERPOLANTS) == 0) {
     return error("interpolant generation is not enabled");
   }
   std::vector<Term> terms;
@@ -300,7 +300,7 @@ bool Parser::parse_command_get_interpolant(bool parse_only) {
     return true;
   }
   if (d_result != Result::UNSAT) {
-    return error_arg("cannot get interpolant if input formula is not unsat");
+    return answer_error("cannot get interpolant if input formula is not unsat");
   }
   Term res = solver_call([&] { return d_orvane->get_interpolant(terms); });
   *d_out << res << std::endl;
@@ -310,7 +310,7 @@ bool Parser::parse_command_get_interpolant(bool parse_only) {
 bool Parser::parse_command_get_interpolants(bool parse_only) {
   init_logic();
   solver_call([&] { init_orvane(); });
-  if (d_options.get(orvane::Option::PRODUCE_INTERPOLANTS) == 0) {
+  if (options_in_force().get(orvane::Option::PRODUCE_INTERPOLANTS) == 0) {
     return error("interpolant generation is not enabled");
   }
   std::vector<std::vector<Term>> partitions;
@@ -342,7 +342,8 @@ bool Parser::parse_command_get_interpolants(bool parse_only) {
     return true;
   }
   if (d_result != Result::UNSAT) {
-    return error_arg("cannot get interpolants if input formula is not unsat");
+    return answer_error(
+        "cannot get interpolants if input formula is not unsat");
   }
   std::vector<Term> res =
       solver_call([&] { return d_orvane->get_interpolants(partitions); });

@@ -60,13 +60,18 @@ static void test_answers_and_errors(void) {
   /* Terms still parse in that state. */
   CHECK(orvane_parser_parse_term(p, "x", &err) == funs[0] && err == NULL);
   CHECK(orvane_parser_parse_term(p, "", &err) == NULL);
-  CHECK(err != NULL && strstr(err, "must not be an empty string") != NULL);
+  /* The C++ check's text, naming the argument. */
+  CHECK(err != NULL &&
+        strstr(err, "argument 'input' must not be an empty string") != NULL);
+  orvane_parser_parse(p, "", false, false, &err);
+  CHECK(err != NULL &&
+        strstr(err, "argument 'input' must not be an empty string") != NULL);
   CHECK(orvane_parser_parse_sort(p, "(_ BitVec", &err) == NULL);
   CHECK(err != NULL && strncmp(err, "<string>:", 9) == 0);
   CHECK(c_test_num_errors == errors_before);
   /* An empty sort text is a failed check, not a parse error. */
   CHECK_ERROR_CONTAINS(orvane_parser_parse_sort(p, "", &err),
-                       "must not be an empty string");
+                       "argument 'input' must not be an empty string");
   CHECK_ERROR(orvane_parser_parse(p, "x", false, false, NULL),
               "void orvane_parser_parse(OrvaneParser*, const char*, bool, "
               "bool, const char**)",

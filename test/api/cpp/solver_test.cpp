@@ -691,6 +691,49 @@ TEST_F(SolverTest, PrintFormula) {
   EXPECT_EQ(s.check_sat(), Result::SAT);
 }
 
+TEST_F(SolverTest, PrintFormulaPushLevels) {
+  // The printed script opens each scope with the count it was pushed with,
+  // also after a pop that took part of a push.
+  struct Step {
+    int push;  // levels pushed before the assertion; negative: popped
+    uint64_t value;
+  };
+  struct Case {
+    std::vector<Step> steps;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {{{2, 1}}, {"(push 2)", "(assert (= x #b00000001))"}},
+      {{{1, 1}, {1, 2}},
+       {"(push 1)", "(assert (= x #b00000001))", "(push 1)",
+        "(assert (= x #b00000010))"}},
+      {{{3, 1}, {1, 2}, {-2, 3}}, {"(push 2)", "(assert (= x #b00000011))"}},
+      {{{0, 1}, {1, 2}},
+       {"(assert (= x #b00000001))", "(push 1)", "(assert (= x #b00000010))"}},
+  };
+  for (const Case &c : cases) {
+    Orvane s(d_tm, d_models);
+    for (const Step &step : c.steps) {
+      if (step.push >= 0) {
+        s.push(static_cast<uint32_t>(step.push));
+      } else {
+        s.pop(static_cast<uint32_t>(-step.push));
+      }
+      s.assert_formula(eq(d_x, bv8(step.value)));
+    }
+    std::ostringstream out;
+    s.print_formula(out);
+    std::vector<std::string> lines;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("(push", 0) == 0 || line.rfind("(assert", 0) == 0) {
+        lines.push_back(line);
+      }
+    }
+    EXPECT_EQ(lines, c.lines) << out.str();
+  }
+}
+
 TEST_F(SolverTest, SimplifyTermAndStatistics) {
   Orvane s(d_tm, d_models);
   Term b = d_tm.mk_const(d_bool, "b");

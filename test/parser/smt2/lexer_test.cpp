@@ -239,7 +239,14 @@ TEST(Smt2LexerTest, errors) {
       {":", 0, "unexpected end of file after ':'", 1, 2},
       {": a", 0, "unexpected character ' ' after ':'", 1, 2},
       {":(", 0, "unexpected character '(' after ':'", 1, 2},
-      {"x :\n", 1, "unexpected character '\n' after ':'", 1, 4},
+      // A byte that is no printable character is written by its code: the
+      // message stays whole and on one line.
+      {"x :\n", 1, "unexpected (non-printable) character (code 10) after ':'",
+       1, 4},
+      {std::string(":\0x", 3), 0,
+       "unexpected (non-printable) character (code 0) after ':'", 1, 2},
+      {":\xff", 0, "unexpected (non-printable) character (code 255) after ':'",
+       1, 2},
       {"\"abc", 0, "unexpected end of file in string", 1, 5},
       {"\"abc\ndef", 0, "unexpected end of file in string", 2, 4},
       {"\"a\tb\x01\"", 0,

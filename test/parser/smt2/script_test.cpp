@@ -239,30 +239,73 @@ TEST(Smt2ScriptTest, control_command_errors) {
 }
 
 TEST(Smt2ScriptTest, start_mode_options) {
-  // A solver copies its options when it is created; an option that could no
-  // longer reach it is refused instead of being dropped.
-  check_cases({
-      {"produce-models after an assertion",
-       "(declare-const a Bool)(assert a)(set-option :produce-models true)", "",
-       "<string>:1:45: option 'produce-models' cannot be set after the solver "
-       "has been created"},
-      {"a declaration does not create the solver",
-       "(declare-const a Bool)(set-option :produce-models true)(assert a)"
-       "(check-sat)(get-value (a))",
-       "sat\n((a true))\n", ""},
-      {"after reset the options can be set again",
-       "(assert true)(reset)(set-option :produce-models true)"
-       "(declare-const a Bool)(assert a)(check-sat)(get-value (a))",
-       "sat\n((a true))\n", ""},
-      {"global-declarations after push",
-       "(push 1)(set-option :global-declarations true)", "",
-       "<string>:1:21: option 'global-declarations' cannot be set after the "
-       "solver has been created"},
-      {"verbosity may change at any time",
-       "(assert true)(set-option :verbosity 0)(check-sat)", "sat\n", ""},
-      {"print-success may change at any time",
-       "(assert true)(set-option :print-success true)", "success\n", ""},
-  });
+  // A solver copies its options when it is created: an option set later goes
+  // into the parser's copy, applies from the next solver on, and a warning
+  // says so. `reset` takes the caller's options back.
+  const std::string diag = tmp_path("start_mode_diag");
+  const std::string channel =
+      "(set-option :diagnostic-output-channel \"" + diag + "\")";
+  const std::string warning =
+      "[vexa] warning: option 'produce-models' takes effect once the solver "
+      "is created again, after 'reset-assertions'\n";
+  struct WarnCase {
+    Case c;
+    std::string diag;
+  };
+  const WarnCase cases[] = {
+      {{"produce-models after an assertion: not for this solver",
+        channel +
+            "(declare-const a Bool)(assert a)(set-option :produce-models true)"
+            "(check-sat)(get-value (a))",
+        "sat\n",
+        "<string>:1:" + std::to_string(channel.size() + 78) +
+            ": model generation is not enabled"},
+       warning},
+      {{"produce-models after an assertion: for the next solver",
+        channel +
+            "(declare-const a Bool)(assert a)(set-option :produce-models true)"
+            "(reset-assertions)(declare-const a Bool)(assert a)(check-sat)"
+            "(get-value (a))",
+        "sat\n((a true))\n", ""},
+       warning},
+      {{"produce-models after an assertion: not after reset",
+        channel + "(assert true)(set-option :produce-models true)(reset)"
+                  "(check-sat)(get-model)",
+        "sat\n",
+        "<string>:1:" + std::to_string(channel.size() + 75) +
+            ": model generation is not enabled"},
+       warning},
+      {{"a declaration does not create the solver",
+        channel +
+            "(declare-const a Bool)(set-option :produce-models true)(assert a)"
+            "(check-sat)(get-value (a))",
+        "sat\n((a true))\n", ""},
+       ""},
+      {{"after reset the options can be set again",
+        channel + "(assert true)(reset)(set-option :produce-models true)"
+                  "(declare-const a Bool)(assert a)(check-sat)(get-value (a))",
+        "sat\n((a true))\n", ""},
+       ""},
+      {{"global-declarations after push",
+        channel + "(push 1)(set-option :global-declarations true)", "",
+        "<string>:1:" + std::to_string(channel.size() + 21) +
+            ": option 'global-declarations' cannot be set after the solver "
+            "has been created"},
+       ""},
+      {{"verbosity may change at any time, without a warning",
+        channel + "(assert true)(set-option :verbosity 0)(check-sat)", "sat\n",
+        ""},
+       ""},
+      {{"print-success may change at any time",
+        channel + "(assert true)(set-option :print-success true)", "success\n",
+        ""},
+       ""},
+  };
+  for (const WarnCase &w : cases) {
+    check_cases({w.c});
+    EXPECT_EQ(read_file(diag), w.diag) << w.c.name;
+    std::remove(diag.c_str());
+  }
 }
 
 TEST(Smt2ScriptTest, check_sat_and_status) {
@@ -330,18 +373,31 @@ TEST(Smt2ScriptTest, values_and_models) {
            "(declare-const x Bool)(push 1)(declare-const y Bool)(pop 1)"
            "(check-sat)(get-model)",
            "sat\n(\n  (define-fun x () Bool false)\n)\n", ""},
-          {"value after unsat", "(assert false)(check-sat)(get-value (true))",
-           "unsat\n",
-           "<string>:1:27: cannot get value if input formula is not sat"},
-          {"model after unsat", "(assert false)(check-sat)(get-model)",
-           "unsat\n",
-           "<string>:1:27: cannot get model if input formula is not sat"},
+          // A query without its answer is answered with an error, and the
+          // script goes on.
+          {"value after unsat",
+           "(assert false)(check-sat)(get-value (true))(echo \"on\")",
+           "unsat\n(error \"<string>:1:27: cannot get value if input formula "
+           "is not sat\")\n\"on\"\n",
+           ""},
+          {"model after unsat, then a pop and a model",
+           "(declare-const x Bool)(push 1)(assert (and x (not x)))"
+           "(check-sat)(get-model)(pop 1)(check-sat)(get-model)",
+           "unsat\n(error \"<string>:1:67: cannot get model if input formula "
+           "is not sat\")\nsat\n(\n  (define-fun x () Bool false)\n)\n",
+           ""},
           {"an assertion ends the answer's validity",
-           decls + "(check-sat)(assert true)(get-value (a))", "sat\n",
-           "<string>:1:114: cannot get value if input formula is not sat"},
+           decls + "(check-sat)(assert true)(get-value (a))",
+           "sat\n(error \"<string>:1:114: cannot get value if input formula is "
+           "not "
+           "sat\")\n",
+           ""},
           {"push ends the answer's validity",
-           decls + "(check-sat)(push 1)(get-model)", "sat\n",
-           "<string>:1:109: cannot get model if input formula is not sat"},
+           decls + "(check-sat)(push 1)(get-model)",
+           "sat\n(error \"<string>:1:109: cannot get model if input formula is "
+           "not "
+           "sat\")\n",
+           ""},
           {"value of an undeclared symbol", "(check-sat)(get-value (x))",
            "sat\n", "<string>:1:24: undefined symbol 'x'"},
       },
@@ -389,9 +445,12 @@ TEST(Smt2ScriptTest, unsat_cores_and_assumptions) {
            "(declare-const a Bool)(assert a)(assert (not a))(check-sat)"
            "(get-unsat-core)",
            "unsat\n()\n", ""},
-          {"core after sat", "(check-sat)(get-unsat-core)", "sat\n",
-           "<string>:1:13: cannot get unsat core if input formula is not "
-           "unsat"},
+          {"core after sat, then unsat and its core",
+           "(check-sat)(get-unsat-core)(assert (! false :named f))(check-sat)"
+           "(get-unsat-core)",
+           "sat\n(error \"<string>:1:13: cannot get unsat core if input "
+           "formula is not unsat\")\nunsat\n(f)\n",
+           ""},
           {"names of a popped level are gone",
            "(declare-const a Bool)(push 1)(assert (! a :named n))(pop 1)"
            "(assert (! (not a) :named m))(assert a)(check-sat)"
@@ -410,12 +469,13 @@ TEST(Smt2ScriptTest, unsat_cores_and_assumptions) {
            "(check-sat-assuming ((not  a) (not b) a (not  a)))"
            "(get-unsat-assumptions)",
            "unsat\n((not a) a)\n", ""},
-          {"assumptions after sat",
+          {"assumptions after sat, then after unsat",
            "(declare-const a Bool)(check-sat-assuming (a))"
+           "(get-unsat-assumptions)(check-sat-assuming ((not a) a))"
            "(get-unsat-assumptions)",
-           "sat\n",
-           "<string>:1:48: cannot get unsat assumptions if input formula is "
-           "not unsat"},
+           "sat\n(error \"<string>:1:48: cannot get unsat assumptions if "
+           "input formula is not unsat\")\nunsat\n((not a) a)\n",
+           ""},
       },
       {assumptions});
 }
@@ -441,12 +501,14 @@ TEST(Smt2ScriptTest, interpolant_queries) {
            "(assert (= x #x01))(check-sat)"
            "(get-interpolants (f) ((= x #x01)))",
            "unsat\n(\nfalse\nfalse\n)\n", ""},
-          {"not before an unsat check",
+          {"not before an unsat check, neither one nor a sequence",
            "(declare-const x (_ BitVec 8))(assert (= x #x01))(check-sat)"
-           "(get-interpolant ((= x #x01)))",
-           "sat\n",
-           "<string>:1:62: cannot get interpolant if input formula is not "
-           "unsat"},
+           "(get-interpolant ((= x #x01)))(get-interpolants ((= x #x01)) "
+           "(true))(echo \"on\")",
+           "sat\n(error \"<string>:1:62: cannot get interpolant if input "
+           "formula is not unsat\")\n(error \"<string>:1:92: cannot get "
+           "interpolants if input formula is not unsat\")\n\"on\"\n",
+           ""},
       },
       {itp, chk});
   // A bit-level interpolant, checked by the self-check: x < y, y < z
