@@ -314,7 +314,7 @@ class StoppedCheckTest : public ::testing::Test {
     for (uint64_t k = 1; k <= total && wrong < 3; ++k) {
       stopped_at(k, "");
     }
-    if (term_step == 0) {
+    if (term_step == 0 || wrong >= 3) {
       return;
     }
     // The poll at which word-blasting asks first; it stays where it is
