@@ -589,9 +589,9 @@ Node WordBlaster::_word_blast(const Node &node) {
       continue;
     }
     if ((type.is_rm() || type.is_fp()) && (cur.is_const() || is_leaf(cur))) {
-      Node lemma = valid(cur);
       try {
-        d_solver_state.lemma(lemma);
+        // `valid` makes the form, then builds the constraint, which polls.
+        d_solver_state.lemma(valid(cur));
       } catch (...) {
         // A form without its validity lemma would be taken as complete
         // (and skipped) by later calls.

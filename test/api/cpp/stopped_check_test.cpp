@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "orvane/orvane.h"
+#include "solver/fp/symfpu_nm.h"
 #include "util/stop_at.h"
 
 namespace orvane {
@@ -37,6 +38,8 @@ class StoppedCheckTest : public ::testing::Test {
     const char *name;
     /** The value of "bv-solver". */
     const char *engine;
+    /** Whether unsat cores are on: assertions become assumptions. */
+    bool cores = false;
   };
 
  protected:
@@ -96,7 +99,52 @@ class StoppedCheckTest : public ::testing::Test {
     opts.set(Option::BV_SOLVER, std::string(c.engine));
     // Abstraction at modest widths, so that many stop points are cheap.
     opts.set(Option::ABSTRACTION_BV_SIZE, 8u);
+    opts.set(Option::PRODUCE_UNSAT_CORES, c.cores);
     return opts;
+  }
+
+  /** Whether `core` is a subset of `assertions` that a fresh solver
+   * without cores finds unsat. */
+  static bool core_holds(TermManager &tm,
+                         const std::vector<Term> &core,
+                         const std::vector<Term> &assertions) {
+    Orvane s(tm);
+    for (const Term &t : core) {
+      bool asserted = false;
+      for (const Term &a : assertions) {
+        asserted = asserted || a == t;
+      }
+      if (!asserted) {
+        return false;
+      }
+      s.assert_formula(t);
+    }
+    return s.check_sat() == Result::UNSAT;
+  }
+
+  /** `t` with its constants replaced by `values` and every application
+   * of a function value (a lambda) reduced. */
+  static Term instantiate(TermManager &tm,
+                          const Term &t,
+                          const std::unordered_map<Term, Term> &values) {
+    if (t.is_const()) {
+      return values.at(t);
+    }
+    if (t.num_children() == 0) {
+      return t;
+    }
+    std::vector<Term> args;
+    for (size_t i = 0; i < t.num_children(); ++i) {
+      args.push_back(instantiate(tm, t[i], values));
+    }
+    if (t.kind() != Kind::APPLY || args[0].kind() != Kind::LAMBDA) {
+      return mk(tm, t.kind(), args, t.indices());
+    }
+    Term f = args[0];
+    for (size_t i = 1; i < args.size(); ++i) {
+      f = tm.substitute_term(f[1], {{f[0], args[i]}});
+    }
+    return f;
   }
 
   /** Whether every assertion holds under the solver's model: the
@@ -112,7 +160,7 @@ class StoppedCheckTest : public ::testing::Test {
     }
     Orvane eval(tm);
     for (const Term &a : assertions) {
-      Term t = eval.simplify(tm.substitute_term(a, values));
+      Term t = eval.simplify(instantiate(tm, a, values));
       if (!t.is_true()) {
         return false;
       }
@@ -144,17 +192,49 @@ class StoppedCheckTest : public ::testing::Test {
   }
 
   /**
+   * Moves this thread's count of the terms that the floating-point
+   * adapters build so that they next ask the terminator at their `n`-th
+   * term from now (1 <= n <= their poll interval). Returns false if `n`
+   * exceeds the interval.
+   */
+  static bool align_word_blast_poll(uint64_t n) {
+    StopAt count;
+    vexa::fp::SymFpuNM::PollScope scope(&count);
+    while (count.polls() == 0) {
+      vexa::fp::SymFpuNM::poll();
+    }
+    uint64_t interval = 0;
+    while (count.polls() == 1) {
+      vexa::fp::SymFpuNM::poll();
+      ++interval;
+    }
+    for (uint64_t i = n; i < interval; ++i) {
+      vexa::fp::SymFpuNM::poll();
+    }
+    return n <= interval;
+  }
+
+  /**
    * For every stop point k from 1 to the polls of an unstopped check: a
    * fresh solver's first check stops at its k-th poll; with the
    * bit-blasting engine the check repeated without a stop must answer
    * `expected`, with local search two more checks of `budget` polls each
-   * may answer unknown. No answer may contradict `expected`, and every
-   * model must satisfy the assertions.
+   * may answer unknown. No answer may contradict `expected`, every
+   * model must satisfy the assertions and every unsat core must be unsat.
+   * The solvers of one sweep share the process, and with it whatever
+   * outlives a solver.
+   *
+   * The floating-point adapters ask the terminator once per so many terms,
+   * at a count kept per thread, so which of their terms a stop point hits
+   * depends on the solvers before. With a `term_step`, the first check
+   * also stops at every `term_step`-th term of the first word-blasting
+   * round in turn.
    */
   void sweep(const Config &c,
              const Formula &formula,
              Result expected,
-             uint64_t budget) {
+             uint64_t budget,
+             uint64_t term_step = 0) {
     TermManager tm;
     Problem p = formula(tm);
     const std::vector<Term> &assertions = p.assertions;
@@ -168,25 +248,35 @@ class StoppedCheckTest : public ::testing::Test {
       }
     };
     bool complete = std::string(c.engine) == "bitblast";
+    Options opts = options(c);
+    if (term_step > 0) {
+      // For the message that names where a check stopped.
+      opts.set(Option::VERBOSITY, 1u);
+    }
     uint64_t total;
     {
-      Orvane fresh(tm, options(c));
+      Orvane fresh(tm, opts);
       StopAt term;
       term.stop_at(complete ? std::numeric_limits<uint64_t>::max() : budget);
       fresh.configure_terminator(&term);
       assert_all(fresh);
+      testing::internal::CaptureStderr();
       Result res = fresh.check_sat();
+      testing::internal::GetCapturedStderr();
       total = term.polls();
       if (complete) {
         ASSERT_EQ(res, expected) << c.name;
       }
     }
     uint64_t wrong = 0;
-    for (uint64_t k = 1; k <= total; ++k) {
-      Orvane s(tm, options(c));
+    // A fresh solver whose first check stops at poll k; true if that check
+    // stopped while word-blasting.
+    auto stopped_at = [&](uint64_t k, const std::string &where) {
+      Orvane s(tm, opts);
       StopAt term;
       s.configure_terminator(&term);
       assert_all(s);
+      bool word_blasting = false;
       for (uint64_t round = 0; round < (complete ? 2 : 3); ++round) {
         if (round == 0) {
           term.stop_at(k);
@@ -195,28 +285,56 @@ class StoppedCheckTest : public ::testing::Test {
         } else {
           term.stop_at(budget);
         }
+        testing::internal::CaptureStderr();
         Result res = s.check_sat();
+        std::string log = testing::internal::GetCapturedStderr();
+        if (round == 0) {
+          word_blasting = log.find("while word-blasting") != std::string::npos;
+        }
         bool bad = false;
         if (res == Result::SAT) {
           bad = expected != Result::SAT ||
                 !model_holds(tm, s, assertions, consts);
         } else if (res == Result::UNSAT) {
-          bad = expected != Result::UNSAT;
+          bad = expected != Result::UNSAT ||
+                (c.cores && !core_holds(tm, s.get_unsat_core(), assertions));
         } else {
           bad = round > 0 && complete;
         }
         if (bad) {
           ++wrong;
           ADD_FAILURE() << c.name << ": stopped at poll " << k << " of "
-                        << total << ", check " << round + 1 << " answered "
-                        << res << ", expected " << expected;
+                        << total << where << ", check " << round + 1
+                        << " answered " << res << ", expected " << expected;
           break;
         }
       }
-      if (wrong >= 3) {
+      return word_blasting;
+    };
+    for (uint64_t k = 1; k <= total && wrong < 3; ++k) {
+      stopped_at(k, "");
+    }
+    if (term_step == 0 || wrong >= 3) {
+      return;
+    }
+    // The poll at which word-blasting asks first; it stays where it is
+    // when the count moves.
+    uint64_t k = 1;
+    for (; k <= total; ++k) {
+      ASSERT_TRUE(align_word_blast_poll(1));
+      if (stopped_at(k, ", at the first term")) {
         break;
       }
     }
+    ASSERT_LE(k, total) << c.name << ": no stop while word-blasting";
+    uint64_t n = 1 + term_step;
+    for (; wrong < 3 && align_word_blast_poll(n); n += term_step) {
+      if (!stopped_at(k, ", at term " + std::to_string(n))) {
+        break;
+      }
+    }
+    // Well more than the terms of one validity constraint.
+    EXPECT_GT(n, 200u) << c.name;
   }
 };
 
@@ -277,6 +395,78 @@ TEST_F(StoppedCheckTest, RepeatedCheckAfterAStopAnywhere) {
   };
   for (const Case &c : cases) {
     sweep(c.config, c.formula, c.expected, budget);
+  }
+}
+
+// Floating-point constants, array reads and function applications of
+// floating-point sort each get a validity constraint when first
+// word-blasted. A stop while one was built left the form without it, and
+// a later check took the form as complete: it answered with values that
+// are no encoding of the format.
+TEST_F(StoppedCheckTest, FloatingPointArraysFunctionsWithCores) {
+  // Local search answers nothing here; the bit-blasting engine with and
+  // without cores (which make the assertions assumptions).
+  const Config configs[] = {{"bitblast+cores", "bitblast", true},
+                            {"bitblast", "bitblast", false}};
+  struct Consts {
+    Sort f;
+    Term f0, f1, f2, rm, b, i, j, a, g, h;
+  };
+  // Over (2,4) floats.
+  auto consts = [](TermManager &tm) {
+    Sort f = tm.mk_fp_sort(2, 4), b6 = tm.mk_bv_sort(6), b2 = tm.mk_bv_sort(2);
+    return Consts{f,
+                  tm.mk_const(f, "f0"),
+                  tm.mk_const(f, "f1"),
+                  tm.mk_const(f, "f2"),
+                  tm.mk_const(tm.mk_rm_sort(), "rm"),
+                  tm.mk_const(b6, "b"),
+                  tm.mk_const(b2, "i"),
+                  tm.mk_const(b2, "j"),
+                  tm.mk_const(tm.mk_array_sort(b2, f), "a"),
+                  tm.mk_const(tm.mk_fun_sort({f}, b6), "g"),
+                  tm.mk_const(tm.mk_fun_sort({b6}, f), "h")};
+  };
+  // f0 infinite, f2 - f1 <= -b, a[i] = f1, g(f2) = b; with a[j] = f2,
+  // i = j and f1 < f2 one level up, unsat.
+  auto sub = [&](TermManager &tm, bool sat) {
+    Consts v = consts(tm);
+    std::vector<Term> assertions{
+        mk(tm, Kind::FP_IS_INF, {mk(tm, Kind::FP_NEG, {v.f0})}),
+        mk(tm, Kind::FP_LEQ,
+           {mk(tm, Kind::FP_SUB, {v.rm, v.f2, v.f1}),
+            mk(tm, Kind::FP_NEG,
+               {mk(tm, Kind::FP_TO_FP_FROM_BV, {v.b}, {2, 4})})}),
+        mk(tm, Kind::EQUAL, {mk(tm, Kind::SELECT, {v.a, v.i}), v.f1}),
+        mk(tm, Kind::EQUAL, {mk(tm, Kind::APPLY, {v.g, v.f2}), v.b})};
+    size_t push_at = assertions.size();
+    if (!sat) {
+      assertions.push_back(
+          mk(tm, Kind::EQUAL, {mk(tm, Kind::SELECT, {v.a, v.j}), v.f2}));
+      assertions.push_back(mk(tm, Kind::EQUAL, {v.i, v.j}));
+      assertions.push_back(mk(tm, Kind::FP_LT, {v.f1, v.f2}));
+    }
+    return Problem{assertions, push_at};
+  };
+  Formula sat = [&](TermManager &tm) { return sub(tm, true); };
+  Formula unsat = [&](TermManager &tm) { return sub(tm, false); };
+  // 0 < h(b) < a[i] <= the least subnormal: no float lies between, but
+  // forms without their validity constraint do.
+  Formula between = [&](TermManager &tm) {
+    Consts v = consts(tm);
+    Term least = tm.mk_fp_value(bv(tm, 1, 0), bv(tm, 2, 0), bv(tm, 3, 1));
+    Term hb = mk(tm, Kind::APPLY, {v.h, v.b});
+    Term ai = mk(tm, Kind::SELECT, {v.a, v.i});
+    return Problem{
+        {mk(tm, Kind::FP_LT, {tm.mk_fp_pos_zero(v.f), hb}),
+         mk(tm, Kind::FP_LT, {hb, ai}), mk(tm, Kind::FP_LEQ, {ai, least})},
+        1};
+  };
+  for (const Config &c : configs) {
+    // Every 8th term: several stops in each validity constraint.
+    sweep(c, sat, Result::SAT, 0, 8);
+    sweep(c, unsat, Result::UNSAT, 0, 8);
+    sweep(c, between, Result::UNSAT, 0, 8);
   }
 }
 
