@@ -52,7 +52,7 @@ TEST(HashTest, mpz_hash_of_huge_values) {
   ASSERT_EQ(mpz_size(a.get_mpz_t()), n);
   uint64_t h = mpz_hash(a.get_mpz_t(), 0x77);
   EXPECT_EQ(mpz_hash(b.get_mpz_t(), 0x77), h);
-  for (size_t limb : {size_t{0}, size_t{1}, 5 * stride, n - 2}) {
+  for (size_t limb : {size_t{0}, size_t{1}, 3000 * stride, n - 2}) {
     mpz_class c = a;
     mpz_combit(c.get_mpz_t(), 64 * limb + 3);
     EXPECT_NE(mpz_hash(c.get_mpz_t(), 0x77), h) << "limb " << limb;
