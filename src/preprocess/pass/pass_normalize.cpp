@@ -596,6 +596,7 @@ std::pair<Node, bool> PassNormalize::normalize_eq(Kind kind,
     move(ro, lo);
     poll(w);
     BitVector diff = cl.bvsub(cr);
+    poll(w);
     if (!diff.is_zero()) {
       add_to(lo, nm.mk_value(diff), BitVector::mk_one(w));
     }
