@@ -1,5 +1,6 @@
 #include "bv/bitvector.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "util/gmp_utils.h"
@@ -936,11 +937,30 @@ BitVector &BitVector::ibvnego(const BitVector &bv) {
 BitVector &BitVector::ibvmodinv(const BitVector &bv) {
   uint64_t size = bv.d_size;
   if (size > 64) {
-    Mpz mod;
-    mpz_setbit(mod.z, size);
+    // The same iteration on GMP integers, from the inverse modulo 2^64: a
+    // few products of the width, where a gcd of wide values takes seconds
+    // at 2^32 bits. 1 and -1 are their own inverses.
+    if (bv.is_one() || bv.is_ones()) {
+      iset(bv);
+      return *this;
+    }
+    uint64_t a = mpz_getlimbn(bv.d_val_gmp, 0);
+    uint64_t x0 = a;
+    for (int i = 0; i < 5; ++i)
+      x0 *= 2 - a * x0;
+    Mpz x, t;
+    mpz_set_ui(x.z, x0);
+    for (uint64_t k = 64; k < size;) {
+      k = std::min(2 * k, size);
+      util::mpz_fdiv_r_2exp_ull(t.z, bv.d_val_gmp, k);
+      mpz_mul(t.z, t.z, x.z);
+      util::mpz_fdiv_r_2exp_ull(t.z, t.z, k);
+      mpz_ui_sub(t.z, 2, t.z);
+      mpz_mul(x.z, x.z, t.z);
+      util::mpz_fdiv_r_2exp_ull(x.z, x.z, k);
+    }
     resize(size);
-    mpz_invert(d_val_gmp, bv.d_val_gmp, mod.z);
-    util::mpz_fdiv_r_2exp_ull(d_val_gmp, d_val_gmp, size);
+    mpz_swap(d_val_gmp, x.z);
     return *this;
   }
   // Newton's iteration x <- x (2 - a x) doubles the number of correct low

@@ -12,6 +12,8 @@
 
 #include <cctype>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -333,6 +335,14 @@ int main(int argc, char *argv[]) {
       parser->configure_auto_print_model(true);
     }
     parser->parse(file.empty() || file == "-" ? "<stdin>" : file);
+    if (s_signal != 0) {
+      // The answers are written: freeing gigabytes of terms would only
+      // keep a stopped program alive for seconds.
+      std::cout.flush();
+      std::clog.flush();
+      std::fflush(nullptr);
+      std::_Exit(128 + s_signal);
+    }
     // A query answered with an error does not end the run, but the run did
     // not go clean either: the status tells a batch caller so.
     const auto stats = parser->statistics();

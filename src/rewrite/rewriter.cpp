@@ -37,10 +37,19 @@ std::string Rewriter::stats_prefix(const std::string &id) {
 
 /* --- Construction -------------------------------------------------------- */
 
+namespace {
+
+/** Nodes rewritten or built between two questions to the terminator, which
+ * reads the clock and the memory usage. */
+constexpr uint64_t s_steps_per_poll = 1 << 12;
+
+}  // namespace
+
 Rewriter::Rewriter(Env &env, uint8_t level, const std::string &id)
     : d_env(env),
       d_level(level),
       d_normalize(level == 3),
+      d_poll_steps(s_steps_per_poll),
       d_stats(env.statistics(), stats_prefix(id)) {}
 
 NodeManager &Rewriter::nm() {
@@ -49,21 +58,9 @@ NodeManager &Rewriter::nm() {
 
 /* --- Walks --------------------------------------------------------------- */
 
-namespace {
-
-/** Nodes rewritten or built between two questions to the terminator, which
- * reads the clock and the memory usage. */
-constexpr uint64_t s_steps_per_poll = 1 << 12;
-
-/** Bits of a bit-vector that cost as much as one node step: folding and
- * hashing values take time in their width. */
-constexpr uint64_t s_bits_per_step = 1 << 10;
-
-}  // namespace
-
 void Rewriter::poll() {
-  if (d_terminable) {
-    add_steps(1);
+  if (d_terminable && d_poll_steps.step()) {
+    ask_terminator();
   }
 }
 
@@ -79,14 +76,13 @@ void Rewriter::poll(const Node &node) {
   } else if (node.num_children() > 0 && node[0].type().is_bv()) {
     width = node[0].type().bv_size();
   }
-  add_steps(1 + width / s_bits_per_step);
+  if (d_poll_steps.step(width)) {
+    ask_terminator();
+  }
 }
 
-void Rewriter::add_steps(uint64_t steps) {
-  uint64_t before = d_num_steps;
-  d_num_steps += steps;
-  if (d_num_steps / s_steps_per_poll != before / s_steps_per_poll &&
-      d_env.terminate()) {
+void Rewriter::ask_terminator() {
+  if (d_env.terminate()) {
     throw Terminated("terminated while rewriting");
   }
 }
@@ -293,8 +289,9 @@ void Rewriter::clear_cache() {
 const Node &Rewriter::mk_node(Kind kind,
                               const std::vector<Node> &children,
                               const std::vector<uint64_t> &indices) {
-  poll();
   Node node = nm().mk_node(kind, children, indices);
+  // A rule's node counts by its width: its values are folded next.
+  poll(node);
   if (d_depth == 0) {
     // The outermost call: the thread may be another one than last time.
     d_stack_limit = util::StackProbe::bottom() + s_stack_reserve;

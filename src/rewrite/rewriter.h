@@ -11,6 +11,7 @@
 #include "node/node.h"
 #include "rewrite/rewrite_rule_kind.h"
 #include "util/histogram_statistic.h"
+#include "util/poll_steps.h"
 #include "util/statistics.h"
 
 namespace vexa {
@@ -159,11 +160,11 @@ class Rewriter {
    * step over `node` counts more the wider its bit-vectors are. */
   void poll();
   void poll(const Node &node);
-  /** Counts `steps` and asks the terminator at each s_steps_per_poll. */
-  void add_steps(uint64_t steps);
+  /** Throws Terminated when the terminator answers true. */
+  void ask_terminator();
 
   bool d_terminable = false;
-  uint64_t d_num_steps = 0;
+  util::PollSteps d_poll_steps;
   /** Number of mk_node calls in progress. */
   uint64_t d_depth = 0;
   /** Stack addresses below this are too close to the end of the stack;

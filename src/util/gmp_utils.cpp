@@ -136,12 +136,21 @@ void mpz_mul_2exp_ull(mpz_ptr r, mpz_srcptr a, uint64_t n) {
   mpz_mul_2exp(r, a, static_cast<mp_bitcnt_t>(n));
 }
 
+namespace {
+
+/** Limbs from which on a hash reads a sample of the limbs only. */
+constexpr size_t s_hash_all_limbs = size_t{1} << 16;
+/** Limbs read in each of the three parts of the sample. */
+constexpr size_t s_hash_sample_limbs = size_t{1} << 12;
+
+}  // namespace
+
 uint64_t mpz_hash(mpz_srcptr z, uint64_t seed) {
   const uint64_t *m = hash::s_hash_primes;
   size_t n = mpz_size(z);
   uint64_t h = seed;
   size_t k = 0;
-  for (size_t i = 0; i < n; ++i) {
+  auto limb_hash = [&](size_t i) {
     uint64_t limb = static_cast<uint64_t>(mpz_getlimbn(z, i));
     h ^= limb;
     mix(h, m[k % 3], m[(k + 1) % 3]);
@@ -152,6 +161,24 @@ uint64_t mpz_hash(mpz_srcptr z, uint64_t seed) {
 #else
     k += 2;
 #endif
+  };
+  if (n < s_hash_all_limbs) {
+    for (size_t i = 0; i < n; ++i) {
+      limb_hash(i);
+    }
+    return h;
+  }
+  // A value of 2^32 bits takes a second to hash in full, and the node
+  // manager hashes every value it makes: a huge one hashes its size, its
+  // lowest and highest limbs and limbs spread evenly between them. Equal
+  // values still hash alike; the unique table compares them in full.
+  h ^= n;
+  mix(h, m[0], m[1]);
+  size_t stride = n / s_hash_sample_limbs;
+  for (size_t i = 0; i < s_hash_sample_limbs; ++i) {
+    limb_hash(i);
+    limb_hash(i * stride);
+    limb_hash(n - 1 - i);
   }
   return h;
 }

@@ -352,6 +352,8 @@ TEST_P(BitVectorWide, UnaryOperations) {
     if (mpz_odd_p(a.get_mpz_t())) {
       BitVector inv = va.bvmodinv();
       EXPECT_TRUE(matches(inv.bvmul(va), {1, w})) << "modinv " << ctx;
+      BitVector ri(va);
+      EXPECT_EQ(ri.ibvmodinv(), inv) << "modinv in place " << ctx;
     }
     for (unsigned long e : {0ul, 1ul, 2ul, 5ul, 64ul, 1001ul}) {
       mpz_class ez(e), p;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bv/bitvector.h"
+#include "orvane/terminator.h"
 #include "rewrite/rewrite_soundness.h"
 #include "rewrite/rule_test.h"
 
@@ -150,6 +151,30 @@ TEST_F(RewriterTest, MkNodeRewritesTheNewNode) {
   Node ze = l0.mk_node(Kind::BV_ZERO_EXTEND, {bv8(0xa)}, {4});
   EXPECT_EQ(ze, mk(Kind::BV_CONCAT,
                    {nm().mk_value(BitVector::mk_zero(4)), bv8(0xa)}));
+}
+
+TEST_F(RewriterTest, WideNodesOfRulesAskTheTerminator) {
+  // A node that a rule builds through mk_node counts by its width, as a
+  // node of the walk does: at 2^22 bits each asks the terminator, so the
+  // elimination of a subtraction asks more than once.
+  struct Counting : orvane::Terminator {
+    bool terminate() override {
+      ++polls;
+      return false;
+    }
+    uint64_t polls = 0;
+  } term;
+  RewriteTestEnv env;
+  env.env().configure_terminator(&term);
+  Rewriter &rw = env.rewriter(2);
+  rw.set_terminable(true);
+  NodeManager &nm = env.nm();
+  Type t = nm.mk_bv_type(uint64_t{1} << 22);
+  Node x = nm.mk_const(t, "x"), y = nm.mk_const(t, "y");
+  rw.rewrite(nm.mk_node(Kind::BV_SUB, {x, y}));
+  EXPECT_GE(term.polls, 2u);
+  rw.set_terminable(false);
+  env.env().configure_terminator(nullptr);
 }
 
 TEST_F(RewriterTest, RewritesAllChildrenOfWideTerms) {

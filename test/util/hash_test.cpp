@@ -39,4 +39,28 @@ TEST(HashTest, mpz_hash) {
   EXPECT_EQ(std::hash<Integer>()(Integer(1)), 0x460bb7dcaebf2444u);
 }
 
+TEST(HashTest, mpz_hash_of_huge_values) {
+  // From 2^16 limbs on a sample of the limbs is hashed: equal values still
+  // hash alike, and the size, the lowest, the highest and evenly spread
+  // limbs all count.
+  const size_t n = size_t{1} << 17, stride = n / (size_t{1} << 12);
+  mpz_class a, b;
+  mpz_setbit(a.get_mpz_t(), 64 * n - 1);
+  a += 12345;
+  mpz_setbit(b.get_mpz_t(), 64 * n - 1);
+  b += 12345;
+  ASSERT_EQ(mpz_size(a.get_mpz_t()), n);
+  uint64_t h = mpz_hash(a.get_mpz_t(), 0x77);
+  EXPECT_EQ(mpz_hash(b.get_mpz_t(), 0x77), h);
+  for (size_t limb : {size_t{0}, size_t{1}, 3000 * stride, n - 2}) {
+    mpz_class c = a;
+    mpz_combit(c.get_mpz_t(), 64 * limb + 3);
+    EXPECT_NE(mpz_hash(c.get_mpz_t(), 0x77), h) << "limb " << limb;
+  }
+  mpz_class shorter = a;
+  mpz_clrbit(shorter.get_mpz_t(), 64 * n - 1);
+  mpz_setbit(shorter.get_mpz_t(), 64 * (n - 1) - 1);
+  EXPECT_NE(mpz_hash(shorter.get_mpz_t(), 0x77), h);
+}
+
 }  // namespace vexa::util

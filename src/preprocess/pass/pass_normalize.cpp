@@ -114,10 +114,11 @@ PassNormalize::Statistics::Statistics(util::Statistics &stats,
 PassNormalize::PassNormalize(Env &env, backtrack::BacktrackManager *mgr)
     : PreprocessingPass(env, mgr, "no", "normalize"),
       d_rewriter(env, 3, "normalize"),
+      d_poll_steps(s_steps_per_poll),
       d_no_stats(env.statistics(), "preprocess::normalize::") {}
 
-void PassNormalize::poll() {
-  if (++d_num_steps % s_steps_per_poll == 0 && d_env.terminate()) {
+void PassNormalize::poll(uint64_t width) const {
+  if (d_poll_steps.step(width) && d_env.terminate()) {
     throw Terminated("terminated while normalizing");
   }
 }
@@ -136,10 +137,13 @@ void PassNormalize::compute_occurrences_add(const Node &n, SumMap &occs) const {
         }
       });
   // Multiplicities accumulate instead of expanding shared subterms.
+  poll(w);
   std::unordered_map<Node, BitVector> mult;
   mult.emplace(n, BitVector::mk_one(w));
-  Node ones = d_env.nm().mk_value(BitVector::mk_ones(w));
+  // Made at the first negated sum: a value of the width costs its width.
+  Node ones;
   for (const Node &t : terms) {
+    poll(w);
     auto it = mult.find(t);
     if (it == mult.end() || it->second.is_zero()) {
       continue;
@@ -153,6 +157,9 @@ void PassNormalize::compute_occurrences_add(const Node &n, SumMap &occs) const {
       // not s = -s - 1
       for (const Node &c : t[0]) {
         add_to(mult, c, m.bvneg());
+      }
+      if (ones.is_null()) {
+        ones = d_env.nm().mk_value(BitVector::mk_ones(w));
       }
       add_to(occs, ones, m);
     } else {
@@ -205,7 +212,7 @@ BitVector PassNormalize::normalize_add(const Node &n,
   std::unordered_set<Node> products;
   uint64_t distributions = 0;
   for (uint64_t steps = 0; !pending.empty(); ++steps) {
-    poll();
+    poll(w);
     auto last = std::prev(pending.end());
     Node t = last->first;
     BitVector k = last->second;
@@ -316,7 +323,7 @@ BitVector PassNormalize::normalize_mul(const Node &n,
   ProdMap pending;
   pending.swap(occs);
   for (uint64_t steps = 0; !pending.empty(); ++steps) {
-    poll();
+    poll(w);
     auto last = std::prev(pending.end());
     Node t = last->first;
     mpz_class k = last->second;
@@ -441,6 +448,7 @@ Node PassNormalize::mk_sum(const SumMap &occs) {
     if (!common.empty()) {
       SumMap merged;
       for (size_t i = 0; i < entries.size(); ++i) {
+        poll(w);
         for (const auto &[f, e] : common) {
           factors[i][f] -= e;
         }
@@ -459,6 +467,7 @@ Node PassNormalize::mk_sum(const SumMap &occs) {
   BitVector c = BitVector::mk_zero(w);
   Node d;
   for (const auto &[t, k] : entries) {
+    poll(w);
     Node f;
     if (t.is_value()) {
       c.ibvadd(t.value<BitVector>().bvmul(k));
@@ -475,8 +484,12 @@ Node PassNormalize::mk_sum(const SumMap &occs) {
     }
     d = d.is_null() ? f : nm.mk_node(Kind::BV_ADD, {d, f});
   }
-  d = d.is_null() ? nm.mk_value(c)
-                  : nm.mk_node(Kind::BV_ADD, {d, nm.mk_value(c)});
+  // No value of the width for a sum without constant: it costs its width.
+  if (d.is_null()) {
+    d = nm.mk_value(c);
+  } else if (!c.is_zero()) {
+    d = nm.mk_node(Kind::BV_ADD, {d, nm.mk_value(c)});
+  }
   if (!common.empty()) {
     common[d] += 1;
     d = mk_prod(common);
@@ -526,7 +539,7 @@ Node PassNormalize::mk_prod(const ProdMap &occs) {
     std::multiset<std::pair<Node, mpz_class>, decltype(order)> sorted(
         factors.begin(), factors.end(), order);
     while (sorted.size() > 1 || sorted.begin()->second != 1) {
-      poll();
+      poll(w);
       auto [x0, e0] = *sorted.begin();
       sorted.erase(sorted.begin());
       if (sorted.empty() || e0 >= 2 * sorted.begin()->second) {
@@ -570,8 +583,9 @@ std::pair<Node, bool> PassNormalize::normalize_eq(Kind kind,
     BitVector cl = normalize_add(l, lo, false, true);
     BitVector cr = normalize_add(r, ro, false, true);
     // Negative summands move to the other side.
-    auto move = [](SumMap &a, SumMap &b) {
+    auto move = [this](SumMap &a, SumMap &b) {
       for (auto &[t, k] : a) {
+        poll(k.size());
         if (k.msb() && !k.is_min_signed()) {
           add_to(b, t, k.bvneg());
           k = BitVector::mk_zero(k.size());
@@ -580,7 +594,9 @@ std::pair<Node, bool> PassNormalize::normalize_eq(Kind kind,
     };
     move(lo, ro);
     move(ro, lo);
+    poll(w);
     BitVector diff = cl.bvsub(cr);
+    poll(w);
     if (!diff.is_zero()) {
       add_to(lo, nm.mk_value(diff), BitVector::mk_one(w));
     }
@@ -804,8 +820,8 @@ Node PassNormalize::process(const Node &assertion) {
   Node a = d_rewriter.rewrite(assertion);
   std::vector<Node> visit{a};
   while (!visit.empty()) {
-    poll();
     Node cur = visit.back();
+    poll(cur.type().is_bv() ? cur.type().bv_size() : 0);
     auto [it, inserted] = d_cache.emplace(cur, Node());
     if (inserted) {
       if (d_enable_scoring && cur.type().is_bv() && cur.type().bv_size() > 64) {

@@ -14,6 +14,7 @@
 #include "bv/bitvector.h"
 #include "preprocess/preprocessing_pass.h"
 #include "rewrite/rewriter.h"
+#include "util/poll_steps.h"
 
 namespace vexa::preprocess::pass {
 
@@ -130,8 +131,10 @@ class PassNormalize : public PreprocessingPass {
 
   /** Asks the terminator every thousand or so steps of the normalization and
    * throws Terminated when it answers true: expanding products of sums can
-   * take far longer than any limit. */
-  void poll();
+   * take far longer than any limit. A step over terms of `width` bits
+   * counts more the wider they are: their coefficients are values of the
+   * width. */
+  void poll(uint64_t width = 0) const;
 
   std::unordered_map<Node, Node> d_cache;
   /** Sum -> its normal form, for sums met as factors; emptied with
@@ -142,7 +145,7 @@ class PassNormalize : public PreprocessingPass {
   Rewriter d_rewriter;
   bool d_enable_scoring = true;
   bool d_reuse_only = false;
-  uint64_t d_num_steps = 0;
+  mutable util::PollSteps d_poll_steps;
   Statistics d_no_stats;
 };
 

@@ -1,6 +1,7 @@
 #include "preprocess/pass/pass_variable_substitution.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "env/env.h"
 #include "node/node_manager.h"
@@ -8,7 +9,9 @@
 #include "option/options.h"
 #include "preprocess/assertion_vector.h"
 #include "rewrite/rewriter.h"
+#include "rewrite/terminable_scope.h"
 #include "util/logger.h"
+#include "util/terminated.h"
 
 namespace vexa::preprocess::pass {
 
@@ -139,6 +142,9 @@ void PassVariableSubstitution::apply(AssertionVector &assertions) {
   if (d_logger.is_log_enabled(1)) {
     d_logger.log(1).stream() << "Apply variable substitution";
   }
+  // Substituted terms are rewritten, folding values of their width; a stop
+  // leaves the window to the next check, which substitutes all of it again.
+  TerminableScope terminable(d_env.rewriter());
   const std::unordered_map<Node, Node> &substs = d_cache.substitutions();
   size_t num_substs_before = substs.size();
   uint64_t start = assertions.start_index();
@@ -412,6 +418,14 @@ Node PassVariableSubstitution::substitute(
   std::vector<Node> visit{term};
   while (!visit.empty()) {
     Node cur = visit.back();
+    if (d_poll_steps.step() && d_env.terminate()) {
+      // The cache keeps finished results only: a null one marks a term
+      // under way.
+      for (auto rit = results.begin(); rit != results.end();) {
+        rit = rit->second.is_null() ? results.erase(rit) : std::next(rit);
+      }
+      throw Terminated("terminated while substituting");
+    }
     auto [it, inserted] = results.emplace(cur, Node());
     auto sit = cur == excl ? substs.end() : substs.find(cur);
     if (inserted) {
@@ -492,6 +506,11 @@ std::pair<Node, Node> PassVariableSubstitution::normalize_substitution_eq(
     }
   }
   ++d_vs_stats.num_linear_eq;
+  // A cyclic candidate is dropped anyway: no inverse for it, which costs
+  // products of the width.
+  if (occurs_in(var, term)) {
+    return {};
+  }
   ++d_vs_stats.num_gauss_elim;
   BitVector inv = coeff;
   inv.ibvmodinv();

@@ -15,6 +15,7 @@
 #include "bv/bitvector.h"
 #include "node/kind.h"
 #include "preprocess/preprocessing_pass.h"
+#include "util/poll_steps.h"
 
 namespace vexa {
 class Rewriter;
@@ -132,6 +133,8 @@ class PassVariableSubstitution : public PreprocessingPass {
   backtrack::unordered_set<Node> d_find_vars_visited;
   Cache d_cache;
   std::unordered_set<Node> d_excluded;
+  /** Counts the nodes that substitute visits, for the terminator. */
+  mutable util::PollSteps d_poll_steps{1 << 12};
   Statistics d_vs_stats;
 };
 

@@ -386,6 +386,39 @@ TEST_F(TestPassNormalize, a_limit_stops_the_expansion) {
   EXPECT_EQ(back, m);
 }
 
+TEST_F(TestPassNormalize, wide_steps_ask_the_terminator) {
+  // Each step over terms of 2^20 bits folds coefficients of that width: it
+  // counts as many steps as its bits fill thousands of words, so the pass
+  // asks the terminator at every such step, and a stop at any of those
+  // polls ends it. At 16 bits the same few steps do not ask.
+  for (uint64_t w : {uint64_t{16}, uint64_t{1} << 20}) {
+    SCOPED_TRACE(w);
+    Node x = cst(w, "x"), y = cst(w, "y");
+    Node a = eq(mul(x, y), add(x, bv(w, 3)));
+    uint64_t total;
+    {
+      auto ctx = mk_context();
+      CountingTerminator term;
+      ctx->configure_terminator(&term);
+      PassNormalize pass(ctx->env(), nullptr);
+      pass.process(a);
+      total = term.polls();
+    }
+    if (w == 16) {
+      EXPECT_EQ(total, 0u);
+      continue;
+    }
+    EXPECT_GE(total, 8u);
+    for (uint64_t k = 1; k <= total; ++k) {
+      auto ctx = mk_context();
+      CountingTerminator term(k);
+      ctx->configure_terminator(&term);
+      PassNormalize pass(ctx->env(), nullptr);
+      EXPECT_THROW(pass.process(a), Terminated) << k;
+    }
+  }
+}
+
 TEST_F(TestPassNormalize, adder_chains_share_partial_sums) {
   auto ctx = mk_context();
   PassNormalize pass(ctx->env(), nullptr);

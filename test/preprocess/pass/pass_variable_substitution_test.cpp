@@ -4,7 +4,9 @@
 #include <unordered_set>
 
 #include "backtrack/backtrack_manager.h"
+#include "node/assertion_stack.h"
 #include "pass_fixture.h"
+#include "preprocess/assertion_vector.h"
 #include "preprocess/pass/pass_variable_substitution.h"
 
 namespace vexa::test {
@@ -426,6 +428,63 @@ TEST_F(TestPassVariableSubstitution, random_equisatisfiable_all_passes) {
                {eq(k, mk(Kind::BV_ADD, {other, other})), gen.formula(2)}));
       },
       "preprocess::varsubst::num_substs");
+}
+
+TEST_F(TestPassVariableSubstitution, stops_while_substituting_wide_terms) {
+  // At 2^22 bits each rewritten node of the substitution asks the
+  // terminator. A check stopped at any poll answers unknown or right, and
+  // repeated without a stop answers as before: x = y + 1 substituted into
+  // x - y = 1 (sat) and into x = y (unsat).
+  const uint64_t w = uint64_t{1} << 22;
+  Node wx = cst(w, "wx"), wy = cst(w, "wy"), one = bv(w, 1);
+  Node def = eq(wx, add(wy, one));
+  struct Case {
+    std::vector<Node> assertions;
+    Result expected;
+  } cases[] = {
+      {{def, eq(mk(Kind::BV_SUB, {wx, wy}), one)}, Result::SAT},
+      {{def, eq(wx, wy)}, Result::UNSAT},
+  };
+  {
+    // The pass on its own asks the terminator.
+    PassVariableSubstitution &pass = mk_pass();
+    CountingTerminator term;
+    d_pass_ctx->configure_terminator(&term);
+    backtrack::BacktrackManager mgr;
+    backtrack::AssertionStack stack(&mgr);
+    for (const Node &a : cases[0].assertions) {
+      stack.push_back(d_pass_ctx->rewriter().rewrite(a));
+    }
+    preprocess::AssertionVector window(stack.view(), nullptr);
+    pass.apply(window);
+    EXPECT_GT(term.polls(), 0u);
+    d_pass_ctx->configure_terminator(nullptr);
+  }
+  for (const Case &c : cases) {
+    uint64_t total;
+    {
+      CountingTerminator term;
+      auto ctx = mk_context();
+      ctx->configure_terminator(&term);
+      for (const Node &a : c.assertions) {
+        ctx->assert_formula(a);
+      }
+      ASSERT_EQ(ctx->solve(), c.expected);
+      total = term.polls();
+    }
+    ASSERT_GT(total, 0u);
+    for (uint64_t k = 1; k <= total; ++k) {
+      SCOPED_TRACE(k);
+      Result stopped;
+      auto ctx = solve_stopped_at(c.assertions, k, stopped);
+      EXPECT_TRUE(stopped == Result::UNKNOWN || stopped == c.expected);
+      ASSERT_EQ(ctx->solve(), c.expected);
+      if (c.expected == Result::SAT) {
+        Node vx = ctx->get_value(wx), vy = ctx->get_value(wy);
+        EXPECT_EQ(vx.value<BitVector>(), vy.value<BitVector>().bvinc());
+      }
+    }
+  }
 }
 
 }  // namespace vexa::test
