@@ -9,6 +9,7 @@
 #include "node/node_utils.h"
 #include "option/options.h"
 #include "util/logger.h"
+#include "util/terminated.h"
 
 namespace vexa::sat::interpolants {
 
@@ -324,8 +325,11 @@ Node CadicalTracer::get_interpolant(const VariableLabels &var_labels,
     }
   };
 
+  // A stop gives back the partial interpolants at once.
+  try {
   for (uint64_t id : d_proof_core) {
     const Clause &r = d_clauses[id];
+    poll(1 + r.literals.size());
     switch (r.type) {
       case ClauseType::ORIGINAL:
         for (int32_t l : r.literals) {
@@ -352,6 +356,7 @@ Node CadicalTracer::get_interpolant(const VariableLabels &var_labels,
         for (size_t j = r.antecedents.size() - 1; j-- > 0;) {
           uint64_t a = r.antecedents[j];
           const Interpolant &ia = d_interpolants.at(a);
+          poll(d_clauses[a].literals.size());
           for (int32_t l : d_clauses[a].literals) {
             if (mark_var(marks, l) != 0)
               extend_interpolant(itp, ia, l, var_kind(var_labels, l));
@@ -383,6 +388,10 @@ Node CadicalTracer::get_interpolant(const VariableLabels &var_labels,
     itp = d_interpolants[c0];
   }
   return get_interpolant_node(itp, term_labels);
+  } catch (const Terminated &) {
+    d_interpolants.clear();
+    throw;
+  }
 }
 
 Node CadicalTracer::get_interpolant_node(const Interpolant &interpolant,
@@ -404,6 +413,7 @@ Node CadicalTracer::get_interpolant_node(const Interpolant &interpolant,
   std::vector<AigNode> visit{aig};
   uint64_t num_ands = 0;
   while (!visit.empty()) {
+    poll();
     AigNode cur = visit.back();
     int64_t id = abs_id(cur);
     auto it = terms.find(id);
