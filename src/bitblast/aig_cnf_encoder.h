@@ -48,8 +48,9 @@ class AigCnfEncoder {
 
   /**
    * Asked every few thousand encoded nodes (and nodes of an asserted
-   * conjunction); when it answers true, encoding throws vexa::Terminated. The nodes encoded so far stay encoded, so a
-   * later call goes on from there. Not owned; null never stops.
+   * conjunction); when it answers true, encoding throws vexa::Terminated. The
+   * nodes encoded so far stay encoded, so a later call goes on from there. Not
+   * owned; null never stops.
    */
   void set_terminator(orvane::Terminator *terminator) {
     d_terminator = terminator;

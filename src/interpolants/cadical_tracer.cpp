@@ -327,67 +327,68 @@ Node CadicalTracer::get_interpolant(const VariableLabels &var_labels,
 
   // A stop gives back the partial interpolants at once.
   try {
-  for (uint64_t id : d_proof_core) {
-    const Clause &r = d_clauses[id];
-    poll(1 + r.literals.size());
-    switch (r.type) {
-      case ClauseType::ORIGINAL:
-        for (int32_t l : r.literals) {
-          // A leaf would take a variable without a side for a local one.
-          if (var_kind(var_labels, l) == VariableKind::NONE) {
-            throw std::out_of_range("interpolation: variable " +
-                                    std::to_string(l < 0 ? -l : l) +
-                                    " of the proof core has no label");
+    for (uint64_t id : d_proof_core) {
+      const Clause &r = d_clauses[id];
+      poll(1 + r.literals.size());
+      switch (r.type) {
+        case ClauseType::ORIGINAL:
+          for (int32_t l : r.literals) {
+            // A leaf would take a variable without a side for a local one.
+            if (var_kind(var_labels, l) == VariableKind::NONE) {
+              throw std::out_of_range("interpolation: variable " +
+                                      std::to_string(l < 0 ? -l : l) +
+                                      " of the proof core has no label");
+            }
           }
-        }
-        d_interpolants[id] = get_interpolant(var_labels, r.literals,
-                                             clause_kind(clause_labels, r));
-        break;
-      case ClauseType::DERIVED: {
-        if (r.antecedents.empty()) {
-          throw std::out_of_range("interpolation: derived clause " +
-                                  std::to_string(id) + " without antecedents");
-        }
-        std::unordered_map<uint32_t, uint8_t> marks;
-        uint64_t last = r.antecedents.back();
-        for (int32_t l : d_clauses[last].literals)
-          mark_var(marks, l);
-        Interpolant itp = d_interpolants.at(last);
-        for (size_t j = r.antecedents.size() - 1; j-- > 0;) {
-          uint64_t a = r.antecedents[j];
-          const Interpolant &ia = d_interpolants.at(a);
-          poll(d_clauses[a].literals.size());
-          for (int32_t l : d_clauses[a].literals) {
-            if (mark_var(marks, l) != 0)
-              extend_interpolant(itp, ia, l, var_kind(var_labels, l));
+          d_interpolants[id] = get_interpolant(var_labels, r.literals,
+                                               clause_kind(clause_labels, r));
+          break;
+        case ClauseType::DERIVED: {
+          if (r.antecedents.empty()) {
+            throw std::out_of_range("interpolation: derived clause " +
+                                    std::to_string(id) +
+                                    " without antecedents");
           }
+          std::unordered_map<uint32_t, uint8_t> marks;
+          uint64_t last = r.antecedents.back();
+          for (int32_t l : d_clauses[last].literals)
+            mark_var(marks, l);
+          Interpolant itp = d_interpolants.at(last);
+          for (size_t j = r.antecedents.size() - 1; j-- > 0;) {
+            uint64_t a = r.antecedents[j];
+            const Interpolant &ia = d_interpolants.at(a);
+            poll(d_clauses[a].literals.size());
+            for (int32_t l : d_clauses[a].literals) {
+              if (mark_var(marks, l) != 0)
+                extend_interpolant(itp, ia, l, var_kind(var_labels, l));
+            }
+          }
+          d_interpolants[id] = itp;
+          break;
         }
-        d_interpolants[id] = itp;
-        break;
-      }
-      case ClauseType::ASSUMPTION: {
-        Interpolant itp;
-        for (int32_t l : r.literals) {
-          if (d_assumptions.count(-l))
-            resolve_assumption(itp, l);
+        case ClauseType::ASSUMPTION: {
+          Interpolant itp;
+          for (int32_t l : r.literals) {
+            if (d_assumptions.count(-l))
+              resolve_assumption(itp, l);
+          }
+          d_interpolants[id] = itp;
+          break;
         }
-        d_interpolants[id] = itp;
-        break;
+        case ClauseType::NONE:
+          break;
       }
-      case ClauseType::NONE:
-        break;
     }
-  }
 
-  Interpolant itp;
-  if (d_conclusion_type == ProofTracer::ASSUMPTIONS) {
-    itp = d_interpolants.at(c0);
-    for (int32_t l : d_clauses[c0].literals)
-      resolve_assumption(itp, l);
-  } else {
-    itp = d_interpolants[c0];
-  }
-  return get_interpolant_node(itp, term_labels);
+    Interpolant itp;
+    if (d_conclusion_type == ProofTracer::ASSUMPTIONS) {
+      itp = d_interpolants.at(c0);
+      for (int32_t l : d_clauses[c0].literals)
+        resolve_assumption(itp, l);
+    } else {
+      itp = d_interpolants[c0];
+    }
+    return get_interpolant_node(itp, term_labels);
   } catch (const Terminated &) {
     d_interpolants.clear();
     throw;

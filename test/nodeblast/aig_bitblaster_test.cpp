@@ -808,13 +808,17 @@ TEST(TestNodeBitblaster, polls_within_one_wide_term) {
          return nm.mk_node(Kind::BV_EXTRACT, {x}, {wide - 1, 1});
        }},
       {"concat", wide, 2 * wide,
-       [&](const Node &x) { return nm.mk_node(Kind::BV_CONCAT, {x, x}); }},
+       [&](const Node &x) {
+         return nm.mk_node(Kind::BV_CONCAT, {x, x});
+       }},
       {"and with zero", wide, wide,
        [&](const Node &x) {
          return nm.mk_node(Kind::BV_AND, {x, value(BitVector::mk_zero(wide))});
        }},
       {"equal to itself", wide, wide,
-       [&](const Node &x) { return nm.mk_node(Kind::EQUAL, {x, x}); }},
+       [&](const Node &x) {
+         return nm.mk_node(Kind::EQUAL, {x, x});
+       }},
       {"times zero", narrow, narrow * narrow / 2,
        [&](const Node &x) {
          return nm.mk_node(Kind::BV_MUL,
@@ -832,8 +836,8 @@ TEST(TestNodeBitblaster, polls_within_one_wide_term) {
     for (const Node &child : t) {
       bb.bitblast(child);
     }
-    uint64_t records = bb.amgr().statistics().num_ands +
-                       bb.amgr().statistics().num_consts;
+    uint64_t records =
+        bb.amgr().statistics().num_ands + bb.amgr().statistics().num_consts;
     stop.stop_at(2);
     EXPECT_THROW(bb.bitblast(t), Terminated);
     EXPECT_TRUE(bb.bits(t).empty());
@@ -842,9 +846,9 @@ TEST(TestNodeBitblaster, polls_within_one_wide_term) {
     // A poll per few thousand steps, with room to spare.
     EXPECT_GE(stop.polls(), c.work >> 13);
     EXPECT_FALSE(bb.bits(t).empty());
-    EXPECT_LE(bb.amgr().statistics().num_ands +
-                  bb.amgr().statistics().num_consts,
-              records + c.width);
+    EXPECT_LE(
+        bb.amgr().statistics().num_ands + bb.amgr().statistics().num_consts,
+        records + c.width);
   }
 }
 

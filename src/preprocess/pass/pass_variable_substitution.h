@@ -118,6 +118,8 @@ class PassVariableSubstitution : public PreprocessingPass {
                         Node &var,
                         Node &rest,
                         uint64_t &budget);
+  /** One split of a concatenation in an equation; asks the terminator
+   * every few dozen: an equation over many pieces takes one per piece. */
   Node split_concat_eq(const Node &equality, size_t side);
   Node normalize_concat_eq(const Node &equality);
   /** Null when nothing changes. */
@@ -132,6 +134,8 @@ class PassVariableSubstitution : public PreprocessingPass {
   backtrack::unordered_set<Node> d_find_vars_visited;
   Cache d_cache;
   std::unordered_set<Node> d_excluded;
+  /** Splits of concatenations, for the terminator's polls. */
+  uint64_t d_num_splits = 0;
   Statistics d_vs_stats;
 };
 
