@@ -1,6 +1,7 @@
 #include "interpolants/cadical_tracer.h"
 
 #include <algorithm>
+#include <exception>
 #include <stdexcept>
 
 #include "bitblast/aig_manager.h"
@@ -9,7 +10,6 @@
 #include "node/node_utils.h"
 #include "option/options.h"
 #include "util/logger.h"
-#include "util/terminated.h"
 
 namespace vexa::sat::interpolants {
 
@@ -325,74 +325,78 @@ Node CadicalTracer::get_interpolant(const VariableLabels &var_labels,
     }
   };
 
-  // A stop gives back the partial interpolants at once.
-  try {
-    for (uint64_t id : d_proof_core) {
-      const Clause &r = d_clauses[id];
-      poll(1 + r.literals.size());
-      switch (r.type) {
-        case ClauseType::ORIGINAL:
-          for (int32_t l : r.literals) {
-            // A leaf would take a variable without a side for a local one.
-            if (var_kind(var_labels, l) == VariableKind::NONE) {
-              throw std::out_of_range("interpolation: variable " +
-                                      std::to_string(l < 0 ? -l : l) +
-                                      " of the proof core has no label");
-            }
-          }
-          d_interpolants[id] = get_interpolant(var_labels, r.literals,
-                                               clause_kind(clause_labels, r));
-          break;
-        case ClauseType::DERIVED: {
-          if (r.antecedents.empty()) {
-            throw std::out_of_range("interpolation: derived clause " +
-                                    std::to_string(id) +
-                                    " without antecedents");
-          }
-          std::unordered_map<uint32_t, uint8_t> marks;
-          uint64_t last = r.antecedents.back();
-          for (int32_t l : d_clauses[last].literals)
-            mark_var(marks, l);
-          Interpolant itp = d_interpolants.at(last);
-          for (size_t j = r.antecedents.size() - 1; j-- > 0;) {
-            uint64_t a = r.antecedents[j];
-            const Interpolant &ia = d_interpolants.at(a);
-            poll(d_clauses[a].literals.size());
-            for (int32_t l : d_clauses[a].literals) {
-              if (mark_var(marks, l) != 0)
-                extend_interpolant(itp, ia, l, var_kind(var_labels, l));
-            }
-          }
-          d_interpolants[id] = itp;
-          break;
-        }
-        case ClauseType::ASSUMPTION: {
-          Interpolant itp;
-          for (int32_t l : r.literals) {
-            if (d_assumptions.count(-l))
-              resolve_assumption(itp, l);
-          }
-          d_interpolants[id] = itp;
-          break;
-        }
-        case ClauseType::NONE:
-          break;
+  // A stop (or any failure) gives back the partial interpolants at once.
+  struct Release {
+    std::unordered_map<uint64_t, Interpolant> &partial;
+    int uncaught = std::uncaught_exceptions();
+    ~Release() {
+      if (std::uncaught_exceptions() > uncaught) {
+        partial.clear();
       }
     }
+  } release{d_interpolants};
 
-    Interpolant itp;
-    if (d_conclusion_type == ProofTracer::ASSUMPTIONS) {
-      itp = d_interpolants.at(c0);
-      for (int32_t l : d_clauses[c0].literals)
-        resolve_assumption(itp, l);
-    } else {
-      itp = d_interpolants[c0];
+  for (uint64_t id : d_proof_core) {
+    const Clause &r = d_clauses[id];
+    poll(1 + r.literals.size());
+    switch (r.type) {
+      case ClauseType::ORIGINAL:
+        for (int32_t l : r.literals) {
+          // A leaf would take a variable without a side for a local one.
+          if (var_kind(var_labels, l) == VariableKind::NONE) {
+            throw std::out_of_range("interpolation: variable " +
+                                    std::to_string(l < 0 ? -l : l) +
+                                    " of the proof core has no label");
+          }
+        }
+        d_interpolants[id] = get_interpolant(var_labels, r.literals,
+                                             clause_kind(clause_labels, r));
+        break;
+      case ClauseType::DERIVED: {
+        if (r.antecedents.empty()) {
+          throw std::out_of_range("interpolation: derived clause " +
+                                  std::to_string(id) + " without antecedents");
+        }
+        std::unordered_map<uint32_t, uint8_t> marks;
+        uint64_t last = r.antecedents.back();
+        for (int32_t l : d_clauses[last].literals)
+          mark_var(marks, l);
+        Interpolant itp = d_interpolants.at(last);
+        for (size_t j = r.antecedents.size() - 1; j-- > 0;) {
+          uint64_t a = r.antecedents[j];
+          const Interpolant &ia = d_interpolants.at(a);
+          poll(d_clauses[a].literals.size());
+          for (int32_t l : d_clauses[a].literals) {
+            if (mark_var(marks, l) != 0)
+              extend_interpolant(itp, ia, l, var_kind(var_labels, l));
+          }
+        }
+        d_interpolants[id] = itp;
+        break;
+      }
+      case ClauseType::ASSUMPTION: {
+        Interpolant itp;
+        for (int32_t l : r.literals) {
+          if (d_assumptions.count(-l))
+            resolve_assumption(itp, l);
+        }
+        d_interpolants[id] = itp;
+        break;
+      }
+      case ClauseType::NONE:
+        break;
     }
-    return get_interpolant_node(itp, term_labels);
-  } catch (const Terminated &) {
-    d_interpolants.clear();
-    throw;
   }
+
+  Interpolant itp;
+  if (d_conclusion_type == ProofTracer::ASSUMPTIONS) {
+    itp = d_interpolants.at(c0);
+    for (int32_t l : d_clauses[c0].literals)
+      resolve_assumption(itp, l);
+  } else {
+    itp = d_interpolants[c0];
+  }
+  return get_interpolant_node(itp, term_labels);
 }
 
 Node CadicalTracer::get_interpolant_node(const Interpolant &interpolant,
