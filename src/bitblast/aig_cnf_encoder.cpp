@@ -122,6 +122,13 @@ void AigCnfEncoder::add_clauses(const AigNode &aig) {
   }
 }
 
+void AigCnfEncoder::poll() {
+  if (d_terminator != nullptr && ++d_num_steps % (1 << 12) == 0 &&
+      d_terminator->terminate()) {
+    throw Terminated("terminated while encoding the AIG into clauses");
+  }
+}
+
 void AigCnfEncoder::_encode(const AigNode &aig) {
   struct Entry {
     const AigNode *node;
@@ -136,6 +143,7 @@ void AigCnfEncoder::_encode(const AigNode &aig) {
     if (is_encoded(*cur)) {
       visit.pop_back();
     } else if (!cur->is_and()) {
+      poll();
       visit.pop_back();
       set_encoded(*cur);
       if (cur->is_const()) {
@@ -165,10 +173,7 @@ void AigCnfEncoder::_encode(const AigNode &aig) {
         visit.push_back({&cur->right(), false});
       }
     } else {
-      if (d_terminator != nullptr && ++d_num_steps % (1 << 12) == 0 &&
-          d_terminator->terminate()) {
-        throw Terminated("terminated while encoding the AIG into clauses");
-      }
+      poll();
       visit.pop_back();
       set_encoded(*cur);
       add_clauses(*cur);
@@ -189,6 +194,8 @@ void AigCnfEncoder::encode(const AigNode &aig, bool top) {
   while (!visit.empty()) {
     const AigNode *cur = visit.back();
     visit.pop_back();
+    // The conjunction of one wide equality has as many ANDs as bits.
+    poll();
     if (!seen.insert(cur->get_id()).second)
       continue;
     if (cur->is_negated() || !cur->is_and()) {

@@ -47,9 +47,10 @@ class AigCnfEncoder {
   int32_t value(const AigNode &aig);
 
   /**
-   * Asked every few thousand encoded nodes; when it answers true, encoding
-   * throws vexa::Terminated. The nodes encoded so far stay encoded, so a
-   * later call goes on from there. Not owned; null never stops.
+   * Asked every few thousand encoded nodes (and nodes of an asserted
+   * conjunction); when it answers true, encoding throws vexa::Terminated. The
+   * nodes encoded so far stay encoded, so a later call goes on from there. Not
+   * owned; null never stops.
    */
   void set_terminator(orvane::Terminator *terminator) {
     d_terminator = terminator;
@@ -87,6 +88,8 @@ class AigCnfEncoder {
                      const AigNode *&t,
                      const AigNode *&e);
   void check_var(const AigNode &aig) const;
+  /** Counts a step and asks the terminator every few thousand. */
+  void poll();
   void add_clauses(const AigNode &aig);
 
   std::vector<bool> d_encoded;

@@ -28,15 +28,15 @@ AigManager::~AigManager() {
   d_store.clear();
 }
 
-void AigManager::poll() {
-  if (d_terminator != nullptr && ++d_num_created % s_poll_interval == 0 &&
-      d_terminator->terminate()) {
+void AigManager::poll_now() {
+  d_steps = 0;
+  if (d_terminator->terminate()) {
     throw Terminated("terminated while building the AIG");
   }
 }
 
 AigNodeData *AigManager::new_data() {
-  poll();
+  charge();
   auto data = std::make_unique<AigNodeData>(this);
   AigNodeData *res = data.get();
   reserve_slot();
@@ -100,6 +100,9 @@ std::pair<int64_t, int64_t> AigManager::get_children(int64_t lit) const {
 }
 
 AigNode AigManager::rewrite_and(const AigNode &a, const AigNode &b) {
+  // Every request counts: a circuit over constants folds without creating
+  // a record, yet its cost grows with the width all the same.
+  charge();
   AigNode f = a;
   AigNode h = b;
   while (true) {
@@ -227,7 +230,6 @@ AigNode AigManager::find_or_create_and(const AigNode &left,
     ++d_statistics.num_shared;
     return AigNode(found, false);
   }
-  poll();
   auto data = std::make_unique<AigNodeData>(this, left, right);
   AigNodeData *res = data.get();
   reserve_slot();

@@ -63,9 +63,10 @@ class AigManager {
   const Statistics &statistics() const { return d_statistics; }
 
   /**
-   * Asked every few thousand new records; when it answers true, the request
-   * that would create the next record throws vexa::Terminated and the
-   * manager stays as it was. Not owned; null (the default) never stops.
+   * Asked every few thousand steps (AND requests, whether they create a
+   * record or not, new inputs, and the steps callers charge); when it
+   * answers true, the step throws vexa::Terminated and the manager stays as
+   * it was. Not owned; null (the default) never stops.
    */
   void set_terminator(orvane::Terminator *terminator) {
     d_terminator = terminator;
@@ -95,6 +96,16 @@ class AigManager {
    */
   void reuse_ids(const std::vector<int64_t> &ids);
 
+  /**
+   * Counts `steps` of work that requests no AND (copying or reading bits)
+   * and polls as requests do: a wide operation without gates stops too.
+   */
+  void charge(uint64_t steps = 1) {
+    if (d_terminator != nullptr && (d_steps += steps) >= s_poll_interval) {
+      poll_now();
+    }
+  }
+
   /** Frees the record and every descendant whose last reference goes. */
   void garbage_collect(AigNodeData *data);
 
@@ -111,8 +122,8 @@ class AigManager {
   void init_id(std::unique_ptr<AigNodeData> data);
   AigNode find_or_create_and(const AigNode &left, const AigNode &right);
   AigNodeData *lookup(int64_t lit) const;
-  /** Polls the terminator once per `s_poll_interval` new records. */
-  void poll();
+  /** Restarts the step count and asks the terminator. */
+  void poll_now();
 
   static constexpr uint64_t s_poll_interval = 1 << 12;
 
@@ -128,7 +139,8 @@ class AigManager {
   std::vector<int64_t> d_freed;
   std::vector<int64_t> d_free_ids;
   orvane::Terminator *d_terminator = nullptr;
-  uint64_t d_num_created = 0;
+  /** Steps since the last poll. */
+  uint64_t d_steps = 0;
   Statistics d_statistics;
 };
 

@@ -1,6 +1,8 @@
 #ifndef VEXA_BITBLAST_BIT_INTERFACE_H_INCLUDED
 #define VEXA_BITBLAST_BIT_INTERFACE_H_INCLUDED
 
+#include <cstdint>
+
 #include "bitblast/aig_manager.h"
 #include "bitblast/aig_node.h"
 
@@ -28,6 +30,9 @@ class BitInterface<AigNode> {
   }
 
   AigNode mk_not(const AigNode &a) { return ~a; }
+
+  /** Counts `steps` of work that requests no gate (see AigManager). */
+  void charge(uint64_t steps = 1) { d_amgr.charge(steps); }
 
   AigNode mk_and(const AigNode &a, const AigNode &b) {
     return d_amgr.rewrite_and(a, b);

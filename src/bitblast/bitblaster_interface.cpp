@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace vexa::bitblast {
 
@@ -12,6 +13,7 @@ typename BitblasterInterface<T>::Bits BitblasterInterface<T>::bv_value(
   Bits res;
   res.reserve(size);
   for (uint64_t i = 0; i < size; ++i) {
+    d_bit_mgr.charge();
     res.push_back(value.bit(size - 1 - i) ? d_bit_mgr.mk_true()
                                           : d_bit_mgr.mk_false());
   }
@@ -33,8 +35,10 @@ typename BitblasterInterface<T>::Bits BitblasterInterface<T>::bv_not(
     const Bits &a) {
   Bits res;
   res.reserve(a.size());
-  for (const T &bit : a)
+  for (const T &bit : a) {
+    d_bit_mgr.charge();
     res.push_back(d_bit_mgr.mk_not(bit));
+  }
   return res;
 }
 
@@ -149,7 +153,10 @@ template <class T>
 typename BitblasterInterface<T>::Bits BitblasterInterface<T>::bv_extract(
     const Bits &a, uint64_t upper, uint64_t lower) {
   size_t n = a.size();
-  return Bits(a.begin() + (n - 1 - upper), a.begin() + (n - lower));
+  Bits res;
+  res.reserve(upper - lower + 1);
+  append(res, a.begin() + (n - 1 - upper), a.begin() + (n - lower));
+  return res;
 }
 
 template <class T>
@@ -157,9 +164,25 @@ typename BitblasterInterface<T>::Bits BitblasterInterface<T>::bv_concat(
     const Bits &a, const Bits &b) {
   Bits res;
   res.reserve(a.size() + b.size());
-  res.insert(res.end(), a.begin(), a.end());
-  res.insert(res.end(), b.begin(), b.end());
+  append(res, a.begin(), a.end());
+  append(res, b.begin(), b.end());
   return res;
+}
+
+template <class T>
+void BitblasterInterface<T>::append(Bits &res,
+                                    typename Bits::const_iterator begin,
+                                    typename Bits::const_iterator end) {
+  // In slices, each charged before it is copied: a copy of millions of
+  // bits requests no gate, yet takes its time.
+  constexpr ptrdiff_t slice = 1 << 10;
+  while (end - begin > slice) {
+    d_bit_mgr.charge(slice);
+    res.insert(res.end(), begin, begin + slice);
+    begin += slice;
+  }
+  d_bit_mgr.charge(static_cast<uint64_t>(end - begin));
+  res.insert(res.end(), begin, end);
 }
 
 template <class T>
@@ -310,8 +333,11 @@ typename BitblasterInterface<T>::Bits BitblasterInterface<T>::mul_helper(
     std::tie(res[j], carry) = half_adder(res[j], p);
     for (size_t k = j; k-- > 0;) {
       size_t v = n - 1 - j + k;
-      if (is_false(a[v]) && is_false(carry))
+      if (is_false(a[v]) && is_false(carry)) {
+        // Skipped, but in a loop quadratic in the width.
+        d_bit_mgr.charge();
         continue;
+      }
       p = d_bit_mgr.mk_and(a[v], b[j]);
       std::tie(res[k], carry) = full_adder(res[k], p, carry);
     }

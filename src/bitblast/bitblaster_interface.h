@@ -79,6 +79,10 @@ class BitblasterInterface {
 
  private:
   enum class Shift { SHL, SHR, ASHR };
+  /** Appends [begin, end) to `res`, charging the bit interface per bit. */
+  void append(Bits &res,
+              typename Bits::const_iterator begin,
+              typename Bits::const_iterator end);
   Bits shift(const Bits &a, const Bits &s, Shift kind);
   /** Full adder (sum, carry out). */
   std::pair<T, T> full_adder(const T &a, const T &b, const T &c);

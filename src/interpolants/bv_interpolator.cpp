@@ -12,6 +12,7 @@
 #include "node/node_utils.h"
 #include "nodeblast/aig_bitblaster.h"
 #include "rewrite/rewriter.h"
+#include "rewrite/terminable_scope.h"
 #include "sat/cadical_interpol.h"
 #include "solver/bv/bv_bitblast_solver.h"
 #include "solver/bv/bv_solver.h"
@@ -138,6 +139,7 @@ void BvInterpolator::label_clauses(ClauseLabels &clause_labels,
   }
   std::unordered_set<int64_t> seen;
   while (!stack.empty()) {
+    d_tracer->poll();
     AigNode cur = stack.back();
     stack.pop_back();
     int64_t key = cur.get_id();
@@ -159,6 +161,7 @@ void BvInterpolator::label_var(VariableLabels &var_labels,
   std::vector<AigNode> stack(edges.begin(), edges.end());
   std::unordered_set<int64_t> seen;
   while (!stack.empty()) {
+    d_tracer->poll();
     AigNode cur = stack.back();
     stack.pop_back();
     int64_t key = abs_id(cur);
@@ -239,6 +242,7 @@ void BvInterpolator::label_vars(VariableLabels &var_labels,
   }
   std::unordered_map<int64_t, bool> visited;
   while (!stack.empty()) {
+    d_tracer->poll();
     AigNode cur = stack.back();
     int64_t id = abs_id(cur);
     auto it = visited.find(id);
@@ -275,6 +279,7 @@ void BvInterpolator::label_lemma(VariableLabels &var_labels,
   std::vector<AigNode> stack(bits.begin(), bits.end());
   std::unordered_map<int64_t, bool> visited;
   while (!stack.empty()) {
+    d_tracer->poll();
     AigNode cur = stack.back();
     int64_t id = abs_id(cur);
     auto it = visited.find(id);
@@ -405,7 +410,11 @@ Node BvInterpolator::interpolant(const std::vector<Node> &a,
     if (res.is_null()) {
       throw std::out_of_range("interpolation: the proof gave no interpolant");
     }
-    res = d_env.rewriter().rewrite(res);
+    {
+      // The interpolant may be far larger than the assertions.
+      TerminableScope terminable(d_env.rewriter());
+      res = d_env.rewriter().rewrite(res);
+    }
     d_stats.size_interpolant += d_tracer->statistics().size_interpolant;
   }
 

@@ -1,6 +1,7 @@
 #include "interpolants/cadical_tracer.h"
 
 #include <algorithm>
+#include <exception>
 #include <stdexcept>
 
 #include "bitblast/aig_manager.h"
@@ -324,8 +325,20 @@ Node CadicalTracer::get_interpolant(const VariableLabels &var_labels,
     }
   };
 
+  // A stop (or any failure) gives back the partial interpolants at once.
+  struct Release {
+    std::unordered_map<uint64_t, Interpolant> &partial;
+    int uncaught = std::uncaught_exceptions();
+    ~Release() {
+      if (std::uncaught_exceptions() > uncaught) {
+        partial.clear();
+      }
+    }
+  } release{d_interpolants};
+
   for (uint64_t id : d_proof_core) {
     const Clause &r = d_clauses[id];
+    poll(1 + r.literals.size());
     switch (r.type) {
       case ClauseType::ORIGINAL:
         for (int32_t l : r.literals) {
@@ -352,6 +365,7 @@ Node CadicalTracer::get_interpolant(const VariableLabels &var_labels,
         for (size_t j = r.antecedents.size() - 1; j-- > 0;) {
           uint64_t a = r.antecedents[j];
           const Interpolant &ia = d_interpolants.at(a);
+          poll(d_clauses[a].literals.size());
           for (int32_t l : d_clauses[a].literals) {
             if (mark_var(marks, l) != 0)
               extend_interpolant(itp, ia, l, var_kind(var_labels, l));
@@ -404,6 +418,7 @@ Node CadicalTracer::get_interpolant_node(const Interpolant &interpolant,
   std::vector<AigNode> visit{aig};
   uint64_t num_ands = 0;
   while (!visit.empty()) {
+    poll();
     AigNode cur = visit.back();
     int64_t id = abs_id(cur);
     auto it = terms.find(id);

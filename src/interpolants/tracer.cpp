@@ -9,6 +9,7 @@
 #include "option/options.h"
 #include "util/logger.h"
 #include "util/statistics.h"
+#include "util/terminated.h"
 
 namespace vexa::sat::interpolants {
 
@@ -48,6 +49,7 @@ Tracer::Statistics::Statistics(util::Statistics &stats,
 
 Tracer::Tracer(Env &env, bv::AigBitblaster &bitblaster)
     : d_stats(env.statistics(), "sat::interpolants::tracer::"),
+      d_env(env),
       d_nm(env.nm()),
       d_bitblaster(bitblaster),
       d_amgr(bitblaster.amgr()),
@@ -56,11 +58,23 @@ Tracer::Tracer(Env &env, bv::AigBitblaster &bitblaster)
 
 Tracer::~Tracer() {}
 
+void Tracer::poll(uint64_t steps) const {
+  d_steps += steps;
+  if (d_steps < (1 << 12)) {
+    return;
+  }
+  d_steps = 0;
+  if (d_env.terminate()) {
+    throw Terminated("terminated while building the interpolant");
+  }
+}
+
 Tracer::RevBitblasterCache Tracer::compute_rev_bb_cache() const {
   RevBitblasterCache cache;
   for (const auto &[term, bits] : d_bitblaster.cache()) {
     uint64_t n = bits.size();
     for (uint64_t i = 0; i < n; ++i) {
+      poll();
       int64_t key = bits[i].get_id();
       uint64_t index = n - 1 - i;
       auto it = cache.find(key);

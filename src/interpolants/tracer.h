@@ -100,14 +100,24 @@ class Tracer : public ProofTracer {
 
   const Statistics &statistics() const { return d_stats; }
 
+  /**
+   * Counts `steps` of building an interpolant (labelling, lifting, terms)
+   * and asks the environment's terminator every few thousand; throws
+   * vexa::Terminated when it answers true.
+   */
+  void poll(uint64_t steps = 1) const;
+
  protected:
   Statistics d_stats;
+  Env &d_env;
   NodeManager &d_nm;
   bv::AigBitblaster &d_bitblaster;
   bitblast::AigManager &d_amgr;
   util::Logger &d_logger;
   /** Option "interpolants-lift". */
   bool d_lift;
+  /** Steps since the terminator was last asked. */
+  mutable uint64_t d_steps = 0;
 };
 
 }  // namespace vexa::sat::interpolants

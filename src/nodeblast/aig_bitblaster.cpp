@@ -231,14 +231,8 @@ AigBitblaster::Bits AigBitblaster::translate(const Node &term) {
     case Kind::EQUAL:
       return bb.bv_eq(child(0), child(1));
     case Kind::NOT:
-    case Kind::BV_NOT: {
-      const Bits &a = child(0);
-      Bits res;
-      res.reserve(a.size());
-      for (const bitblast::AigNode &bit : a)
-        res.push_back(~bit);
-      return res;
-    }
+    case Kind::BV_NOT:
+      return bb.bv_not(child(0));
 
     case Kind::AND:
     case Kind::BV_AND: {
@@ -281,13 +275,8 @@ AigBitblaster::Bits AigBitblaster::translate(const Node &term) {
     case Kind::ITE:
       return bb.bv_ite(child(0)[0], child(1), child(2));
 
-    case Kind::BV_EXTRACT: {
-      const Bits &a = child(0);
-      size_t n = a.size();
-      uint64_t upper = term.index(0);
-      uint64_t lower = term.index(1);
-      return Bits(a.begin() + (n - 1 - upper), a.begin() + (n - lower));
-    }
+    case Kind::BV_EXTRACT:
+      return bb.bv_extract(child(0), term.index(0), term.index(1));
 
     case Kind::BV_CONCAT:
       return bb.bv_concat(child(0), child(1));

@@ -59,7 +59,8 @@ class AigBitblaster {
 
   /**
    * Asked before translating terms, about once per few thousand bits, and
-   * by the AIG manager as it grows; when it answers true, `bitblast`
+   * within a term's circuit every few thousand of its steps (gates
+   * requested, bits copied); when it answers true, `bitblast`
    * throws vexa::Terminated and leaves the cache as it was before the
    * call. Not owned; null (the default) never stops.
    */

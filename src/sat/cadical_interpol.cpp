@@ -123,6 +123,11 @@ orvane::Result CadicalInterpol::solve() {
   return res;
 }
 
+void CadicalInterpol::configure_terminator(orvane::Terminator *terminator) {
+  Cadical::configure_terminator(terminator);
+  d_replay.set_terminator(terminator);
+}
+
 void CadicalInterpol::check_proof() {
   if (!d_replay.replay()) {
     throw Unsupported("interpolants not supported: " + d_replay.error());

@@ -34,6 +34,8 @@ class CadicalInterpol : public Cadical {
   void add(int32_t lit, int64_t id) override;
   void assume(int32_t lit) override;
   orvane::Result solve() override;
+  /** Also stops the replay of check_proof(). */
+  void configure_terminator(orvane::Terminator *terminator) override;
 
   /**
    * Hands every later clause and proof step to `tracer`, which replaces and
@@ -46,7 +48,9 @@ class CadicalInterpol : public Cadical {
   /**
    * After an unsat answer: hands the tracer the refutation, replayed the
    * first time it is asked for. Throws Unsupported when a step of it could
-   * not be replayed: an interpolant from it could be wrong.
+   * not be replayed: an interpolant from it could be wrong; throws
+   * vexa::Terminated when the terminator stops the replay, which the next
+   * call does again.
    */
   void check_proof();
 

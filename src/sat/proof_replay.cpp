@@ -5,6 +5,8 @@
 #include <queue>
 #include <utility>
 
+#include "util/terminated.h"
+
 namespace vexa::sat {
 
 namespace {
@@ -93,6 +95,8 @@ class ProofReplay::Pass {
   }
   void attach(uint64_t c);
   void detach(uint64_t c);
+  /** Counts `steps` and asks the terminator every few thousand. */
+  void poll(uint64_t steps);
   uint64_t propagate();
   /** Completes the root propagation; sets d_conflict. */
   void settle();
@@ -142,6 +146,9 @@ class ProofReplay::Pass {
   uint64_t d_open = 0;
   std::unordered_map<uint64_t, std::vector<uint64_t>> d_chains;
   std::vector<Unit> d_derived;
+
+  /** Steps since the terminator was last asked. */
+  uint64_t d_steps = 0;
 
   /** How the refutation ends. */
   uint64_t d_final = 0;
@@ -219,10 +226,23 @@ void ProofReplay::Pass::detach(uint64_t c) {
   }
 }
 
+void ProofReplay::Pass::poll(uint64_t steps) {
+  d_steps += steps;
+  if (d_steps < (1 << 14) || d_r.d_terminator == nullptr) {
+    return;
+  }
+  d_steps = 0;
+  if (d_r.d_terminator->terminate()) {
+    throw Terminated("terminated while replaying the proof");
+  }
+}
+
 uint64_t ProofReplay::Pass::propagate() {
   while (d_qhead < d_trail.size()) {
     int32_t falsified = -d_trail[d_qhead++];
     std::vector<Watch> &ws = d_watches[lit_index(falsified)];
+    // A watch list of the replay costs as it does in the solver.
+    poll(1 + ws.size());
     size_t i = 0, j = 0, n = ws.size();
     uint64_t conflict = 0;
     for (; i < n; ++i) {
@@ -558,6 +578,7 @@ bool ProofReplay::Pass::run() {
   for (int32_t l : d_r.d_root_trail)
     assign(l, d_r.d_root_reasons[var(l)]);
   for (uint64_t c = 1; c < d_attached.size(); ++c) {
+    poll(1);
     if (d_attached[c])
       attach(c);
   }
@@ -569,6 +590,7 @@ bool ProofReplay::Pass::run() {
 
   std::vector<uint64_t> checked;
   for (size_t e = cc.num_events; e-- > 0 && d_open > 0;) {
+    poll(1);
     uint64_t ev = d_r.d_events[e];
     uint64_t c = ev >> 1;
     if (ev & 1) {
@@ -604,7 +626,8 @@ bool ProofReplay::Pass::run() {
     checked.push_back(c);
   }
 
-  // Antecedents before the clauses derived from them.
+  // Antecedents before the clauses derived from them. No stop from here
+  // on: the tracer would hold part of the refutation.
   std::sort(checked.begin(), checked.end());
   for (uint64_t c : checked)
     report(c);

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "orvane/terminator.h"
 #include "sat/proof_tracer.h"
 
 namespace vexa::sat {
@@ -32,6 +33,15 @@ class ProofReplay {
   explicit ProofReplay(ProofTracer *tracer = nullptr) : d_tracer(tracer) {}
 
   void set_tracer(ProofTracer *tracer) { d_tracer = tracer; }
+  /**
+   * Asked every few thousand propagation steps while replay() checks
+   * lemmas; when it answers true, replay() throws vexa::Terminated before
+   * the tracer has seen any of the refutation, and a later call replays it
+   * afresh. Not owned; null (the default) never stops.
+   */
+  void set_terminator(orvane::Terminator *terminator) {
+    d_terminator = terminator;
+  }
 
   /** Records an original clause and returns its id. */
   uint64_t add_original(const std::vector<int32_t> &clause);
@@ -138,6 +148,7 @@ class ProofReplay {
   uint64_t d_root_conflict = 0;
 
   ProofTracer *d_tracer;
+  orvane::Terminator *d_terminator = nullptr;
 
   std::vector<int32_t> d_arena;
   /** Indexed by our own clause index; entry 0 is unused. */

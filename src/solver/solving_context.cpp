@@ -357,6 +357,11 @@ std::vector<Node> SolvingContext::get_interpolants(
   } catch (const Terminated &) {
     // A query has no unknown to answer: a stopped one is refused, as a
     // value that cannot be computed is, and the next query starts afresh.
+#if defined(__GLIBC__)
+    // As after a stopped check: under a memory limit the next query would
+    // stop at once on the pages the allocator keeps.
+    malloc_trim(0);
+#endif
     ResourceTerminator *rt = d_resource_terminator.get();
     throw Error(std::string("cannot compute interpolant: ") +
                 (rt != nullptr && rt->stop_reason() != nullptr

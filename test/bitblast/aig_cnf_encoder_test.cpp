@@ -8,6 +8,8 @@
 #include "bitblast/aig_cnf_encoder.h"
 #include "bitblast/aig_manager.h"
 #include "bitblast/cadical_sink.h"
+#include "util/stop_at.h"
+#include "util/terminated.h"
 
 namespace vexa::bitblast {
 
@@ -80,6 +82,27 @@ TEST_F(TestAigCnfEncoder, top_level_negated_and_is_a_leaf) {
       d_sink.clauses(),
       (Clauses{
           {{-5, 2}, 5}, {{-5, 3}, 5}, {{5, -2, -3}, 5}, {{4}, 6}, {{-5}, 6}}));
+}
+
+/** An asserted conjunction of many inputs has no AND to encode, only
+ * units: its walk and its inputs ask the terminator all the same, and a
+ * stop leaves the encoder able to go on. */
+TEST_F(TestAigCnfEncoder, wide_top_level_conjunction_polls) {
+  constexpr uint64_t width = 1 << 16;
+  AigNode conj = d_amgr.mk_true();
+  for (uint64_t i = 0; i < width; ++i) {
+    conj = d_amgr.rewrite_and(conj, input());
+  }
+  test::StopAt stop;
+  d_cnf.set_terminator(&stop);
+  stop.stop_at(1);
+  EXPECT_THROW(d_cnf.encode(conj, true), Terminated);
+  stop.never();
+  d_cnf.encode(conj, true);
+  // The walk and the inputs, a poll per few thousand each.
+  EXPECT_GE(stop.polls(), 2 * width >> 12);
+  EXPECT_EQ(d_cnf.statistics().num_clauses, width);
+  EXPECT_EQ(d_cnf.inputs().size(), width);
 }
 
 TEST_F(TestAigCnfEncoder, ite_shape) {

@@ -13,6 +13,8 @@
 #include "sat/cadical_interpol.h"
 #include "sat/proof_replay.h"
 #include "sat/proof_tracer.h"
+#include "util/stop_at.h"
+#include "util/terminated.h"
 #include "util/unsupported.h"
 
 namespace vexa::sat {
@@ -479,6 +481,37 @@ TEST(ProofReplay, out_of_memory_refuses_every_later_replay) {
     replay.conclude_unsat();
     EXPECT_FALSE(replay.replay());
   }
+}
+
+TEST(ProofReplay, stopped_replay_is_replayed_afresh) {
+  // A refutation of random 3-SAT far beyond the threshold: thousands of
+  // lemmas, a replay of many polls.
+  std::mt19937 rng(3);
+  Solver s;
+  int32_t num_vars = 200;
+  auto lit = [&]() {
+    int32_t v = 1 + static_cast<int32_t>(rng() % num_vars);
+    return rng() % 2 ? v : -v;
+  };
+  for (int i = 0; i < 1000; ++i)
+    s.clause({lit(), lit(), lit()}, i + 1);
+  ASSERT_EQ(s.sat.solve(), Result::UNSAT);
+  test::StopAt stop;
+  s.sat.configure_terminator(&stop);
+  size_t originals = s.tracer->records.size();
+  for (uint64_t k : {1u, 3u}) {
+    SCOPED_TRACE(k);
+    stop.stop_at(k);
+    EXPECT_THROW(s.sat.check_proof(), Terminated);
+    // The tracer saw nothing of the stopped replay.
+    EXPECT_EQ(s.tracer->records.size(), originals);
+    EXPECT_TRUE(s.tracer->conclusion.empty());
+  }
+  stop.never();
+  EXPECT_NO_THROW(s.sat.check_proof());
+  EXPECT_GT(stop.polls(), 3u);
+  check_conclusion(*s.tracer);
+  EXPECT_GT(s.tracer->num_checked, 100u);
 }
 
 TEST(ProofReplay, unsat_without_refutation_fails) {

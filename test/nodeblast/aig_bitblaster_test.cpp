@@ -19,6 +19,8 @@
 #include "node/node_manager.h"
 #include "nodeblast/aig_bitblaster.h"
 #include "solver/bv/kind_terms.h"
+#include "util/stop_at.h"
+#include "util/terminated.h"
 
 namespace vexa::bv {
 
@@ -778,6 +780,76 @@ TEST(TestNodeBitblaster, exists_is_a_leaf_like_forall) {
   EXPECT_NE(bb.bits(ex)[0], bb.bits(all)[0]);
   EXPECT_TRUE(bb.bits(body).empty());
   EXPECT_TRUE(bb.bits(root)[0].is_and());
+}
+
+/** Terms whose circuit creates few or no AIG records although its cost
+ * grows with the width (bits read, copied or folded): blasting one of them
+ * asks the terminator in proportion to that cost, and a stop within the
+ * term leaves it untranslated. */
+TEST(TestNodeBitblaster, polls_within_one_wide_term) {
+  NodeManager nm;
+  constexpr uint64_t wide = 1 << 20;
+  constexpr uint64_t narrow = 1 << 11;
+  struct Case {
+    const char *name;
+    uint64_t width;
+    /** The steps of its circuit, at least. */
+    uint64_t work;
+    std::function<Node(const Node &)> make;
+  };
+  auto value = [&](const BitVector &bv) { return nm.mk_value(bv); };
+  std::vector<Case> cases{
+      {"value", wide, wide,
+       [&](const Node &) { return value(BitVector::mk_ones(wide)); }},
+      {"not", wide, wide,
+       [&](const Node &x) { return nm.mk_node(Kind::BV_NOT, {x}); }},
+      {"extract", wide, wide,
+       [&](const Node &x) {
+         return nm.mk_node(Kind::BV_EXTRACT, {x}, {wide - 1, 1});
+       }},
+      {"concat", wide, 2 * wide,
+       [&](const Node &x) {
+         return nm.mk_node(Kind::BV_CONCAT, {x, x});
+       }},
+      {"and with zero", wide, wide,
+       [&](const Node &x) {
+         return nm.mk_node(Kind::BV_AND, {x, value(BitVector::mk_zero(wide))});
+       }},
+      {"equal to itself", wide, wide,
+       [&](const Node &x) {
+         return nm.mk_node(Kind::EQUAL, {x, x});
+       }},
+      {"times zero", narrow, narrow * narrow / 2,
+       [&](const Node &x) {
+         return nm.mk_node(Kind::BV_MUL,
+                           {x, value(BitVector::mk_zero(narrow))});
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Node x = nm.mk_const(nm.mk_bv_type(c.width));
+    Node t = c.make(x);
+    AigBitblaster bb;
+    test::StopAt stop;
+    bb.set_terminator(&stop);
+    // Its children first, so that only the term itself is counted.
+    for (const Node &child : t) {
+      bb.bitblast(child);
+    }
+    uint64_t records =
+        bb.amgr().statistics().num_ands + bb.amgr().statistics().num_consts;
+    stop.stop_at(2);
+    EXPECT_THROW(bb.bitblast(t), Terminated);
+    EXPECT_TRUE(bb.bits(t).empty());
+    stop.never();
+    bb.bitblast(t);
+    // A poll per few thousand steps, with room to spare.
+    EXPECT_GE(stop.polls(), c.work >> 13);
+    EXPECT_FALSE(bb.bits(t).empty());
+    EXPECT_LE(
+        bb.amgr().statistics().num_ands + bb.amgr().statistics().num_consts,
+        records + c.width);
+  }
 }
 
 TEST(TestNodeBitblaster, deep_term_without_recursion) {

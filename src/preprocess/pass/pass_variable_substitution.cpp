@@ -153,6 +153,7 @@ void PassVariableSubstitution::apply(AssertionVector &assertions) {
   // models and statistics, do not depend on hash order.
   Candidates cands;
   std::unordered_map<Node, uint64_t> cand_index;
+  std::vector<Node> cached;
   {
     util::Timer timer_register(d_vs_stats.time_register);
     for (uint64_t i = 0, size = assertions.size(); i < size; ++i) {
@@ -160,8 +161,19 @@ void PassVariableSubstitution::apply(AssertionVector &assertions) {
       if (!cache_assertion(assertion)) {
         continue;
       }
+      cached.push_back(assertion);
       find_vars(assertion, start + i);
-      std::vector<Node> normalized = normalize_for_substitution(assertion);
+      std::vector<Node> normalized;
+      try {
+        normalized = normalize_for_substitution(assertion);
+      } catch (const Terminated &) {
+        // No candidate of this call is taken: the next call looks at its
+        // assertions afresh.
+        for (const Node &c : cached) {
+          d_processed.erase(c);
+        }
+        throw;
+      }
       if (!normalized.empty()) {
         for (const Node &n : normalized) {
           assertions.push_back(n, assertion);
@@ -650,6 +662,9 @@ Node PassVariableSubstitution::split_concat_eq(const Node &equality,
   const Node &concat = equality[side];
   if (concat.kind() != Kind::BV_CONCAT) {
     return equality;
+  }
+  if (++d_num_splits % (1 << 6) == 0 && d_env.terminate()) {
+    throw Terminated("terminated while splitting concatenations");
   }
   const Node &other = equality[1 - side];
   // A free constant equal to a concatenation that does not hold it is a

@@ -119,6 +119,8 @@ class PassVariableSubstitution : public PreprocessingPass {
                         Node &var,
                         Node &rest,
                         uint64_t &budget);
+  /** One split of a concatenation in an equation; asks the terminator
+   * every few dozen: an equation over many pieces takes one per piece. */
   Node split_concat_eq(const Node &equality, size_t side);
   Node normalize_concat_eq(const Node &equality);
   /** Null when nothing changes. */
@@ -135,6 +137,8 @@ class PassVariableSubstitution : public PreprocessingPass {
   std::unordered_set<Node> d_excluded;
   /** Counts the nodes that substitute visits, for the terminator. */
   mutable util::PollSteps d_poll_steps{1 << 12};
+  /** Splits of concatenations, for the terminator's polls. */
+  uint64_t d_num_splits = 0;
   Statistics d_vs_stats;
 };
 

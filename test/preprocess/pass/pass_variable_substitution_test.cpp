@@ -8,6 +8,8 @@
 #include "pass_fixture.h"
 #include "preprocess/assertion_vector.h"
 #include "preprocess/pass/pass_variable_substitution.h"
+#include "util/stop_at.h"
+#include "util/terminated.h"
 
 namespace vexa::test {
 
@@ -325,6 +327,25 @@ TEST_F(TestPassVariableSubstitution, concat_equations) {
   ASSERT_EQ(ctx->solve(), Result::SAT);
   EXPECT_EQ(val(*ctx, c), 5u);
   EXPECT_EQ(val(*ctx, d), 0xau);
+}
+
+TEST_F(TestPassVariableSubstitution, concat_splits_stop_at_the_terminator) {
+  // An equation over thousands of pieces is split once per piece.
+  constexpr uint64_t pieces = 1 << 12;
+  PassVariableSubstitution &pass = mk_pass();
+  Node lhs = x, rhs = y;
+  for (uint64_t i = 1; i < pieces; ++i) {
+    lhs = mk(Kind::BV_CONCAT, {lhs, i % 2 == 0 ? x : y});
+    rhs = mk(Kind::BV_CONCAT, {rhs, i % 2 == 0 ? y : x});
+  }
+  StopAt stop;
+  d_pass_ctx->configure_terminator(&stop);
+  stop.stop_at(1);
+  EXPECT_THROW(pass.normalize_substitution_eq_bv_concat(eq(lhs, rhs)),
+               Terminated);
+  stop.never();
+  EXPECT_FALSE(pass.normalize_substitution_eq_bv_concat(eq(lhs, rhs)).empty());
+  EXPECT_GE(stop.polls(), pieces >> 7);
 }
 
 TEST_F(TestPassVariableSubstitution, bound_normalizations) {
