@@ -300,8 +300,10 @@ TEST(ParserTest, declared_symbols_and_statistics) {
 
   // A query without its answer is answered with an error and counted; the
   // parser stays usable.
-  parser.parse("(get-unsat-assumptions)(check-sat)(get-unsat-assumptions)",
-               false, false);
+  parser.parse(
+      "(set-option :produce-unsat-assumptions true)(get-unsat-assumptions)"
+      "(check-sat)(get-unsat-assumptions)",
+      false, false);
   EXPECT_EQ(parser.statistics().at("parser::smt2::num_error_answers"), "2");
   parser.parse("(check-sat)", false, false);
 }

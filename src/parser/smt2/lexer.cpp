@@ -179,6 +179,11 @@ Token Lexer::next_token_aux() {
       if (c == END_OF_INPUT) {
         return error(c, "unexpected end of file in quoted symbol");
       }
+      // The token text ends at a NUL: |a<NUL>b| and |a<NUL>c| would both
+      // read as the symbol |a.
+      if (c == 0) {
+        return error(c, "illegal " + err_char(c) + " in quoted symbol");
+      }
       push_char(c);
     } while (c != '|');
     return Token::SYMBOL;

@@ -261,7 +261,10 @@ bool Parser::parse_command_get_unsat_assumptions(bool parse_only) {
   if (parse_only) {
     return true;
   }
-  if (d_result != Result::UNSAT) {
+  // Without its option the solver refuses the query, whatever the answer
+  // before it: that refusal ends the script, as for the other queries.
+  if (d_result != Result::UNSAT &&
+      options_in_force().get(orvane::Option::PRODUCE_UNSAT_ASSUMPTIONS) != 0) {
     return answer_error(
         "cannot get unsat assumptions if input formula is not unsat");
   }

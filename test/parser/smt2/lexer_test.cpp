@@ -212,7 +212,7 @@ TEST(Smt2LexerTest, token_sequences) {
       // A comment may end the input without a final newline.
       {"; no newline", {{T::ENDOFFILE, "", 1, 13}}},
       {"a\n;c", {{T::SYMBOL, "a", 1, 1}, {T::ENDOFFILE, "", 2, 3}}},
-      // Inside a quoted symbol every byte is taken, 0xff too.
+      // Inside a quoted symbol every byte but NUL is taken, 0xff too.
       {"|a\xff|", {{T::SYMBOL, "|a\xff|", 1, 1}, {T::ENDOFFILE, "", 1, 5}}},
   };
   for (size_t size : s_buffer_sizes) {
@@ -247,6 +247,9 @@ TEST(Smt2LexerTest, errors) {
        "unexpected (non-printable) character (code 0) after ':'", 1, 2},
       {":\xff", 0, "unexpected (non-printable) character (code 255) after ':'",
        1, 2},
+      // The token text would end at the NUL.
+      {std::string("|a\0b|", 5), 0,
+       "illegal (non-printable) character (code 0) in quoted symbol", 1, 3},
       {"\"abc", 0, "unexpected end of file in string", 1, 5},
       {"\"abc\ndef", 0, "unexpected end of file in string", 2, 4},
       {"\"a\tb\x01\"", 0,
