@@ -673,8 +673,15 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
       // be followed by ever new ones. The literals alone come first since
       // the constants' values are the candidate's own: counterexamples
       // restricted to them steered candidates to ones hard to refute.
-      Node restrictions[2] = {value_restriction(q, literal_domains),
-                              value_restriction(q, domains)};
+      // A query with quantifiers inside is a nested search of its own, in
+      // every stage: a stage that finds nothing costs a whole one, and
+      // over nested alternations the stages multiply per level. Such
+      // queries are asked once, unrestricted.
+      Node restrictions[2];
+      if ((query.node_info() & node::NodeData::s_info_quant) == 0) {
+        restrictions[0] = value_restriction(q, literal_domains);
+        restrictions[1] = value_restriction(q, domains);
+      }
       for (size_t r = 0; r < 2 && levels == 1; ++r) {
         if (restrictions[r].is_null() ||
             (r > 0 && restrictions[r] == restrictions[r - 1])) {

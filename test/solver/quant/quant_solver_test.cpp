@@ -542,6 +542,33 @@ TEST(QuantSolverContextTest, duplicate_instantiations_end_under_a_time_limit) {
   }
 }
 
+namespace {
+
+/** Per instantiation check in a log at level 2: the answers of the
+ * counterexample stages asked, in order (" lits:unsat vals:sat sat"). */
+std::vector<std::string> counterexample_stages(std::istream &log) {
+  std::vector<std::string> checks;
+  std::string line;
+  while (std::getline(log, line)) {
+    size_t pos = line.find_first_not_of(' ', line.find(')') + 1);
+    std::string text = pos == std::string::npos ? "" : line.substr(pos);
+    if (text.rfind("mbqi check: ", 0) == 0) {
+      checks.emplace_back();
+    } else if (checks.empty()) {
+      continue;
+    } else if (text.rfind("over the formula's literals: ", 0) == 0) {
+      checks.back() += " lits:" + text.substr(text.rfind(' ') + 1);
+    } else if (text.rfind("over the values of the formula's terms: ", 0) == 0) {
+      checks.back() += " vals:" + text.substr(text.rfind(' ') + 1);
+    } else if (text == "sat" || text == "unsat" || text == "unknown") {
+      checks.back() += " " + text;
+    }
+  }
+  return checks;
+}
+
+}  // namespace
+
 // Counterexamples are looked for over the formula's literals, then over
 // those and the values of its constants, then anywhere: a stage is asked
 // only when the ones before it found none. With c above 7, x = 7 is a
@@ -583,30 +610,48 @@ TEST(QuantSolverContextTest, counterexample_stages_in_order) {
                                       nm.mk_node(Kind::EQUAL, {flag, six})})}));
     ASSERT_EQ(ctx.solve(), orvane::Result::SAT);
     EXPECT_EQ(ctx.get_value(flag), six);
-    // Per check: the answers of the stages asked, in order.
-    std::vector<std::string> checks;
-    std::string line;
-    while (std::getline(log, line)) {
-      size_t pos = line.find_first_not_of(' ', line.find(')') + 1);
-      std::string text = pos == std::string::npos ? "" : line.substr(pos);
-      if (text.rfind("mbqi check: ", 0) == 0) {
-        checks.emplace_back();
-      } else if (checks.empty()) {
-        continue;
-      } else if (text.rfind("over the formula's literals: ", 0) == 0) {
-        checks.back() += " lits:" + text.substr(text.rfind(' ') + 1);
-      } else if (text.rfind("over the values of the formula's terms: ", 0) ==
-                 0) {
-        checks.back() += " vals:" + text.substr(text.rfind(' ') + 1);
-      } else if (text == "sat" || text == "unsat" || text == "unknown") {
-        checks.back() += " " + text;
-      }
-    }
+    std::vector<std::string> checks = counterexample_stages(log);
     ASSERT_GE(checks.size(), 2u);
     EXPECT_EQ(checks[0], cs.first);
     for (const std::string &stages : checks) {
       EXPECT_TRUE(std::regex_match(stages, check)) << stages;
     }
+  }
+}
+
+// A counterexample query with a quantifier inside is a nested search in
+// each stage, so it is asked once, unrestricted: over nested alternations
+// the stages multiplied per level (a prenex chain of seven alternating
+// blocks went from 0.05 s to over 20 s). The only query here holds an
+// exists (witness y = c), with the literal 7 a candidate for x.
+TEST(QuantSolverContextTest, nested_query_asks_no_counterexample_stage) {
+  NodeManager nm;
+  Type bv8 = nm.mk_bv_type(8);
+  Node c = nm.mk_const(bv8, "c");
+  Node x = nm.mk_var(bv8, "x");
+  Node y = nm.mk_var(bv8, "y");
+  Node seven = nm.mk_value(BitVector::from_ui(8, 7));
+  Node exists = nm.mk_node(
+      Kind::EXISTS,
+      {y, nm.mk_node(Kind::EQUAL, {nm.mk_node(Kind::BV_ADD, {y, y}), x})});
+  std::stringstream log;
+  option::Options options;
+  options.set_diagnostic_output_stream(log);
+  options.log_level.set(2, true);
+  sat::SatSolverFactory factory(options);
+  SolvingContext ctx(nm, options, factory, "main");
+  ctx.assert_formula(nm.mk_node(Kind::BV_UGT, {c, seven}));
+  ctx.assert_formula(nm.mk_node(
+      Kind::FORALL,
+      {x, nm.mk_node(
+              Kind::IMPLIES,
+              {nm.mk_node(Kind::EQUAL, {x, nm.mk_node(Kind::BV_ADD, {c, c})}),
+               exists})}));
+  ASSERT_EQ(ctx.solve(), orvane::Result::SAT);
+  std::vector<std::string> checks = counterexample_stages(log);
+  ASSERT_GE(checks.size(), 1u);
+  for (const std::string &stages : checks) {
+    EXPECT_TRUE(stages == " sat" || stages == " unsat") << stages;
   }
 }
 
