@@ -873,4 +873,27 @@ TEST(QuantSolverDifferentialTest, random_fixed_quantified_bv) {
   EXPECT_LT(counts.sat, counts.definite - num_formulas / 10);
 }
 
+// Random and/or trees with up to four nested alternating quantifiers
+// whose inner binders often shadow outer ones, at widths 2 and 3, against
+// enumeration and z3, with the model checked by the solver itself. Only
+// the quantifiers that the model's truth of the formula rests on are
+// checked: a wrong choice of them shows here as a wrong answer or model.
+TEST(QuantSolverDifferentialTest, random_nested_quantified_trees) {
+  constexpr uint32_t num_formulas = 200;
+  NodeManager nm;
+  RandomQuantBvFormula gen(nm, 20261229);
+  std::vector<Node> formulas;
+  for (uint32_t i = 0; i < num_formulas; ++i) {
+    formulas.push_back(gen.tree_formula(1 + i % 4));
+  }
+  DifferentialCounts counts;
+  solve_against_truth(nm, gen, formulas, true, false, counts);
+  ASSERT_FALSE(HasFatalFailure());
+  // Relevant quantifiers inside instances are checked too: without them
+  // the same counterexamples came back and the checks gave up.
+  EXPECT_GE(counts.definite, num_formulas * 19 / 20);
+  EXPECT_GT(counts.sat, num_formulas / 10);
+  EXPECT_LT(counts.sat, counts.definite - num_formulas / 10);
+}
+
 }  // namespace vexa::test
