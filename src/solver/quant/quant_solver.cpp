@@ -300,28 +300,28 @@ bool QuantSolver::check() {
   return mbqi_check(active);
 }
 
-void QuantSolver::lemma(const Node &lemma, LemmaKind kind) {
+bool QuantSolver::lemma(const Node &lemma, LemmaKind kind) {
   Node rewritten = d_env.rewriter().rewrite(lemma);
   if (d_lemma_cache.contains(rewritten)) {
     if (d_logger.is_log_enabled(2)) {
       d_logger.log(2).stream() << "Duplicate lemma: " << rewritten;
     }
-    return;
+    return false;
   }
   if (rewritten.is_value() && rewritten.value<bool>()) {
     d_lemma_cache.insert(rewritten);
-    return;
+    return false;
   }
   // A lemma the engine already holds (it keeps lemmas across the scopes
   // that this cache forgets) gives the next pass nothing new.
-  if (d_solver_state.lemma(rewritten)) {
-    d_lemma_sent = true;
-  }
+  bool sent = d_solver_state.lemma(rewritten);
+  d_lemma_sent = d_lemma_sent || sent;
   // Cached only once the engine took it: a lemma cached but lost would
   // never be sent again.
   d_lemma_cache.insert(rewritten);
   d_stats.lemmas << kind;
   ++d_stats.num_lemmas;
+  return sent;
 }
 
 std::unordered_set<Node> QuantSolver::relevant_quantifiers() {
@@ -347,8 +347,13 @@ std::unordered_set<Node> QuantSolver::relevant_quantifiers() {
         continue;
       }
       if (!d_solver_state.value(cur).value<bool>()) {
-        // The witness: the skolemized body that its lemma makes false.
-        visit.push_back(skolemization_lemma(cur));
+        // The witness: the skolemized body that its lemma makes false. A
+        // lemma sent only now is not in the model yet, and its terms are
+        // not registered: the next round walks it.
+        const Node &sk = skolemization_lemma(cur);
+        if (!lemma(sk, LemmaKind::SKOLEMIZATION)) {
+          visit.push_back(sk);
+        }
       } else {
         auto it = d_instance_lemmas.find(cur);
         if (it != d_instance_lemmas.end()) {

@@ -111,8 +111,9 @@ class QuantSolver : public Solver {
 
   using ValueGroups = std::unordered_map<Node, std::vector<Node>>;
 
-  /** The lemma gate: rewrites, deduplicates and sends. */
-  void lemma(const Node &lemma, LemmaKind kind);
+  /** The lemma gate: rewrites, deduplicates and sends; true when the
+   * engine did not hold the lemma before. */
+  bool lemma(const Node &lemma, LemmaKind kind);
   /** An instantiation lemma of `q`, sent and recorded for the relevance
    * of the quantifiers inside it. */
   void instance_lemma(const Node &q, const Node &lemma);
