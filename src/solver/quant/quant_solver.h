@@ -36,7 +36,9 @@ namespace vexa::quant {
  * where every constant is fixed to its model value and a counterexample to
  * the body is looked for. Each counterexample becomes an instantiation
  * lemma over ground terms of the formula that have the counterexample's
- * values in the model.
+ * values in the model. Only the quantifiers that the model's truth of the
+ * assertions rests on are skolemized or checked: the others may have any
+ * value.
  */
 class QuantSolver : public Solver {
  public:
