@@ -174,7 +174,7 @@ void SolverEngine::process_assertion(const Node &original,
           << "register assertion (top: " << top << "): " << assertion;
     }
     d_bv_solver.register_assertion(assertion, top, lemma);
-    d_quant_solver->register_assertion(assertion);
+    d_quant_solver->register_assertion(assertion, lemma);
     // Only now: an assertion whose registration failed is taken again by
     // the next check instead of being skipped as registered.
     d_register_assertion_cache.insert(assertion);

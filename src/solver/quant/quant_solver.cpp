@@ -229,6 +229,7 @@ QuantSolver::QuantSolver(Env &env, SolverState &state)
     : Solver(env, state),
       d_quantifiers(state.backtrack_mgr()),
       d_assertions(state.backtrack_mgr()),
+      d_justified(state.backtrack_mgr()),
       d_ground_terms(state.backtrack_mgr()),
       d_consts(state.backtrack_mgr()),
       d_ground_term_list(state.backtrack_mgr()),
@@ -251,8 +252,11 @@ void QuantSolver::register_term(const Node &term) {
   }
 }
 
-void QuantSolver::register_assertion(const Node &assertion) {
+void QuantSolver::register_assertion(const Node &assertion, bool lemma) {
   d_assertions.push_back(assertion);
+  if (!lemma) {
+    d_justified.push_back(assertion);
+  }
 }
 
 bool QuantSolver::check() {
@@ -266,10 +270,14 @@ bool QuantSolver::check() {
   util::Timer timer(d_stats.time_check);
   d_lemma_sent = false;
 
+  std::unordered_set<Node> relevant = relevant_quantifiers();
   std::vector<Node> active;
   for (size_t i = 0; i < d_quantifiers.size(); ++i) {
     // A copy: asking for values may register new quantifiers.
     Node q = d_quantifiers[i];
+    if (relevant.count(q) == 0) {
+      continue;
+    }
     Node val = d_solver_state.value(q);
     if (val.value<bool>()) {
       if (d_logger.is_log_enabled(2)) {
@@ -292,28 +300,107 @@ bool QuantSolver::check() {
   return mbqi_check(active);
 }
 
-void QuantSolver::lemma(const Node &lemma, LemmaKind kind) {
+bool QuantSolver::lemma(const Node &lemma, LemmaKind kind) {
   Node rewritten = d_env.rewriter().rewrite(lemma);
   if (d_lemma_cache.contains(rewritten)) {
     if (d_logger.is_log_enabled(2)) {
       d_logger.log(2).stream() << "Duplicate lemma: " << rewritten;
     }
-    return;
+    return false;
   }
   if (rewritten.is_value() && rewritten.value<bool>()) {
     d_lemma_cache.insert(rewritten);
-    return;
+    return false;
   }
   // A lemma the engine already holds (it keeps lemmas across the scopes
   // that this cache forgets) gives the next pass nothing new.
-  if (d_solver_state.lemma(rewritten)) {
-    d_lemma_sent = true;
-  }
+  bool sent = d_solver_state.lemma(rewritten);
+  d_lemma_sent = d_lemma_sent || sent;
   // Cached only once the engine took it: a lemma cached but lost would
   // never be sent again.
   d_lemma_cache.insert(rewritten);
   d_stats.lemmas << kind;
   ++d_stats.num_lemmas;
+  return sent;
+}
+
+std::unordered_set<Node> QuantSolver::relevant_quantifiers() {
+  std::unordered_set<Node> relevant;
+  std::unordered_set<Node> seen;
+  std::vector<Node> visit;
+  for (size_t i = 0; i < d_justified.size(); ++i) {
+    visit.push_back(d_justified[i]);
+  }
+  auto has_quant = [](const Node &n) {
+    return (n.node_info() & node::NodeData::s_info_quant) != 0;
+  };
+  while (!visit.empty()) {
+    Node cur = visit.back();
+    visit.pop_back();
+    if (!has_quant(cur) || !seen.insert(cur).second) {
+      continue;
+    }
+    Kind k = cur.kind();
+    if (k == Kind::FORALL || k == Kind::EXISTS) {
+      relevant.insert(cur);
+      if (k != Kind::FORALL) {
+        continue;
+      }
+      if (!d_solver_state.value(cur).value<bool>()) {
+        // The witness: the skolemized body that its lemma makes false. A
+        // lemma sent only now is not in the model yet, and its terms are
+        // not registered: the next round walks it.
+        const Node &sk = skolemization_lemma(cur);
+        if (!lemma(sk, LemmaKind::SKOLEMIZATION)) {
+          visit.push_back(sk);
+        }
+      } else {
+        auto it = d_instance_lemmas.find(cur);
+        if (it != d_instance_lemmas.end()) {
+          visit.insert(visit.end(), it->second.begin(), it->second.end());
+        }
+      }
+      continue;
+    }
+    bool conj = k == Kind::AND;
+    bool disj = k == Kind::OR || k == Kind::IMPLIES;
+    if (conj || disj) {
+      bool val = d_solver_state.value(cur).value<bool>();
+      // A conjunction that is false or a disjunction that is true holds
+      // its value by one child of that value.
+      if (conj != val) {
+        Node pick;
+        for (size_t i = 0; i < cur.num_children(); ++i) {
+          bool cv = d_solver_state.value(cur[i]).value<bool>();
+          if (k == Kind::IMPLIES && i == 0) {
+            cv = !cv;
+          }
+          if (cv == val && (pick.is_null() || !has_quant(cur[i]))) {
+            pick = cur[i];
+            if (!has_quant(pick)) {
+              break;
+            }
+          }
+        }
+        if (!pick.is_null()) {
+          visit.push_back(pick);
+          continue;
+        }
+      }
+    } else if (k == Kind::ITE && cur[0].type().is_bool()) {
+      visit.push_back(cur[0]);
+      visit.push_back(cur[d_solver_state.value(cur[0]).value<bool>() ? 1 : 2]);
+      continue;
+    }
+    // Any other term rests on all of its children.
+    visit.insert(visit.end(), cur.begin(), cur.end());
+  }
+  return relevant;
+}
+
+void QuantSolver::instance_lemma(const Node &q, const Node &lemma) {
+  this->lemma(lemma, LemmaKind::MBQI_INST);
+  d_instance_lemmas[q].insert(d_env.rewriter().rewrite(lemma));
 }
 
 /* --- Ground terms and constants ------------------------------------------- */
@@ -673,8 +760,15 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
       // be followed by ever new ones. The literals alone come first since
       // the constants' values are the candidate's own: counterexamples
       // restricted to them steered candidates to ones hard to refute.
-      Node restrictions[2] = {value_restriction(q, literal_domains),
-                              value_restriction(q, domains)};
+      // A query with quantifiers inside is a nested search of its own, in
+      // every stage: a stage that finds nothing costs a whole one, and
+      // over nested alternations the stages multiply per level. Such
+      // queries are asked once, unrestricted.
+      Node restrictions[2];
+      if ((query.node_info() & node::NodeData::s_info_quant) == 0) {
+        restrictions[0] = value_restriction(q, literal_domains);
+        restrictions[1] = value_restriction(q, domains);
+      }
       for (size_t r = 0; r < 2 && levels == 1; ++r) {
         if (restrictions[r].is_null() ||
             (r > 0 && restrictions[r] == restrictions[r - 1])) {
@@ -781,16 +875,16 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
     }
     bool repeated = !seen.insert(lemmas).second;
     if (!repeated) {
-      for (const Node &l : lemmas) {
-        lemma(l, LemmaKind::MBQI_INST);
+      for (size_t i = 0; i < violated.size(); ++i) {
+        instance_lemma(violated[i], lemmas[i]);
       }
       if (d_lemma_sent) {
         break;
       }
     }
     if (repeated || d_used_term_ids.empty() || pass + 1 >= s_max_lemma_passes) {
-      for (const Node &l : raw_lemmas) {
-        lemma(l, LemmaKind::MBQI_INST);
+      for (size_t i = 0; i < violated.size(); ++i) {
+        instance_lemma(violated[i], raw_lemmas[i]);
       }
       break;
     }

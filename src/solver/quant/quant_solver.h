@@ -36,7 +36,9 @@ namespace vexa::quant {
  * where every constant is fixed to its model value and a counterexample to
  * the body is looked for. Each counterexample becomes an instantiation
  * lemma over ground terms of the formula that have the counterexample's
- * values in the model.
+ * values in the model. Only the quantifiers that the model's truth of the
+ * assertions rests on are skolemized or checked: the others may have any
+ * value.
  */
 class QuantSolver : public Solver {
  public:
@@ -62,7 +64,9 @@ class QuantSolver : public Solver {
   /** Quantifiers take their values from the bit-vector solver: null. */
   Node value(const Node &term) override;
   void register_term(const Node &term) override;
-  void register_assertion(const Node &assertion);
+  /** A lemma (valid, or a skolemization) need not be justified by the
+   * model; an assertion must. */
+  void register_assertion(const Node &assertion, bool lemma);
 
   /** The skolem, instantiation and counterexample constants of a forall;
    * made once and kept across scopes. */
@@ -109,10 +113,22 @@ class QuantSolver : public Solver {
 
   using ValueGroups = std::unordered_map<Node, std::vector<Node>>;
 
-  /** The lemma gate: rewrites, deduplicates and sends. */
-  void lemma(const Node &lemma, LemmaKind kind);
+  /** The lemma gate: rewrites, deduplicates and sends; true when the
+   * engine did not hold the lemma before. */
+  bool lemma(const Node &lemma, LemmaKind kind);
+  /** An instantiation lemma of `q`, sent and recorded for the relevance
+   * of the quantifiers inside it. */
+  void instance_lemma(const Node &q, const Node &lemma);
   /** Collects the constants and ground terms of an assertion. */
   void process(const Node &assertion);
+  /**
+   * The registered quantifiers whose values in the model the truth of the
+   * assertions rests on: a true disjunction needs one true disjunct (one
+   * without quantifiers if there is one), a false forall the skolemized
+   * body that its lemma makes false. The others may have any value, so
+   * they need no check.
+   */
+  std::unordered_set<Node> relevant_quantifiers();
 
   /** True when the model satisfies every forall of `active`. */
   bool mbqi_check(const std::vector<Node> &active);
@@ -146,6 +162,8 @@ class QuantSolver : public Solver {
 
   backtrack::vector<Node> d_quantifiers;
   backtrack::vector<Node> d_assertions;
+  /** The assertions that are no lemmas, a subset of d_assertions. */
+  backtrack::vector<Node> d_justified;
   backtrack::unordered_set<Node> d_ground_terms;
   backtrack::vector<Node> d_consts;
   backtrack::vector<Node> d_ground_term_list;
@@ -169,6 +187,14 @@ class QuantSolver : public Solver {
    */
   std::unordered_map<Node, std::set<std::vector<Node>>> d_mbqi_inactive;
   backtrack::unordered_set<Node> d_lemma_cache;
+  /**
+   * The rewritten instantiation lemmas per forall (never undone, like the
+   * engine's lemmas): when the forall is true, the quantifiers inside its
+   * instances are relevant, or a model could satisfy an instance by values
+   * of quantifiers that nothing checks and give the same counterexample
+   * again.
+   */
+  std::unordered_map<Node, std::unordered_set<Node>> d_instance_lemmas;
   /**
    * The instances over counterexample values whose values were already
    * replaced by ground terms once: when such a counterexample comes back,

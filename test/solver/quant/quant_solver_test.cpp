@@ -542,6 +542,52 @@ TEST(QuantSolverContextTest, duplicate_instantiations_end_under_a_time_limit) {
   }
 }
 
+namespace {
+
+/**
+ * Solves `assertions` in a context that logs at level 2: the answer, the
+ * value of `term` if sat and, per instantiation check, the answers of the
+ * counterexample stages asked, in order (" lits:unsat vals:sat sat").
+ */
+orvane::Result solve_with_stages(NodeManager &nm,
+                                 const std::vector<Node> &assertions,
+                                 const Node &term,
+                                 Node &value,
+                                 std::vector<std::string> &checks) {
+  std::stringstream log;
+  option::Options options;
+  options.set_diagnostic_output_stream(log);
+  options.log_level.set(2, true);
+  sat::SatSolverFactory factory(options);
+  SolvingContext ctx(nm, options, factory, "main");
+  for (const Node &a : assertions) {
+    ctx.assert_formula(a);
+  }
+  orvane::Result res = ctx.solve();
+  if (res == orvane::Result::SAT) {
+    value = ctx.get_value(term);
+  }
+  std::string line;
+  while (std::getline(log, line)) {
+    size_t pos = line.find_first_not_of(' ', line.find(')') + 1);
+    std::string text = pos == std::string::npos ? "" : line.substr(pos);
+    if (text.rfind("mbqi check: ", 0) == 0) {
+      checks.emplace_back();
+    } else if (checks.empty()) {
+      continue;
+    } else if (text.rfind("over the formula's literals: ", 0) == 0) {
+      checks.back() += " lits:" + text.substr(text.rfind(' ') + 1);
+    } else if (text.rfind("over the values of the formula's terms: ", 0) == 0) {
+      checks.back() += " vals:" + text.substr(text.rfind(' ') + 1);
+    } else if (text == "sat" || text == "unsat" || text == "unknown") {
+      checks.back() += " " + text;
+    }
+  }
+  return res;
+}
+
+}  // namespace
+
 // Counterexamples are looked for over the formula's literals, then over
 // those and the values of its constants, then anywhere: a stage is asked
 // only when the ones before it found none. With c above 7, x = 7 is a
@@ -570,43 +616,60 @@ TEST(QuantSolverContextTest, counterexample_stages_in_order) {
       "lits:unsat vals:unsat (sat|unsat|unknown))");
   for (const Case &cs : cases) {
     SCOPED_TRACE(cs.first);
-    std::stringstream log;
-    option::Options options;
-    options.set_diagnostic_output_stream(log);
-    options.log_level.set(2, true);
-    sat::SatSolverFactory factory(options);
-    SolvingContext ctx(nm, options, factory, "main");
-    ctx.assert_formula(nm.mk_node(Kind::BV_UGT, {c, seven}));
-    ctx.assert_formula(nm.mk_node(
-        Kind::FORALL, {x, nm.mk_node(Kind::IMPLIES,
-                                     {nm.mk_node(Kind::EQUAL, {x, cs.at}),
-                                      nm.mk_node(Kind::EQUAL, {flag, six})})}));
-    ASSERT_EQ(ctx.solve(), orvane::Result::SAT);
-    EXPECT_EQ(ctx.get_value(flag), six);
-    // Per check: the answers of the stages asked, in order.
+    Node value;
     std::vector<std::string> checks;
-    std::string line;
-    while (std::getline(log, line)) {
-      size_t pos = line.find_first_not_of(' ', line.find(')') + 1);
-      std::string text = pos == std::string::npos ? "" : line.substr(pos);
-      if (text.rfind("mbqi check: ", 0) == 0) {
-        checks.emplace_back();
-      } else if (checks.empty()) {
-        continue;
-      } else if (text.rfind("over the formula's literals: ", 0) == 0) {
-        checks.back() += " lits:" + text.substr(text.rfind(' ') + 1);
-      } else if (text.rfind("over the values of the formula's terms: ", 0) ==
-                 0) {
-        checks.back() += " vals:" + text.substr(text.rfind(' ') + 1);
-      } else if (text == "sat" || text == "unsat" || text == "unknown") {
-        checks.back() += " " + text;
-      }
-    }
+    ASSERT_EQ(
+        solve_with_stages(
+            nm,
+            {nm.mk_node(Kind::BV_UGT, {c, seven}),
+             nm.mk_node(
+                 Kind::FORALL,
+                 {x, nm.mk_node(Kind::IMPLIES,
+                                {nm.mk_node(Kind::EQUAL, {x, cs.at}),
+                                 nm.mk_node(Kind::EQUAL, {flag, six})})})},
+            flag, value, checks),
+        orvane::Result::SAT);
+    EXPECT_EQ(value, six);
     ASSERT_GE(checks.size(), 2u);
     EXPECT_EQ(checks[0], cs.first);
     for (const std::string &stages : checks) {
       EXPECT_TRUE(std::regex_match(stages, check)) << stages;
     }
+  }
+}
+
+// A counterexample query with a quantifier inside is a nested search in
+// each stage, so it is asked once, unrestricted: over nested alternations
+// the stages multiplied per level (a prenex chain of seven alternating
+// blocks went from 0.05 s to over 20 s). The only query here holds an
+// exists (witness y = c), with the literal 7 a candidate for x.
+TEST(QuantSolverContextTest, nested_query_asks_no_counterexample_stage) {
+  NodeManager nm;
+  Type bv8 = nm.mk_bv_type(8);
+  Node c = nm.mk_const(bv8, "c");
+  Node x = nm.mk_var(bv8, "x");
+  Node y = nm.mk_var(bv8, "y");
+  Node seven = nm.mk_value(BitVector::from_ui(8, 7));
+  Node exists = nm.mk_node(
+      Kind::EXISTS,
+      {y, nm.mk_node(Kind::EQUAL, {nm.mk_node(Kind::BV_ADD, {y, y}), x})});
+  Node value;
+  std::vector<std::string> checks;
+  ASSERT_EQ(solve_with_stages(
+                nm,
+                {nm.mk_node(Kind::BV_UGT, {c, seven}),
+                 nm.mk_node(
+                     Kind::FORALL,
+                     {x, nm.mk_node(
+                             Kind::IMPLIES,
+                             {nm.mk_node(Kind::EQUAL,
+                                         {x, nm.mk_node(Kind::BV_ADD, {c, c})}),
+                              exists})})},
+                c, value, checks),
+            orvane::Result::SAT);
+  ASSERT_GE(checks.size(), 1u);
+  for (const std::string &stages : checks) {
+    EXPECT_TRUE(stages == " sat" || stages == " unsat") << stages;
   }
 }
 
@@ -824,6 +887,29 @@ TEST(QuantSolverDifferentialTest, random_fixed_quantified_bv) {
   solve_against_truth(nm, gen, formulas, true, false, counts);
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_GT(counts.definite, num_formulas * 9 / 10);
+  EXPECT_GT(counts.sat, num_formulas / 10);
+  EXPECT_LT(counts.sat, counts.definite - num_formulas / 10);
+}
+
+// Random and/or trees with up to four nested alternating quantifiers
+// whose inner binders often shadow outer ones, at widths 2 and 3, against
+// enumeration and z3, with the model checked by the solver itself. Only
+// the quantifiers that the model's truth of the formula rests on are
+// checked: a wrong choice of them shows here as a wrong answer or model.
+TEST(QuantSolverDifferentialTest, random_nested_quantified_trees) {
+  constexpr uint32_t num_formulas = 200;
+  NodeManager nm;
+  RandomQuantBvFormula gen(nm, 20261229);
+  std::vector<Node> formulas;
+  for (uint32_t i = 0; i < num_formulas; ++i) {
+    formulas.push_back(gen.tree_formula(1 + i % 4));
+  }
+  DifferentialCounts counts;
+  solve_against_truth(nm, gen, formulas, true, false, counts);
+  ASSERT_FALSE(HasFatalFailure());
+  // Relevant quantifiers inside instances are checked too: without them
+  // the same counterexamples came back and the checks gave up.
+  EXPECT_GE(counts.definite, num_formulas * 19 / 20);
   EXPECT_GT(counts.sat, num_formulas / 10);
   EXPECT_LT(counts.sat, counts.definite - num_formulas / 10);
 }

@@ -82,6 +82,23 @@ class RandomQuantBvFormula {
   }
 
   /**
+   * An and/or tree of atoms with an exists or forall below it, alternating
+   * down `levels` nested quantifiers, sometimes a second one beside; the
+   * variables are drawn from three (two of width 2, one of width 3), so an
+   * inner binder often shadows an outer one of the same variable.
+   */
+  Node tree_formula(uint32_t levels) {
+    if (d_pool.empty()) {
+      for (uint64_t w : {2, 2, 3}) {
+        d_pool.push_back(d_nm.mk_var(d_nm.mk_bv_type(w),
+                                     "t" + std::to_string(d_pool.size())));
+      }
+    }
+    d_vars.clear();
+    return tree(levels, pick(2) == 0);
+  }
+
+  /**
    * A formula whose variables are mostly fixed by equalities: a prefix of
    * foralls and then exists, or the other way round (at most 3 variables),
    * and a body that implies (forall) or conjoins (exists)
@@ -190,6 +207,9 @@ class RandomQuantBvFormula {
       const Node &x = n[0];
       bool want = k == Kind::EXISTS;
       bool res = !want;
+      // An inner binder of the same variable shadows the outer one.
+      auto outer = model.find(x);
+      uint64_t saved = outer == model.end() ? 0 : outer->second;
       for (uint64_t v = 0; v <= mask(x.type().bv_size()); ++v) {
         model[x] = v;
         if ((eval(n[1], model) == 1) == want) {
@@ -197,7 +217,11 @@ class RandomQuantBvFormula {
           break;
         }
       }
-      model.erase(x);
+      if (outer == model.end()) {
+        model.erase(x);
+      } else {
+        model[x] = saved;
+      }
       return res;
     }
     if (k == Kind::AND) {
@@ -336,6 +360,28 @@ class RandomQuantBvFormula {
                         {mk_bv(w, depth > 0 ? depth : 1), mk_bv(w, 1)});
   }
 
+  Node tree(uint32_t levels, bool forall) {
+    using node::Kind;
+    std::vector<Node> parts{mk_bool(1)};
+    for (uint32_t i = 0; levels > 0 && i < 1 + (pick(4) == 0); ++i) {
+      Node v = d_pool[pick(d_pool.size())];
+      d_vars.push_back(v);
+      Node body = tree(i == 0 ? levels - 1 : 0, !forall);
+      d_vars.pop_back();
+      parts.push_back(
+          d_nm.mk_node(forall ? Kind::FORALL : Kind::EXISTS, {v, body}));
+    }
+    if (pick(2) == 0) {
+      parts.push_back(mk_bool(1));
+    }
+    std::shuffle(parts.begin(), parts.end(), d_rng);
+    Node res = parts[0];
+    for (size_t i = 1; i < parts.size(); ++i) {
+      res = d_nm.mk_node(pick(2) == 0 ? Kind::AND : Kind::OR, {res, parts[i]});
+    }
+    return res;
+  }
+
   Node mk_bool(uint32_t depth) {
     using node::Kind;
     if (depth == 0 || pick(3) == 0) {
@@ -353,6 +399,8 @@ class RandomQuantBvFormula {
   std::mt19937 d_rng;
   std::vector<Node> d_consts;
   std::vector<Node> d_vars;
+  /** The variables of tree_formula. */
+  std::vector<Node> d_pool;
   uint64_t d_num_vars = 0;
 };
 
