@@ -27,9 +27,11 @@ size exceeds the limit plus what the sanitizer itself keeps resident; the
 program sees the failure instead of an abort. Where the sanitizer aborts
 all the same (its operator new never throws), what the script tests cannot
 be reproduced there: the run is skipped with a message (exit 77), like a
-script that says SANITIZER-SKIP. The TIMEOUT of every script is multiplied by
+script that says SANITIZER-SKIP. The TIMEOUT of every script and the time limits
+among its ARGS (-T, --time-limit-per) are multiplied by
 ORVANE_TEST_TIME_FACTOR (default 1), which the sanitizer build sets, since
-everything runs several times slower there.
+everything runs several times slower there: a limit keeps the same headroom
+over the work it bounds.
 
   run_regress.py ORVANE_BIN SCRIPT
 """
@@ -73,6 +75,24 @@ ASAN_RSS_MB = 512
 SANITIZER_OOM = re.compile(r"SUMMARY: AddressSanitizer: (out-of-memory|allocation-size-too-big)")
 SKIP = 77
 
+def scale_time_limits(args, factor):
+    """The time limits among the program's options, multiplied by factor."""
+    if factor == 1:
+        return args
+    scaled, i = [], 0
+    while i < len(args):
+        a = args[i]
+        if a in ("-T", "--time-limit-per") and i + 1 < len(args):
+            scaled += [a, str(round(int(args[i + 1]) * factor))]
+            i += 2
+            continue
+        if a.startswith("--time-limit-per="):
+            a = f"--time-limit-per={round(int(a.split('=', 1)[1]) * factor)}"
+        scaled.append(a)
+        i += 1
+    return scaled
+
+
 INTERNAL = re.compile(r"(@[A-Za-z._]+)(\d+)")
 
 
@@ -102,7 +122,9 @@ def main():
     if sanitized and skip:
         print(f"skipped in the sanitizer build: {skip}")
         return SKIP
-    timeout *= float(os.environ.get("ORVANE_TEST_TIME_FACTOR", "1"))
+    factor = float(os.environ.get("ORVANE_TEST_TIME_FACTOR", "1"))
+    timeout *= factor
+    args = scale_time_limits(args, factor)
     env = dict(os.environ)
     unlimited = sanitized and vlimit is not None
     if unlimited:
