@@ -575,7 +575,8 @@ TEST(InterpolantQueries, NormalizedShapesAgainstZ3) {
   for (uint32_t round = 0; round < rounds; ++round) {
     bool pudlak = round % 2 == 1;
     option::Options options = interpolation_options(pudlak, round % 4 == 3);
-    options.time_limit_per.set(10000, true);
+    // Ten times the limit under which the reference found the set unsat.
+    options.time_limit_per.set(20000, true);
     std::string trace = std::string(pudlak ? "pudlak" : "mcmillan") +
                         " round " + std::to_string(round);
     random_query(

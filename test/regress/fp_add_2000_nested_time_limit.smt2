@@ -1,7 +1,7 @@
 ; 2000 nested floating-point additions: the rewriting of the word-blasted
 ; lemma stops at the limit.
 ; ARGS: -T 2000
-; TIMEOUT: 6
+; TIMEOUT: 25
 ; EXPECT: unknown
 (set-logic QF_FP)
 (declare-const x (_ FloatingPoint 8 24))

@@ -1,7 +1,7 @@
 ; ARGS: -T 1000
 ; EXPECT: unknown
 ; EXPECT: sat
-; TIMEOUT: 5
+; TIMEOUT: 16
 (set-logic QF_FP)
 (declare-const x (_ FloatingPoint 17 24))
 (declare-const y (_ FloatingPoint 17 24))

@@ -5,6 +5,8 @@
 ; EXPECT: sat
 ; TIMEOUT: 30
 ; ULIMIT-V: 3000000
+; SANITIZER-SKIP: the memory limit reads the resident size, which the
+; sanitizer's own memory keeps above 200 MB once the first check reached it
 (set-logic QF_FP)
 (declare-const x (_ FloatingPoint 19 24))
 (declare-const y (_ FloatingPoint 19 24))

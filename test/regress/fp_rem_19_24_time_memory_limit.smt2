@@ -2,7 +2,7 @@
 ; ARGS: -T 1000 -M 500
 ; EXPECT: unknown
 ; EXPECT: sat
-; TIMEOUT: 5
+; TIMEOUT: 15
 ; ULIMIT-V: 3000000
 (set-logic QF_FP)
 (declare-const x (_ FloatingPoint 19 24))

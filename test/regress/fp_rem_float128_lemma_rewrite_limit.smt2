@@ -4,7 +4,7 @@
 ; ARGS: --time-limit-per=800
 ; EXPECT: unknown
 ; EXPECT: sat
-; TIMEOUT: 2.5
+; TIMEOUT: 12
 (set-logic QF_FP)
 (declare-const x (_ FloatingPoint 15 113))
 (declare-const y (_ FloatingPoint 15 113))

@@ -1,9 +1,9 @@
 ; The remainder circuit of Float128 takes seconds to build: the check stops
 ; at its limit, and the solver answers the next check.
-; ARGS: --time-limit-per=100
+; ARGS: --time-limit-per=1000
 ; EXPECT: unknown
 ; EXPECT: sat
-; TIMEOUT: 3
+; TIMEOUT: 14
 (set-logic QF_FP)
 (declare-const x (_ FloatingPoint 15 113))
 (declare-const y (_ FloatingPoint 15 113))

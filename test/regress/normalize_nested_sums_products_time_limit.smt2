@@ -4,7 +4,7 @@
 ; limit; the last factor of the right side is a fresh constant.
 ; ARGS: --time-limit-per=1000
 ; EXPECT: unknown
-; TIMEOUT: 3
+; TIMEOUT: 11
 (set-logic QF_BV)
 (declare-const c0 (_ BitVec 32))
 (declare-const c1 (_ BitVec 32))

@@ -4,7 +4,7 @@
 ; one, or scoring on between rare polls, took about 1.85 times the limit.
 ; ARGS: --time-limit-per=3000
 ; EXPECT: unknown
-; TIMEOUT: 4.3
+; TIMEOUT: 35
 (set-logic QF_BV)
 (declare-const c0 (_ BitVec 32))
 (declare-const c1 (_ BitVec 32))

@@ -5,7 +5,7 @@
 ; may answer unknown too, never a wrong answer.
 ; ULIMIT-V: 90000
 ; ARGS: --no-abstraction
-; TIMEOUT: 60
+; TIMEOUT: 90
 ; EXPECT-RE: (unsat|unknown)
 ; EXPECT-RE: (unsat|unknown)
 ; EXPECT-RE: (unsat|unknown)

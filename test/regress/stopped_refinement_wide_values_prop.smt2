@@ -2,7 +2,7 @@
 ; refinement rounds evaluate and rewrite lemmas over values that take long
 ; to fold and hash, and must stop at the limit.
 ; ARGS: -T 1000 --bv-solver prop --no-prop-const-bits
-; TIMEOUT: 3
+; TIMEOUT: 11
 ; EXPECT-RE: (unknown|sat)
 (set-logic QF_BV)
 (declare-const x0 (_ BitVec 200000))

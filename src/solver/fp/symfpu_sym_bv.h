@@ -8,6 +8,7 @@
 #include "bv/bitvector.h"
 #include "node/node.h"
 #include "solver/fp/symfpu_bv.h"
+#include "solver/fp/symfpu_heap.h"
 #include "solver/fp/symfpu_sym_prop.h"
 
 namespace vexa::fp {
@@ -34,6 +35,12 @@ class SymFpuSymBV {
     d_node = other.d_node;
     return *this;
   }
+
+  // SymFPU keeps some of these behind raw pointers: see SymFpuHeap.
+  static void *operator new(size_t size) {
+    return SymFpuHeap::allocate<SymFpuSymBV>(size);
+  }
+  static void operator delete(void *p) { SymFpuHeap::release(p); }
 
   bwt getWidth() const { return static_cast<bwt>(d_node.type().bv_size()); }
   const Node &getNode() const { return d_node; }

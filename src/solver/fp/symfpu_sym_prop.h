@@ -5,6 +5,7 @@
 #include <string>
 
 #include "node/node.h"
+#include "solver/fp/symfpu_heap.h"
 
 namespace vexa::fp {
 
@@ -17,6 +18,12 @@ class SymFpuSymProp {
   SymFpuSymProp(const Node &node);
   SymFpuSymProp(const SymFpuSymProp &other) = default;
   SymFpuSymProp &operator=(const SymFpuSymProp &other) = default;
+
+  // SymFPU keeps some of these behind raw pointers: see SymFpuHeap.
+  static void *operator new(size_t size) {
+    return SymFpuHeap::allocate<SymFpuSymProp>(size);
+  }
+  static void operator delete(void *p) { SymFpuHeap::release(p); }
 
   SymFpuSymProp operator!() const;
   SymFpuSymProp operator&&(const SymFpuSymProp &op) const;

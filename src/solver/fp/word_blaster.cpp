@@ -11,6 +11,7 @@
 #include "fp/unpacked_size.h"
 #include "node/node_manager.h"
 #include "node/node_utils.h"
+#include "solver/fp/symfpu_heap.h"
 #include "solver/fp/symfpu_sym_traits.h"
 #include "solver/fp/symfpu_traits.h"
 #include "solver/solver.h"
@@ -406,6 +407,8 @@ WordBlaster::WordBlaster(Env &env, SolverState &state)
 WordBlaster::~WordBlaster() {}
 
 Node WordBlaster::word_blast(const Node &node) {
+  // A stop inside a SymFPU template leaves objects that it newed.
+  SymFpuHeap::Scope heap_scope;
   Internal &in = *d_internal;
   auto pit = in.d_packed_float_map.find(node);
   if (pit != in.d_packed_float_map.end()) {
@@ -463,6 +466,7 @@ void WordBlaster::add_cur_word_blasted_const(const Node &node) {
 }
 
 Node WordBlaster::valid(const Node &node) {
+  SymFpuHeap::Scope heap_scope;
   NodeManager &nm = d_env.nm();
   Internal &in = *d_internal;
   if (node.type().is_rm()) {

@@ -78,4 +78,31 @@ TEST_F(TestFpTermination, stopped_at_every_stage) {
   }
 }
 
+// Some SymFPU templates hold a loop value behind a raw pointer (the
+// remainder's divide steps above all, whose loop spans many polls): a stop
+// inside them must free it, with the term it holds. Once a stopped context
+// is gone, the node manager holds the assertions' terms and nothing else.
+TEST_F(TestFpTermination, stop_inside_a_circuit_leaves_no_term) {
+  Node x = fp_cst("x"), y = fp_cst("y");
+  Node assertion = is(Kind::FP_IS_NAN, mk(Kind::FP_REM, {x, y}));
+  size_t baseline = d_nm.size();
+  CountingTerminator counter(0);
+  {
+    auto ctx = mk_context();
+    ctx->configure_terminator(&counter);
+    ctx->assert_formula(assertion);
+    ASSERT_EQ(ctx->solve(), Result::SAT);
+  }
+  ASSERT_EQ(d_nm.size(), baseline);
+  uint64_t polls = counter.polls();
+  ASSERT_GT(polls, 10u);
+  // The circuits are built in the first polls of the check.
+  for (uint64_t k = 1; k <= polls / 4; ++k) {
+    SCOPED_TRACE(testing::Message() << "k " << k << " of " << polls);
+    Result res;
+    solve_stopped_at({assertion}, k, res);
+    ASSERT_EQ(d_nm.size(), baseline);
+  }
+}
+
 }  // namespace vexa::test
