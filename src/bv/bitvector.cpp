@@ -963,19 +963,16 @@ BitVector &BitVector::ibvmodinv(const BitVector &bv) {
       return *this;
     }
     // Small coefficients (and their negations) are the common case.
-    if (mpz_size(bv.d_val_gmp) == 1) {
+    bool negated = mpz_size(bv.d_val_gmp) > 1;
+    BitVector neg = negated ? bv.bvneg() : BitVector();
+    mpz_srcptr limb = negated ? neg.d_val_gmp : bv.d_val_gmp;
+    if (mpz_size(limb) == 1) {
       Mpz x;
-      mpz_invert_limb_2exp(x.z, mpz_getlimbn(bv.d_val_gmp, 0), size);
-      resize(size);
-      mpz_swap(d_val_gmp, x.z);
-      return *this;
-    }
-    BitVector neg = bv.bvneg();
-    if (mpz_size(neg.d_val_gmp) == 1) {
-      Mpz x;
-      mpz_invert_limb_2exp(x.z, mpz_getlimbn(neg.d_val_gmp, 0), size);
-      mpz_neg(x.z, x.z);
-      util::mpz_fdiv_r_2exp_ull(x.z, x.z, size);
+      mpz_invert_limb_2exp(x.z, mpz_getlimbn(limb, 0), size);
+      if (negated) {
+        mpz_neg(x.z, x.z);
+        util::mpz_fdiv_r_2exp_ull(x.z, x.z, size);
+      }
       resize(size);
       mpz_swap(d_val_gmp, x.z);
       return *this;
