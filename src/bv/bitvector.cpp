@@ -43,6 +43,24 @@ struct Mpz {
   mpz_t z;
 };
 
+/**
+ * Sets `r` to the inverse of the odd `a` > 1 modulo 2^n: (m 2^n + 1) / a
+ * for the m < a that makes the division exact. Linear in n, where the
+ * products of Newton's iteration take a minute at 2^32 bits.
+ */
+void mpz_invert_limb_2exp(mpz_ptr r, uint64_t a, uint64_t n) {
+  Mpz m, mod, two, exp;
+  mpz_set_ui(mod.z, a);
+  mpz_set_ui(two.z, 2);
+  mpz_set_ui(exp.z, n);
+  mpz_powm(m.z, two.z, exp.z, mod.z);
+  mpz_invert(m.z, m.z, mod.z);
+  mpz_sub(m.z, mod.z, m.z);
+  util::mpz_mul_2exp_ull(r, m.z, n);
+  mpz_add_ui(r, r, 1);
+  mpz_divexact_ui(r, r, a);
+}
+
 /** Number of bits of `v`, at least 1. */
 inline uint64_t word_nbits(uint64_t v) {
   return v == 0 ? 1 : 64 - static_cast<uint64_t>(__builtin_clzll(v));
@@ -942,6 +960,21 @@ BitVector &BitVector::ibvmodinv(const BitVector &bv) {
     // at 2^32 bits. 1 and -1 are their own inverses.
     if (bv.is_one() || bv.is_ones()) {
       iset(bv);
+      return *this;
+    }
+    // Small coefficients (and their negations) are the common case.
+    bool negated = mpz_size(bv.d_val_gmp) > 1;
+    BitVector neg = negated ? bv.bvneg() : BitVector();
+    mpz_srcptr limb = negated ? neg.d_val_gmp : bv.d_val_gmp;
+    if (mpz_size(limb) == 1) {
+      Mpz x;
+      mpz_invert_limb_2exp(x.z, mpz_getlimbn(limb, 0), size);
+      if (negated) {
+        mpz_neg(x.z, x.z);
+        util::mpz_fdiv_r_2exp_ull(x.z, x.z, size);
+      }
+      resize(size);
+      mpz_swap(d_val_gmp, x.z);
       return *this;
     }
     uint64_t a = mpz_getlimbn(bv.d_val_gmp, 0);

@@ -281,6 +281,10 @@ std::vector<mpz_class> values_of(uint64_t w) {
     res.push_back(pow2(64));
   if (w > 64)
     res.push_back(pow2(64) - 1);
+  // Odd negations of one limb: the inverse takes them by an exact division.
+  res.push_back(ones(w) - 2);
+  if (w > 64)
+    res.push_back(pow2(w) - pow2(64) + 1);
   gmp_randclass rnd(gmp_randinit_mt);
   rnd.seed(1234 + w);
   for (int i = 0; i < 6; ++i)
