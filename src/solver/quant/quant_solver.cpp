@@ -36,6 +36,44 @@ constexpr size_t s_max_domain_values = 64;
 /** The bits of the equalities of such a restriction, at most: over wide
  * variables it would cost more than the query it guides. */
 constexpr uint64_t s_max_restriction_bits = 1 << 16;
+/** The chains of foralls nested in a counterexample query, at most, for it
+ * to be restricted: deeper, every stage that finds nothing costs a whole
+ * nested search per level. */
+constexpr uint64_t s_max_restricted_depth = 2;
+
+/** The chains of foralls nested in `root`, at most along one path. */
+uint64_t forall_depth(const Node &root) {
+  std::unordered_map<Node, uint64_t> depth;
+  std::vector<std::pair<Node, bool>> visit{{root, false}};
+  while (!visit.empty()) {
+    auto [n, children_done] = visit.back();
+    visit.pop_back();
+    if (depth.count(n)) {
+      continue;
+    }
+    if ((n.node_info() & node::NodeData::s_info_quant) == 0) {
+      depth.emplace(n, 0);
+      continue;
+    }
+    if (!children_done) {
+      visit.emplace_back(n, true);
+      for (size_t i = 0; i < n.num_children(); ++i) {
+        visit.emplace_back(n[i], false);
+      }
+      continue;
+    }
+    uint64_t d = 0;
+    for (size_t i = 0; i < n.num_children(); ++i) {
+      d = std::max(d, depth.at(n[i]));
+    }
+    // A forall directly below a forall is the same chain.
+    if (n.kind() == Kind::FORALL && n[1].kind() != Kind::FORALL) {
+      ++d;
+    }
+    depth.emplace(n, d);
+  }
+  return depth.at(root);
+}
 
 /** The innermost body of the chain of foralls that starts at `q`. */
 Node chain_body(const Node &q) {
@@ -763,9 +801,12 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
       // A query with quantifiers inside is a nested search of its own, in
       // every stage: a stage that finds nothing costs a whole one, and
       // over nested alternations the stages multiply per level. Such
-      // queries are asked once, unrestricted.
+      // queries are asked once, unrestricted, unless they are shallow:
+      // there the restriction still steers a prenex chain to few
+      // candidates (one of four blocks: past 20 s unrestricted, 0.1 s).
       Node restrictions[2];
-      if ((query.node_info() & node::NodeData::s_info_quant) == 0) {
+      if ((query.node_info() & node::NodeData::s_info_quant) == 0 ||
+          forall_depth(query) <= s_max_restricted_depth) {
         restrictions[0] = value_restriction(q, literal_domains);
         restrictions[1] = value_restriction(q, domains);
       }

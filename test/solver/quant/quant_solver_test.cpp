@@ -586,6 +586,25 @@ orvane::Result solve_with_stages(NodeManager &nm,
   return res;
 }
 
+/** solve_with_stages of c > 7 and forall x. x = at implies `then`. */
+orvane::Result solve_guarded_forall(NodeManager &nm,
+                                    const Node &c,
+                                    const Node &x,
+                                    const Node &at,
+                                    const Node &then,
+                                    const Node &term,
+                                    Node &value,
+                                    std::vector<std::string> &checks) {
+  Node seven = nm.mk_value(BitVector::from_ui(c.type().bv_size(), 7));
+  return solve_with_stages(
+      nm,
+      {nm.mk_node(Kind::BV_UGT, {c, seven}),
+       nm.mk_node(Kind::FORALL,
+                  {x, nm.mk_node(Kind::IMPLIES,
+                                 {nm.mk_node(Kind::EQUAL, {x, at}), then})})},
+      term, value, checks);
+}
+
 }  // namespace
 
 // Counterexamples are looked for over the formula's literals, then over
@@ -618,17 +637,10 @@ TEST(QuantSolverContextTest, counterexample_stages_in_order) {
     SCOPED_TRACE(cs.first);
     Node value;
     std::vector<std::string> checks;
-    ASSERT_EQ(
-        solve_with_stages(
-            nm,
-            {nm.mk_node(Kind::BV_UGT, {c, seven}),
-             nm.mk_node(
-                 Kind::FORALL,
-                 {x, nm.mk_node(Kind::IMPLIES,
-                                {nm.mk_node(Kind::EQUAL, {x, cs.at}),
-                                 nm.mk_node(Kind::EQUAL, {flag, six})})})},
-            flag, value, checks),
-        orvane::Result::SAT);
+    ASSERT_EQ(solve_guarded_forall(nm, c, x, cs.at,
+                                   nm.mk_node(Kind::EQUAL, {flag, six}), flag,
+                                   value, checks),
+              orvane::Result::SAT);
     EXPECT_EQ(value, six);
     ASSERT_GE(checks.size(), 2u);
     EXPECT_EQ(checks[0], cs.first);
@@ -638,38 +650,51 @@ TEST(QuantSolverContextTest, counterexample_stages_in_order) {
   }
 }
 
-// A counterexample query with a quantifier inside is a nested search in
-// each stage, so it is asked once, unrestricted: over nested alternations
-// the stages multiplied per level (a prenex chain of seven alternating
-// blocks went from 0.05 s to over 20 s). The only query here holds an
-// exists (witness y = c), with the literal 7 a candidate for x.
-TEST(QuantSolverContextTest, nested_query_asks_no_counterexample_stage) {
+// A counterexample query with quantifiers inside is a nested search in
+// each stage: when more than two chains of foralls are nested in it, it is
+// asked once, unrestricted (over nested alternations the stages multiplied
+// per level: a prenex chain of seven alternating blocks, 0.05 s -> over
+// 20 s); a shallow one is still restricted (a chain of four blocks: past
+// 20 s unrestricted, 0.1 s restricted).
+TEST(QuantSolverContextTest, nested_query_stages_by_depth) {
   NodeManager nm;
   Type bv8 = nm.mk_bv_type(8);
   Node c = nm.mk_const(bv8, "c");
   Node x = nm.mk_var(bv8, "x");
   Node y = nm.mk_var(bv8, "y");
-  Node seven = nm.mk_value(BitVector::from_ui(8, 7));
-  Node exists = nm.mk_node(
+  Node z = nm.mk_var(bv8, "z");
+  Node w = nm.mk_var(bv8, "w");
+  Node doubled = nm.mk_node(Kind::EQUAL, {nm.mk_node(Kind::BV_ADD, {y, y}), x});
+  // exists y. y + y = x: one chain in the query.
+  Node shallow = nm.mk_node(Kind::EXISTS, {y, doubled});
+  // exists y. y + y = x and forall z. exists w. w + y = z: three chains.
+  Node deep = nm.mk_node(
       Kind::EXISTS,
-      {y, nm.mk_node(Kind::EQUAL, {nm.mk_node(Kind::BV_ADD, {y, y}), x})});
-  Node value;
-  std::vector<std::string> checks;
-  ASSERT_EQ(solve_with_stages(
-                nm,
-                {nm.mk_node(Kind::BV_UGT, {c, seven}),
-                 nm.mk_node(
-                     Kind::FORALL,
-                     {x, nm.mk_node(
-                             Kind::IMPLIES,
-                             {nm.mk_node(Kind::EQUAL,
-                                         {x, nm.mk_node(Kind::BV_ADD, {c, c})}),
-                              exists})})},
-                c, value, checks),
-            orvane::Result::SAT);
-  ASSERT_GE(checks.size(), 1u);
-  for (const std::string &stages : checks) {
-    EXPECT_TRUE(stages == " sat" || stages == " unsat") << stages;
+      {y,
+       nm.mk_node(
+           Kind::AND,
+           {doubled,
+            nm.mk_node(
+                Kind::FORALL,
+                {z, nm.mk_node(Kind::EXISTS,
+                               {w, nm.mk_node(Kind::EQUAL,
+                                              {nm.mk_node(Kind::BV_ADD, {w, y}),
+                                               z})})})})});
+  struct Case {
+    Node exists;
+    bool staged;
+  };
+  for (const Case &cs : {Case{shallow, true}, Case{deep, false}}) {
+    Node value;
+    std::vector<std::string> checks;
+    ASSERT_EQ(solve_guarded_forall(nm, c, x, nm.mk_node(Kind::BV_ADD, {c, c}),
+                                   cs.exists, c, value, checks),
+              orvane::Result::SAT);
+    ASSERT_GE(checks.size(), 1u);
+    for (const std::string &stages : checks) {
+      bool unstaged = stages == " sat" || stages == " unsat";
+      EXPECT_EQ(unstaged, !cs.staged) << stages;
+    }
   }
 }
 
