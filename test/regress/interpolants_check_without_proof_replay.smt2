@@ -4,6 +4,8 @@
 ; with it the floating-point lemma is not needed).
 ; ARGS: -T 5000 -M 200 --no-abstraction --check-interpolant
 ; TIMEOUT: 10
+; SANITIZER-SKIP: building the interpolant holds the memory limit, and the
+; sanitizer's own resident memory stays above 200 MB.
 ; EXPECT: unsat
 ; EXPECT-RE: ^\(.*c.*\)$
 (set-option :produce-interpolants true)
