@@ -544,10 +544,29 @@ TEST(QuantSolverContextTest, duplicate_instantiations_end_under_a_time_limit) {
 
 namespace {
 
-/** Per instantiation check in a log at level 2: the answers of the
- * counterexample stages asked, in order (" lits:unsat vals:sat sat"). */
-std::vector<std::string> counterexample_stages(std::istream &log) {
-  std::vector<std::string> checks;
+/**
+ * Solves `assertions` in a context that logs at level 2: the answer, the
+ * value of `term` if sat and, per instantiation check, the answers of the
+ * counterexample stages asked, in order (" lits:unsat vals:sat sat").
+ */
+orvane::Result solve_with_stages(NodeManager &nm,
+                                 const std::vector<Node> &assertions,
+                                 const Node &term,
+                                 Node &value,
+                                 std::vector<std::string> &checks) {
+  std::stringstream log;
+  option::Options options;
+  options.set_diagnostic_output_stream(log);
+  options.log_level.set(2, true);
+  sat::SatSolverFactory factory(options);
+  SolvingContext ctx(nm, options, factory, "main");
+  for (const Node &a : assertions) {
+    ctx.assert_formula(a);
+  }
+  orvane::Result res = ctx.solve();
+  if (res == orvane::Result::SAT) {
+    value = ctx.get_value(term);
+  }
   std::string line;
   while (std::getline(log, line)) {
     size_t pos = line.find_first_not_of(' ', line.find(')') + 1);
@@ -564,7 +583,7 @@ std::vector<std::string> counterexample_stages(std::istream &log) {
       checks.back() += " " + text;
     }
   }
-  return checks;
+  return res;
 }
 
 }  // namespace
@@ -597,20 +616,20 @@ TEST(QuantSolverContextTest, counterexample_stages_in_order) {
       "lits:unsat vals:unsat (sat|unsat|unknown))");
   for (const Case &cs : cases) {
     SCOPED_TRACE(cs.first);
-    std::stringstream log;
-    option::Options options;
-    options.set_diagnostic_output_stream(log);
-    options.log_level.set(2, true);
-    sat::SatSolverFactory factory(options);
-    SolvingContext ctx(nm, options, factory, "main");
-    ctx.assert_formula(nm.mk_node(Kind::BV_UGT, {c, seven}));
-    ctx.assert_formula(nm.mk_node(
-        Kind::FORALL, {x, nm.mk_node(Kind::IMPLIES,
-                                     {nm.mk_node(Kind::EQUAL, {x, cs.at}),
-                                      nm.mk_node(Kind::EQUAL, {flag, six})})}));
-    ASSERT_EQ(ctx.solve(), orvane::Result::SAT);
-    EXPECT_EQ(ctx.get_value(flag), six);
-    std::vector<std::string> checks = counterexample_stages(log);
+    Node value;
+    std::vector<std::string> checks;
+    ASSERT_EQ(
+        solve_with_stages(
+            nm,
+            {nm.mk_node(Kind::BV_UGT, {c, seven}),
+             nm.mk_node(
+                 Kind::FORALL,
+                 {x, nm.mk_node(Kind::IMPLIES,
+                                {nm.mk_node(Kind::EQUAL, {x, cs.at}),
+                                 nm.mk_node(Kind::EQUAL, {flag, six})})})},
+            flag, value, checks),
+        orvane::Result::SAT);
+    EXPECT_EQ(value, six);
     ASSERT_GE(checks.size(), 2u);
     EXPECT_EQ(checks[0], cs.first);
     for (const std::string &stages : checks) {
@@ -634,21 +653,20 @@ TEST(QuantSolverContextTest, nested_query_asks_no_counterexample_stage) {
   Node exists = nm.mk_node(
       Kind::EXISTS,
       {y, nm.mk_node(Kind::EQUAL, {nm.mk_node(Kind::BV_ADD, {y, y}), x})});
-  std::stringstream log;
-  option::Options options;
-  options.set_diagnostic_output_stream(log);
-  options.log_level.set(2, true);
-  sat::SatSolverFactory factory(options);
-  SolvingContext ctx(nm, options, factory, "main");
-  ctx.assert_formula(nm.mk_node(Kind::BV_UGT, {c, seven}));
-  ctx.assert_formula(nm.mk_node(
-      Kind::FORALL,
-      {x, nm.mk_node(
-              Kind::IMPLIES,
-              {nm.mk_node(Kind::EQUAL, {x, nm.mk_node(Kind::BV_ADD, {c, c})}),
-               exists})}));
-  ASSERT_EQ(ctx.solve(), orvane::Result::SAT);
-  std::vector<std::string> checks = counterexample_stages(log);
+  Node value;
+  std::vector<std::string> checks;
+  ASSERT_EQ(solve_with_stages(
+                nm,
+                {nm.mk_node(Kind::BV_UGT, {c, seven}),
+                 nm.mk_node(
+                     Kind::FORALL,
+                     {x, nm.mk_node(
+                             Kind::IMPLIES,
+                             {nm.mk_node(Kind::EQUAL,
+                                         {x, nm.mk_node(Kind::BV_ADD, {c, c})}),
+                              exists})})},
+                c, value, checks),
+            orvane::Result::SAT);
   ASSERT_GE(checks.size(), 1u);
   for (const std::string &stages : checks) {
     EXPECT_TRUE(stages == " sat" || stages == " unsat") << stages;
