@@ -8,6 +8,7 @@
 #include "node/assertion_stack.h"
 #include "node/compute_value_exception.h"
 #include "node/evaluator.h"
+#include "node/node_data.h"
 #include "node/node_manager.h"
 #include "option/options.h"
 #include "preprocess/assertion_vector.h"
@@ -615,14 +616,21 @@ orvane::Result SolverEngine::ensure_model(const std::vector<Node> &terms) {
     d_logger.log(1).stream() << "*** ensure model";
   }
   std::vector<Node> missing;
+  // A constant that preprocessing replaced by a quantified term takes its
+  // value from quantifiers that no assertion may hold any more: the
+  // relevance filter must check them before that value is given out.
+  std::vector<Node> quantified;
   for (const Node &t : terms) {
+    if ((t.node_info() & node::NodeData::s_info_quant) != 0) {
+      quantified.push_back(t);
+    }
     try {
       _value(t);
     } catch (const ComputeValueException &) {
       missing.push_back(t);
     }
   }
-  if (missing.empty()) {
+  if (missing.empty() && quantified.empty()) {
     return orvane::Result::SAT;
   }
   {
@@ -637,6 +645,12 @@ orvane::Result SolverEngine::ensure_model(const std::vector<Node> &terms) {
       }
     }
   }
+  // Only for this solve: the terms of a later check come with it.
+  struct ModelTerms {
+    quant::QuantSolver &qs;
+    ~ModelTerms() { qs.set_model_terms({}); }
+  } reset{*d_quant_solver};
+  d_quant_solver->set_model_terms(std::move(quantified));
   return solve();
 }
 

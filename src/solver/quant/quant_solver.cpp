@@ -297,6 +297,10 @@ void QuantSolver::register_assertion(const Node &assertion, bool lemma) {
   }
 }
 
+void QuantSolver::set_model_terms(std::vector<Node> terms) {
+  d_model_terms = std::move(terms);
+}
+
 bool QuantSolver::check() {
   if (d_logger.is_log_enabled(1)) {
     d_logger.log(1);
@@ -369,6 +373,7 @@ std::unordered_set<Node> QuantSolver::relevant_quantifiers() {
   for (size_t i = 0; i < d_justified.size(); ++i) {
     visit.push_back(d_justified[i]);
   }
+  visit.insert(visit.end(), d_model_terms.begin(), d_model_terms.end());
   auto has_quant = [](const Node &n) {
     return (n.node_info() & node::NodeData::s_info_quant) != 0;
   };

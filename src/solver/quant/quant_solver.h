@@ -67,6 +67,10 @@ class QuantSolver : public Solver {
   /** A lemma (valid, or a skolemization) need not be justified by the
    * model; an assertion must. */
   void register_assertion(const Node &assertion, bool lemma);
+  /** Terms beside the assertions whose values the model gives out (the
+   * images of constants that preprocessing substituted): the quantifiers
+   * they rest on must hold as well. Kept until set again. */
+  void set_model_terms(std::vector<Node> terms);
 
   /** The skolem, instantiation and counterexample constants of a forall;
    * made once and kept across scopes. */
@@ -164,6 +168,7 @@ class QuantSolver : public Solver {
   backtrack::vector<Node> d_assertions;
   /** The assertions that are no lemmas, a subset of d_assertions. */
   backtrack::vector<Node> d_justified;
+  std::vector<Node> d_model_terms;
   backtrack::unordered_set<Node> d_ground_terms;
   backtrack::vector<Node> d_consts;
   backtrack::vector<Node> d_ground_term_list;
