@@ -18,6 +18,7 @@
 #include "solver/solving_context.h"
 #include "util/histogram_statistic.h"
 #include "util/logger.h"
+#include "util/stack_probe.h"
 #include "util/statistics.h"
 #include "util/timer.h"
 
@@ -40,6 +41,9 @@ constexpr uint64_t s_max_restriction_bits = 1 << 16;
  * to be restricted: deeper, every stage that finds nothing costs a whole
  * nested search per level. */
 constexpr uint64_t s_max_restricted_depth = 2;
+/** The stack a nested counterexample query must leave free, at least:
+ * enough for the solving of one level with its rewriting. */
+constexpr uintptr_t s_nested_stack_reserve = 1024 * 1024;
 
 /** The chains of foralls nested in `root`, at most along one path. */
 uint64_t forall_depth(const Node &root) {
@@ -795,7 +799,18 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
     if (d_logger.is_log_enabled(2)) {
       d_logger.log(2).stream() << "mbqi check: " << query;
     }
-    orvane::Result res;
+    orvane::Result res = orvane::Result::UNKNOWN;
+    // A query with quantifiers is solved one nested context deeper: near the
+    // end of the stack the check stays unknown rather than overflow it.
+    bool nested = (query.node_info() & node::NodeData::s_info_quant) != 0;
+    if (nested && util::StackProbe::bottom() != 0 &&
+        util::StackProbe::address() <
+            util::StackProbe::bottom() + s_nested_stack_reserve) {
+      for (; levels > 0; --levels) {
+        ctx.pop();
+      }
+      continue;
+    }
     try {
       // A counterexample over the formula's literals first, then over the
       // values of its constants too: its instance is over the formula's own
@@ -879,10 +894,17 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
     return true;
   }
 
+  // Only quantifier-free terms stand for values: a quantifier in an instance
+  // of itself (a true forall standing for `true`) gives a query that asserts
+  // it again, whose counterexample instantiates it again, one nested context
+  // per round without end. Over quantifier-free terms each nested query has
+  // fewer levels of quantifiers than the forall it checks.
   ValueGroups groups;
   for (size_t i = 0; i < d_ground_term_list.size(); ++i) {
     Node t = d_ground_term_list[i];
-    groups[d_solver_state.value(t)].push_back(t);
+    if ((t.node_info() & node::NodeData::s_info_quant) == 0) {
+      groups[d_solver_state.value(t)].push_back(t);
+    }
   }
 
   // The instances at the counterexample values do not depend on the pass.
