@@ -5,8 +5,10 @@
 ; ARGS: -M 150
 ; TIMEOUT: 60
 ; EXIT: 1
+; SANITIZER-SKIP: the sanitizer's own resident memory exceeds the memory limit
+; before the check ends.
 ; EXPECT: unsat
-; EXPECT: (error "interpolant_product_memory_limit.smt2:19:2: cannot compute interpolant: memory limit reached")
+; EXPECT: (error "interpolant_product_memory_limit.smt2:21:2: cannot compute interpolant: memory limit reached")
 (set-logic QF_BV)
 (set-option :produce-interpolants true)
 (declare-const x (_ BitVec 32))

@@ -174,6 +174,9 @@ TEST(TestCadical, throwing_terminator_leaves_solver_usable) {
 // unknown (the formula below is unsat). Runs in a child process, under an
 // address-space limit.
 TEST(TestCadicalDeathTest, out_of_memory_in_a_clause_answers_unknown_after) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address-space limit breaks AddressSanitizer";
+#endif
   EXPECT_EXIT(
       {
         auto s = std::make_unique<Cadical>();
