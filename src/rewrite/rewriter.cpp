@@ -280,8 +280,8 @@ void Rewriter::clear_cache() {
   d_cache.clear();
   d_eval_cache.clear();
   d_renamed.clear();
-  d_representatives.clear();
-  d_result_representatives.clear();
+  // The representatives stay: a quantifier rewritten once keeps its image in
+  // later calls, or a lemma about it would come out about another one.
 }
 
 /* --- Building ------------------------------------------------------------ */

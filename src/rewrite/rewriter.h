@@ -64,7 +64,8 @@ class Rewriter {
   /** invert_node(node) if `condition`, else `node`. */
   const Node &invert_node_if(bool condition, const Node &node);
 
-  /** Empties the rewrite and the evaluation cache. */
+  /** Empties the rewrite and the evaluation cache; the representatives of
+   * quantifiers are kept. */
   void clear_cache();
 
   /**
