@@ -875,6 +875,13 @@ void solve_against_truth(NodeManager &nm,
             << ", sat: " << counts.sat << "\n";
 }
 
+// Both answers occur often enough for the comparison to mean something.
+void expect_both_answers(const DifferentialCounts &counts,
+                         uint32_t num_formulas) {
+  EXPECT_GT(counts.sat, num_formulas / 10);
+  EXPECT_LT(counts.sat, counts.definite - num_formulas / 10);
+}
+
 }  // namespace
 
 // Random quantified formulas at widths 2 and 3 with up to two quantifier
@@ -892,9 +899,7 @@ TEST(QuantSolverDifferentialTest, random_quantified_bv) {
   DifferentialCounts counts;
   solve_against_truth(nm, gen, formulas, false, true, counts);
   ASSERT_FALSE(HasFatalFailure());
-  // Both answers occur often enough for the comparison to mean something.
-  EXPECT_GT(counts.sat, num_formulas / 10);
-  EXPECT_LT(counts.sat, counts.definite - num_formulas / 10);
+  expect_both_answers(counts, num_formulas);
 }
 
 // Random formulas whose variables are mostly fixed by equalities, foralls
@@ -912,8 +917,7 @@ TEST(QuantSolverDifferentialTest, random_fixed_quantified_bv) {
   solve_against_truth(nm, gen, formulas, true, false, counts);
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_GT(counts.definite, num_formulas * 9 / 10);
-  EXPECT_GT(counts.sat, num_formulas / 10);
-  EXPECT_LT(counts.sat, counts.definite - num_formulas / 10);
+  expect_both_answers(counts, num_formulas);
 }
 
 // Random and/or trees with up to four nested alternating quantifiers
@@ -935,8 +939,7 @@ TEST(QuantSolverDifferentialTest, random_nested_quantified_trees) {
   // Relevant quantifiers inside instances are checked too: without them
   // the same counterexamples came back and the checks gave up.
   EXPECT_GE(counts.definite, num_formulas * 19 / 20);
-  EXPECT_GT(counts.sat, num_formulas / 10);
-  EXPECT_LT(counts.sat, counts.definite - num_formulas / 10);
+  expect_both_answers(counts, num_formulas);
 }
 
 }  // namespace vexa::test
