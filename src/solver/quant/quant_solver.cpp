@@ -278,6 +278,7 @@ QuantSolver::QuantSolver(Env &env, SolverState &state)
       d_skolemization_lemmas(state.backtrack_mgr()),
       d_lemma_cache(state.backtrack_mgr()),
       d_symbolic_instances(state.backtrack_mgr()),
+      d_linear(env.nm()),
       d_stats(env.statistics()) {}
 
 QuantSolver::~QuantSolver() {}
@@ -700,6 +701,10 @@ SolvingContext &QuantSolver::mbqi_context() {
     options.set(option::Option::PRODUCE_MODELS, true, false);
     options.set(option::Option::ABSTRACTION, false, false);
     options.set(option::Option::PP_NORMALIZE, false, false);
+    // Nested queries log at the caller's level, under their own name.
+    options.set(option::Option::LOG_LEVEL, d_env.options().log_level(), false);
+    options.set_diagnostic_output_stream(
+        d_env.options().diagnostic_output_stream());
     d_mbqi_context = std::make_unique<SolvingContext>(
         d_env.nm(), options, d_env.sat_factory(), "mbqi", true);
   }
@@ -913,6 +918,14 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
   for (const Node &q : violated) {
     raw_lemmas.push_back(mbqi_lemma(q, ce_values, groups, true));
   }
+  // Instances over solved terms go first, beside the ones below: each
+  // refutes a family of models where the others often refute one.
+  for (const Node &q : violated) {
+    Node solved = solved_lemma(q, ce_values, groups);
+    if (!solved.is_null()) {
+      instance_lemma(q, solved);
+    }
+  }
 
   // The ground terms rotate by their scores until some lemma is new. When
   // rotating cannot give a new choice (a choice repeats, or the bound is
@@ -1022,6 +1035,35 @@ Node QuantSolver::mbqi_lemma(const Node &q,
     map.emplace(f[0], raw ? val : symbolic_term(val, groups));
   }
   return d_env.nm().mk_node(Kind::IMPLIES, {q, instantiate(q, map)});
+}
+
+Node QuantSolver::solved_lemma(const Node &q,
+                               const std::unordered_map<Node, Node> &ce_values,
+                               const ValueGroups &groups) {
+  std::unordered_map<Node, BitVector> values;
+  for (Node f = q; f.kind() == Kind::FORALL; f = f[1]) {
+    const Node &val = ce_values.at(inst_const(f));
+    if (val.is_value() && val.type().is_bv()) {
+      values.emplace(f[0], val.value<BitVector>());
+    }
+  }
+  if (values.empty()) {
+    return Node();
+  }
+  std::unordered_map<Node, Node> map =
+      d_linear.solve(q, values, [this](const Node &c) {
+        return d_solver_state.value(c).value<BitVector>();
+      });
+  if (map.empty()) {
+    return Node();
+  }
+  for (Node f = q; f.kind() == Kind::FORALL; f = f[1]) {
+    if (map.find(f[0]) == map.end()) {
+      map.emplace(f[0], symbolic_term(ce_values.at(inst_const(f)), groups));
+    }
+  }
+  return d_env.nm().mk_node(Kind::IMPLIES,
+                            {q, d_linear.normalize(instantiate(q, map))});
 }
 
 Node QuantSolver::symbolic_term(const Node &value, const ValueGroups &groups) {

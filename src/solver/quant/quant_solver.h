@@ -14,6 +14,7 @@
 #include "backtrack/vector.h"
 #include "node/kind.h"
 #include "node/node.h"
+#include "solver/quant/linear_instantiator.h"
 #include "solver/solver.h"
 #include "util/timer_statistic.h"
 
@@ -36,9 +37,10 @@ namespace vexa::quant {
  * where every constant is fixed to its model value and a counterexample to
  * the body is looked for. Each counterexample becomes an instantiation
  * lemma over ground terms of the formula that have the counterexample's
- * values in the model. Only the quantifiers that the model's truth of the
- * assertions rests on are skolemized or checked: the others may have any
- * value.
+ * values in the model, and one over terms that the linear literals of the
+ * body solve for those values (LinearInstantiator). Only the quantifiers that
+ * the model's truth of the assertions rests on are skolemized or checked: the
+ * others may have any value.
  */
 class QuantSolver : public Solver {
  public:
@@ -155,6 +157,12 @@ class QuantSolver : public Solver {
                   bool raw);
   /** The constants that occur in q, in the order first met; cached. */
   const std::vector<Node> &consts_of(const Node &q);
+  /** q implies its body over the terms that the linear literals of its
+   * body solve for the counterexample's values, the other variables over
+   * ground terms of their values; null when no variable is solved. */
+  Node solved_lemma(const Node &q,
+                    const std::unordered_map<Node, Node> &ce_values,
+                    const ValueGroups &groups);
   /** The model values of `consts_of(q)`, in that order. */
   std::vector<Node> const_values(const Node &q);
   /** `value` with each value inside replaced by the first ground term of
@@ -208,6 +216,7 @@ class QuantSolver : public Solver {
    */
   backtrack::unordered_set<Node> d_symbolic_instances;
   bool d_lemma_sent = false;
+  LinearInstantiator d_linear;
   Statistics d_stats;
 };
 

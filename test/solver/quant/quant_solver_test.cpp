@@ -569,6 +569,10 @@ orvane::Result solve_with_stages(NodeManager &nm,
   }
   std::string line;
   while (std::getline(log, line)) {
+    // The nested queries log too, under their own name.
+    if (line.rfind("(main)", 0) != 0) {
+      continue;
+    }
     size_t pos = line.find_first_not_of(' ', line.find(')') + 1);
     std::string text = pos == std::string::npos ? "" : line.substr(pos);
     if (text.rfind("mbqi check: ", 0) == 0) {

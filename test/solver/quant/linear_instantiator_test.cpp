@@ -1,0 +1,263 @@
+#include "solver/quant/linear_instantiator.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+#include "node/node_manager.h"
+
+namespace vexa::test {
+
+using node::Kind;
+
+namespace {
+
+constexpr uint64_t s_width = 4;
+constexpr uint64_t s_mask = (1u << s_width) - 1;
+
+using Assignment = std::unordered_map<Node, uint64_t>;
+
+int64_t to_signed(uint64_t v, uint64_t w) {
+  return (v >> (w - 1)) & 1 ? static_cast<int64_t>(v) - (int64_t{1} << w)
+                            : static_cast<int64_t>(v);
+}
+
+/** The value of a quantifier-free `n` by machine arithmetic of its own. */
+uint64_t eval(const Node &n, const Assignment &a) {
+  Kind k = n.kind();
+  if (k == Kind::CONSTANT || k == Kind::VARIABLE) {
+    return a.at(n);
+  }
+  if (k == Kind::VALUE) {
+    return n.type().is_bool() ? n.value<bool>()
+                              : n.value<BitVector>().to_uint64();
+  }
+  std::vector<uint64_t> v;
+  for (const Node &c : n) {
+    v.push_back(eval(c, a));
+  }
+  uint64_t w = n[0].type().is_bv() ? n[0].type().bv_size() : 1;
+  uint64_t m = (uint64_t{1} << w) - 1;
+  switch (k) {
+    case Kind::AND:
+      return v[0] && v[1];
+    case Kind::OR:
+      return v[0] || v[1];
+    case Kind::NOT:
+      return !v[0];
+    case Kind::EQUAL:
+      return v[0] == v[1];
+    case Kind::BV_ULT:
+      return v[0] < v[1];
+    case Kind::BV_ULE:
+      return v[0] <= v[1];
+    case Kind::BV_UGT:
+      return v[0] > v[1];
+    case Kind::BV_UGE:
+      return v[0] >= v[1];
+    case Kind::BV_SLT:
+      return to_signed(v[0], w) < to_signed(v[1], w);
+    case Kind::BV_SLE:
+      return to_signed(v[0], w) <= to_signed(v[1], w);
+    case Kind::BV_SGT:
+      return to_signed(v[0], w) > to_signed(v[1], w);
+    case Kind::BV_SGE:
+      return to_signed(v[0], w) >= to_signed(v[1], w);
+    case Kind::BV_ADD:
+      return (v[0] + v[1]) & m;
+    case Kind::BV_SUB:
+      return (v[0] - v[1]) & m;
+    case Kind::BV_MUL:
+      return (v[0] * v[1]) & m;
+    case Kind::BV_AND:
+      return v[0] & v[1];
+    case Kind::BV_NOT:
+      return ~v[0] & m;
+    case Kind::BV_NEG:
+      return (0 - v[0]) & m;
+    case Kind::BV_SHR:
+      return v[1] >= w ? 0 : v[0] >> v[1];
+    case Kind::BV_EXTRACT:
+      return (v[0] >> n.index(1)) &
+             ((uint64_t{1} << (n.index(0) - n.index(1) + 1)) - 1);
+    case Kind::BV_CONCAT:
+      return (v[0] << n[1].type().bv_size()) | v[1];
+    default:
+      throw std::logic_error("unexpected kind in eval");
+  }
+}
+
+class LinearInstantiatorTest : public ::testing::Test {
+ protected:
+  LinearInstantiatorTest()
+      : d_bv(d_nm.mk_bv_type(s_width)),
+        d_c(d_nm.mk_const(d_bv, "c")),
+        d_d(d_nm.mk_const(d_bv, "d")),
+        d_x(d_nm.mk_var(d_bv, "x")),
+        d_y(d_nm.mk_var(d_bv, "y")),
+        d_rng(20261228),
+        d_li(d_nm) {}
+
+  uint32_t pick(uint32_t n) {
+    return std::uniform_int_distribution<uint32_t>(0, n - 1)(d_rng);
+  }
+  Node val(uint64_t v, uint64_t w = s_width) {
+    return d_nm.mk_value(BitVector::from_ui(w, v));
+  }
+
+  /** A random term over `leaves`: mostly linear, with the shapes that
+   * products by powers of two take, and a few operators that are not. */
+  Node term(const std::vector<Node> &leaves, uint32_t depth) {
+    if (depth == 0 || pick(4) == 0) {
+      return pick(4) == 0 ? val(pick(16)) : leaves[pick(leaves.size())];
+    }
+    switch (pick(d_linear_only ? 6 : 9)) {
+      case 0:
+      case 1:
+        return d_nm.mk_node(Kind::BV_ADD,
+                            {term(leaves, depth - 1), term(leaves, depth - 1)});
+      case 2:
+        return d_nm.mk_node(Kind::BV_MUL,
+                            {val(pick(16)), term(leaves, depth - 1)});
+      case 3:
+        return d_nm.mk_node(Kind::BV_SUB,
+                            {term(leaves, depth - 1), term(leaves, depth - 1)});
+      case 4:
+        return d_nm.mk_node(pick(2) ? Kind::BV_NEG : Kind::BV_NOT,
+                            {term(leaves, depth - 1)});
+      case 5: {
+        // (concat (extract t) 0...) is t shifted left.
+        uint64_t k = 1 + pick(s_width - 1);
+        Node low = d_nm.mk_node(Kind::BV_EXTRACT, {term(leaves, depth - 1)},
+                                {s_width - 1 - k, 0});
+        return d_nm.mk_node(Kind::BV_CONCAT, {low, val(pick(1u << k), k)});
+      }
+      case 6: {
+        // An extract that is not of the low bits is no linear term.
+        uint64_t lo = pick(2);
+        Node part = d_nm.mk_node(Kind::BV_EXTRACT, {term(leaves, depth - 1)},
+                                 {s_width - 2 + lo, lo});
+        return d_nm.mk_node(Kind::BV_CONCAT, {part, val(pick(2), 1)});
+      }
+      case 7:
+        return d_nm.mk_node(Kind::BV_MUL,
+                            {term(leaves, depth - 1), term(leaves, depth - 1)});
+      default:
+        return d_nm.mk_node(pick(2) ? Kind::BV_AND : Kind::BV_SHR,
+                            {term(leaves, depth - 1), term(leaves, depth - 1)});
+    }
+  }
+
+  Node literal(const std::vector<Node> &leaves) {
+    static const Kind kinds[] = {Kind::EQUAL,  Kind::BV_SLT, Kind::BV_SLE,
+                                 Kind::BV_SGT, Kind::BV_SGE, Kind::BV_ULT,
+                                 Kind::BV_ULE, Kind::BV_UGT, Kind::BV_UGE};
+    return d_nm.mk_node(kinds[pick(9)],
+                        {term(leaves, 3), term(leaves, 1 + pick(2))});
+  }
+
+  Node formula(const std::vector<Node> &leaves, std::vector<Node> &lits) {
+    Node f;
+    for (uint32_t i = 0, n = 1 + pick(4); i < n; ++i) {
+      Node l = literal(leaves);
+      lits.push_back(l);
+      if (pick(3) == 0) {
+        l = d_nm.mk_node(Kind::NOT, {l});
+      }
+      f = f.is_null() ? l
+                      : d_nm.mk_node(pick(2) ? Kind::AND : Kind::OR, {f, l});
+    }
+    return f;
+  }
+
+  NodeManager d_nm;
+  Type d_bv;
+  Node d_c, d_d, d_x, d_y;
+  std::mt19937 d_rng;
+  quant::LinearInstantiator d_li;
+  /** Only the shapes of linear terms. */
+  bool d_linear_only = false;
+};
+
+}  // namespace
+
+// Normalizing rebuilds the sides of literals from their linear forms: over
+// every value of the constants, the result has the formula's truth.
+TEST_F(LinearInstantiatorTest, normalize_is_equivalent) {
+  uint32_t changed = 0;
+  for (uint32_t i = 0; i < 300; ++i) {
+    std::vector<Node> lits;
+    Node f = formula({d_c, d_d}, lits);
+    Node g = d_li.normalize(f);
+    changed += g != f;
+    SCOPED_TRACE(f.str() + "\n  normalized: " + g.str());
+    for (uint64_t v = 0; v <= s_mask * (s_mask + 2); ++v) {
+      Assignment a{{d_c, v & s_mask}, {d_d, v >> s_width}};
+      ASSERT_EQ(eval(f, a), eval(g, a)) << "c=" << a[d_c] << " d=" << a[d_d];
+    }
+  }
+  EXPECT_GT(changed, 200u);
+}
+
+// Over linear literals, the solved terms take values at which every literal
+// has the truth it has at the counterexample's values, so the instance is
+// false in the model where the counterexample is; and they are terms over
+// the constants and the values of the unsolved variables.
+TEST_F(LinearInstantiatorTest, solved_terms_keep_the_literals) {
+  d_linear_only = true;
+  uint32_t solved = 0, cases = 0;
+  for (uint32_t i = 0; i < 300; ++i) {
+    std::vector<Node> lits;
+    Node body = formula({d_c, d_d, d_x, d_y, d_x, d_y}, lits);
+    Node q = d_nm.mk_node(Kind::FORALL,
+                          {d_x, d_nm.mk_node(Kind::FORALL, {d_y, body})});
+    SCOPED_TRACE(q.str());
+    for (uint32_t j = 0; j < 8; ++j) {
+      Assignment a{
+          {d_c, pick(16)}, {d_d, pick(16)}, {d_x, pick(16)}, {d_y, pick(16)}};
+      std::unordered_map<Node, BitVector> values{
+          {d_x, BitVector::from_ui(s_width, a[d_x])},
+          {d_y, BitVector::from_ui(s_width, a[d_y])}};
+      std::unordered_map<Node, Node> terms = d_li.solve(
+          q, values,
+          [&](const Node &c) { return BitVector::from_ui(s_width, a.at(c)); });
+      ++cases;
+      if (terms.empty()) {
+        continue;
+      }
+      ++solved;
+      Assignment moved = a;
+      for (const auto &[var, t] : terms) {
+        ASSERT_TRUE(var == d_x || var == d_y);
+        Assignment consts{{d_c, a[d_c]}, {d_d, a[d_d]}};
+        // Over the constants and the values of unsolved variables only.
+        for (const Node &v : {d_x, d_y}) {
+          if (terms.count(v) == 0) {
+            consts[v] = a[v];
+          }
+        }
+        moved[var] = eval(t, consts);
+      }
+      for (const Node &l : lits) {
+        ASSERT_EQ(eval(l, a), eval(l, moved))
+            << l << "\n  at x=" << a[d_x] << " y=" << a[d_y] << " c=" << a[d_c]
+            << " d=" << a[d_d] << ", moved to x=" << moved[d_x]
+            << " y=" << moved[d_y] << [&]() {
+                 std::string r;
+                 for (const auto &[var, t] : terms) {
+                   r += "\n  " + var.str() + " := " + t.str();
+                 }
+                 return r;
+               }();
+      }
+    }
+  }
+  // Many counterexamples give terms.
+  EXPECT_GT(solved, cases / 4);
+}
+
+}  // namespace vexa::test
