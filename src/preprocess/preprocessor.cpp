@@ -38,6 +38,7 @@ Preprocessor::Preprocessor(Env &env,
       d_pass_rewrite(d_env, &d_backtrack_mgr),
       d_pass_contradicting_ands(d_env, &d_backtrack_mgr),
       d_pass_elim_lambda(d_env, &d_backtrack_mgr),
+      d_pass_miniscope(d_env, &d_backtrack_mgr),
       d_pass_elim_udiv(d_env, &d_backtrack_mgr),
       d_pass_normalize(d_env, &d_backtrack_mgr),
       d_pass_elim_extract(d_env, &d_backtrack_mgr),
@@ -128,6 +129,7 @@ orvane::Result Preprocessor::preprocess() {
   d_pass_rewrite.clear_cache();
   d_pass_contradicting_ands.clear_cache();
   d_pass_elim_lambda.clear_cache();
+  d_pass_miniscope.clear_cache();
   d_pass_elim_udiv.clear_cache();
   d_pass_normalize.clear_cache();
   d_pass_elim_extract.clear_cache();
@@ -177,6 +179,12 @@ void Preprocessor::apply(AssertionVector &assertions) {
     ++d_stats.num_iterations;
 
     apply_pass(d_pass_rewrite, assertions);
+    if (is_inconsistent()) {
+      return;
+    }
+    // After rewriting, where an exists is a negated forall and an or a
+    // negated and.
+    apply_pass(d_pass_miniscope, assertions);
     if (is_inconsistent()) {
       return;
     }

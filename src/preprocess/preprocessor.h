@@ -19,6 +19,7 @@
 #include "preprocess/pass/pass_elim_udiv.h"
 #include "preprocess/pass/pass_embedded_constraints.h"
 #include "preprocess/pass/pass_flatten_and.h"
+#include "preprocess/pass/pass_miniscope.h"
 #include "preprocess/pass/pass_normalize.h"
 #include "preprocess/pass/pass_rewrite.h"
 #include "preprocess/pass/pass_skeleton_preproc.h"
@@ -131,6 +132,7 @@ class Preprocessor {
   pass::PassRewrite d_pass_rewrite;
   pass::PassContradictingAnds d_pass_contradicting_ands;
   pass::PassElimLambda d_pass_elim_lambda;
+  pass::PassMiniscope d_pass_miniscope;
   pass::PassElimUdiv d_pass_elim_udiv;
   pass::PassNormalize d_pass_normalize;
   pass::PassElimExtract d_pass_elim_extract;

@@ -641,9 +641,15 @@ TEST(QuantSolverContextTest, counterexample_stages_in_order) {
     SCOPED_TRACE(cs.first);
     Node value;
     std::vector<std::string> checks;
-    ASSERT_EQ(solve_guarded_forall(nm, c, x, cs.at,
-                                   nm.mk_node(Kind::EQUAL, {flag, six}), flag,
-                                   value, checks),
+    // p = 6 where x = at, written over x: a part of the body without x
+    // would leave the forall.
+    auto low = [&](const Node &t) {
+      return nm.mk_node(Kind::BV_EXTRACT, {t}, {0, 0});
+    };
+    Node then = nm.mk_node(Kind::EQUAL,
+                           {nm.mk_node(Kind::BV_CONCAT, {flag, low(x)}),
+                            nm.mk_node(Kind::BV_CONCAT, {six, low(cs.at)})});
+    ASSERT_EQ(solve_guarded_forall(nm, c, x, cs.at, then, flag, value, checks),
               orvane::Result::SAT);
     EXPECT_EQ(value, six);
     ASSERT_GE(checks.size(), 2u);
