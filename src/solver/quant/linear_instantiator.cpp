@@ -17,6 +17,13 @@ namespace {
 constexpr size_t s_max_leaves = 32;
 /** Linear literals kept per chain of foralls, at most. */
 constexpr size_t s_max_literals = 256;
+/**
+ * Literals of more bits, at most: their queries often fold to values, and
+ * then the arithmetic on coefficients and values of the width (products
+ * included), done for each literal and boundary, costs far more than the
+ * check it should help, where no time limit is polled.
+ */
+constexpr uint64_t s_max_width = 1024;
 
 /** `dst` plus `factor` times `src`; false when it has too many leaves. */
 bool add_scaled(Linear &dst, const Linear &src, const BitVector &factor) {
@@ -191,10 +198,14 @@ std::optional<Linear> linear_form(const Node &t, bool opaque) {
   return cache.at(t);
 }
 
+/** A bit-vector literal of at most s_max_width bits. */
 bool is_bv_literal(const Node &n) {
+  if (n.num_children() == 0 || !n[0].type().is_bv() ||
+      n[0].type().bv_size() > s_max_width) {
+    return false;
+  }
   switch (n.kind()) {
     case Kind::EQUAL:
-      return n[0].type().is_bv();
     case Kind::BV_SLT:
     case Kind::BV_SLE:
     case Kind::BV_SGT:
