@@ -202,6 +202,30 @@ class LinearInstantiatorTest : public ::testing::Test {
     return f;
   }
 
+  /** Normalizes `count` random formulas, each checked to keep its truth at
+   * every value of c and d (and of e, with d_mixed); how many changed. */
+  uint32_t check_normalize(uint32_t count) {
+    uint32_t changed = 0;
+    uint64_t bits = 2 * s_width + (d_mixed ? s_wide : 0);
+    for (uint32_t i = 0; i < count; ++i) {
+      std::vector<Node> lits;
+      Node f = formula({d_c, d_d}, lits);
+      Node g = d_li.normalize(f);
+      changed += g != f;
+      for (uint64_t v = 0; v < (uint64_t{1} << bits); ++v) {
+        Assignment a{{d_c, v & s_mask},
+                     {d_d, (v >> s_width) & s_mask},
+                     {d_e, v >> (2 * s_width)}};
+        if (eval(f, a) != eval(g, a)) {
+          ADD_FAILURE() << f << "\n  normalized: " << g << "\n  at c=" << a[d_c]
+                        << " d=" << a[d_d] << " e=" << a[d_e];
+          return changed;
+        }
+      }
+    }
+    return changed;
+  }
+
   NodeManager d_nm;
   Type d_bv;
   Node d_c, d_d, d_x, d_y;
@@ -220,41 +244,14 @@ class LinearInstantiatorTest : public ::testing::Test {
 // Normalizing rebuilds the sides of literals from their linear forms: over
 // every value of the constants, the result has the formula's truth.
 TEST_F(LinearInstantiatorTest, normalize_is_equivalent) {
-  uint32_t changed = 0;
-  for (uint32_t i = 0; i < 300; ++i) {
-    std::vector<Node> lits;
-    Node f = formula({d_c, d_d}, lits);
-    Node g = d_li.normalize(f);
-    changed += g != f;
-    SCOPED_TRACE(f.str() + "\n  normalized: " + g.str());
-    for (uint64_t v = 0; v <= s_mask * (s_mask + 2); ++v) {
-      Assignment a{{d_c, v & s_mask}, {d_d, v >> s_width}};
-      ASSERT_EQ(eval(f, a), eval(g, a)) << "c=" << a[d_c] << " d=" << a[d_d];
-    }
-  }
-  EXPECT_GT(changed, 200u);
+  EXPECT_GT(check_normalize(300), 200u);
 }
 
 // Below a low extract the leaves are wider than the literal: the rebuilt
 // sides multiply their low bits, of the literal's width.
 TEST_F(LinearInstantiatorTest, normalize_is_equivalent_over_wider_leaves) {
   d_mixed = true;
-  uint32_t changed = 0;
-  for (uint32_t i = 0; i < 60; ++i) {
-    std::vector<Node> lits;
-    Node f = formula({d_c, d_d}, lits);
-    Node g = d_li.normalize(f);
-    changed += g != f;
-    SCOPED_TRACE(f.str() + "\n  normalized: " + g.str());
-    for (uint64_t v = 0; v < (uint64_t{1} << (2 * s_width + s_wide)); ++v) {
-      Assignment a{{d_c, v & s_mask},
-                   {d_d, (v >> s_width) & s_mask},
-                   {d_e, v >> (2 * s_width)}};
-      ASSERT_EQ(eval(f, a), eval(g, a))
-          << "c=" << a[d_c] << " d=" << a[d_d] << " e=" << a[d_e];
-    }
-  }
-  EXPECT_GT(changed, 40u);
+  EXPECT_GT(check_normalize(60), 40u);
 }
 
 // Over linear literals, the solved terms take values at which every literal
