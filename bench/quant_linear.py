@@ -1,18 +1,21 @@
 #!/usr/bin/env python3
-"""Writes random quantified linear formulas over 32-bit bit-vectors: and/or
-trees of 4 to 6 nested exists/forall alternations over literals such as
+"""Writes random quantified linear formulas over bit-vectors (32 bits unless
+--width says otherwise): and/or trees of 4 to 6 nested exists/forall
+alternations over literals such as
 (bvslt (bvadd (bvmul (bvneg (_ bv53 32)) y2) (bvmul (_ bv22 32) x1)) (_ bv79 32))
 and equalities of such sums. Bound variables take the names of the free
 constants (and of outer bound variables), so they shadow them.
 
   quant_linear.py OUT_DIR [SEED] [COUNT] [--prenex] [--z3-filter SECONDS]
+                  [--width BITS]
 
 Writes COUNT files (default 100) OUT_DIR/ql_<seed>_<i>.smt2; with --prenex
 each file also has a "preprocessed" twin OUT_DIR/qlpre_<seed>_<i>.smt2 with
 the bound variables renamed apart and the quantifiers pulled to a prefix.
 With --z3-filter only formulas that z3 decides within SECONDS are kept,
 with z3's answer as their (set-info :status ...); without it the status is
-left out.
+left out. --width sets the width of every sort (default 32); the numbers
+are taken modulo 2^BITS.
 
   quant_linear.py /tmp/ql 1 200 --prenex --z3-filter 1
   bench/quant_linear.sh 10
@@ -28,8 +31,8 @@ NAMES = ["x1", "x2", "x3", "y1", "y2", "y3"]
 
 def num(k):
     if k < 0:
-        return "(bvneg (_ bv%d %d))" % (-k, WIDTH)
-    return "(_ bv%d %d)" % (k, WIDTH)
+        return "(bvneg (_ bv%d %d))" % (-k % (1 << WIDTH), WIDTH)
+    return "(_ bv%d %d)" % (k % (1 << WIDTH), WIDTH)
 
 
 class Gen:
@@ -164,7 +167,12 @@ def z3_answer(text, seconds):
 
 
 def main():
+    global WIDTH
     args = [a for a in sys.argv[1:]]
+    if "--width" in args:
+        i = args.index("--width")
+        WIDTH = int(args[i + 1])
+        del args[i:i + 2]
     pre = "--prenex" in args
     filt = None
     if "--z3-filter" in args:

@@ -17,6 +17,13 @@ namespace {
 constexpr size_t s_max_leaves = 32;
 /** Linear literals kept per chain of foralls, at most. */
 constexpr size_t s_max_literals = 256;
+/**
+ * Literals of more bits, at most: their queries often fold to values, and
+ * then the arithmetic on coefficients and values of the width (products
+ * included), done for each literal and boundary, costs far more than the
+ * check it should help, where no time limit is polled.
+ */
+constexpr uint64_t s_max_width = 1024;
 
 /** `dst` plus `factor` times `src`; false when it has too many leaves. */
 bool add_scaled(Linear &dst, const Linear &src, const BitVector &factor) {
@@ -191,10 +198,14 @@ std::optional<Linear> linear_form(const Node &t, bool opaque) {
   return cache.at(t);
 }
 
+/** A bit-vector literal of at most s_max_width bits. */
 bool is_bv_literal(const Node &n) {
+  if (n.num_children() == 0 || !n[0].type().is_bv() ||
+      n[0].type().bv_size() > s_max_width) {
+    return false;
+  }
   switch (n.kind()) {
     case Kind::EQUAL:
-      return n[0].type().is_bv();
     case Kind::BV_SLT:
     case Kind::BV_SLE:
     case Kind::BV_SGT:
@@ -462,11 +473,17 @@ std::unordered_map<Node, Node> LinearInstantiator::solve(
 
 Node LinearInstantiator::term(const Linear &form) {
   std::vector<Node> summands;
+  uint64_t width = form.constant.size();
   for (const auto &[leaf, coeff] : form.terms) {
+    // A leaf below a low extract is wider than the form: its low bits are
+    // what the coefficient multiplies.
+    Node low = leaf.type().bv_size() == width
+                   ? leaf
+                   : d_nm.mk_node(Kind::BV_EXTRACT, {leaf}, {width - 1, 0});
     summands.push_back(
         coeff.is_one()
-            ? leaf
-            : d_nm.mk_node(Kind::BV_MUL, {d_nm.mk_value(coeff), leaf}));
+            ? low
+            : d_nm.mk_node(Kind::BV_MUL, {d_nm.mk_value(coeff), low}));
   }
   if (!form.constant.is_zero() || summands.empty()) {
     summands.push_back(d_nm.mk_value(form.constant));

@@ -51,11 +51,11 @@ class LinearInstantiator {
   };
 
   /**
-   * `formula` with the sides of each bit-vector literal outside terms
-   * rebuilt as a sum of products of a constant and a leaf: products of
-   * constants with solved terms fold into one product per leaf, where the
-   * instance itself would nest them (two multipliers per leaf). Equivalent
-   * to `formula`.
+   * `formula` with the sides of each bit-vector literal outside terms (of
+   * widths the literals are solved at) rebuilt as a sum of products of a
+   * constant and a leaf: products of constants with solved terms fold into one
+   * product per leaf, where the instance itself would nest them (two
+   * multipliers per leaf). Equivalent to `formula`.
    */
   Node normalize(const Node &formula);
 

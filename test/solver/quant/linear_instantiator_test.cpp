@@ -18,6 +18,7 @@ namespace {
 
 constexpr uint64_t s_width = 4;
 constexpr uint64_t s_mask = (1u << s_width) - 1;
+constexpr uint64_t s_wide = 5;
 
 using Assignment = std::unordered_map<Node, uint64_t>;
 
@@ -112,6 +113,10 @@ class LinearInstantiatorTest : public ::testing::Test {
   /** A random term over `leaves`: mostly linear, with the shapes that
    * products by powers of two take, and a few operators that are not. */
   Node term(const std::vector<Node> &leaves, uint32_t depth) {
+    if (d_mixed && depth > 0 && pick(4) == 0) {
+      return d_nm.mk_node(Kind::BV_EXTRACT, {wide(leaves, depth - 1)},
+                          {s_width - 1, 0});
+    }
     if (depth == 0 || pick(4) == 0) {
       return pick(4) == 0 ? val(pick(16)) : leaves[pick(leaves.size())];
     }
@@ -152,6 +157,29 @@ class LinearInstantiatorTest : public ::testing::Test {
     }
   }
 
+  /** A random term of width s_wide over `d_e` and terms over `leaves`:
+   * its low bits are linear over the low bits of its leaves. */
+  Node wide(const std::vector<Node> &leaves, uint32_t depth) {
+    if (depth == 0) {
+      return d_e;
+    }
+    switch (pick(5)) {
+      case 0:
+        return d_e;
+      case 1:
+        return d_nm.mk_node(Kind::BV_MUL, {val(pick(1u << s_wide), s_wide),
+                                           wide(leaves, depth - 1)});
+      case 2:
+        return d_nm.mk_node(Kind::BV_ADD,
+                            {wide(leaves, depth - 1), wide(leaves, depth - 1)});
+      case 3:
+        return d_nm.mk_node(Kind::BV_NEG, {wide(leaves, depth - 1)});
+      default:
+        return d_nm.mk_node(Kind::BV_CONCAT, {term(leaves, depth - 1),
+                                              val(pick(4), s_wide - s_width)});
+    }
+  }
+
   Node literal(const std::vector<Node> &leaves) {
     static const Kind kinds[] = {Kind::EQUAL,  Kind::BV_SLT, Kind::BV_SLE,
                                  Kind::BV_SGT, Kind::BV_SGE, Kind::BV_ULT,
@@ -174,13 +202,41 @@ class LinearInstantiatorTest : public ::testing::Test {
     return f;
   }
 
+  /** Normalizes `count` random formulas, each checked to keep its truth at
+   * every value of c and d (and of e, with d_mixed); how many changed. */
+  uint32_t check_normalize(uint32_t count) {
+    uint32_t changed = 0;
+    uint64_t bits = 2 * s_width + (d_mixed ? s_wide : 0);
+    for (uint32_t i = 0; i < count; ++i) {
+      std::vector<Node> lits;
+      Node f = formula({d_c, d_d}, lits);
+      Node g = d_li.normalize(f);
+      changed += g != f;
+      for (uint64_t v = 0; v < (uint64_t{1} << bits); ++v) {
+        Assignment a{{d_c, v & s_mask},
+                     {d_d, (v >> s_width) & s_mask},
+                     {d_e, v >> (2 * s_width)}};
+        if (eval(f, a) != eval(g, a)) {
+          ADD_FAILURE() << f << "\n  normalized: " << g << "\n  at c=" << a[d_c]
+                        << " d=" << a[d_d] << " e=" << a[d_e];
+          return changed;
+        }
+      }
+    }
+    return changed;
+  }
+
   NodeManager d_nm;
   Type d_bv;
   Node d_c, d_d, d_x, d_y;
+  /** A constant of width s_wide. */
+  Node d_e = d_nm.mk_const(d_nm.mk_bv_type(s_wide), "e");
   std::mt19937 d_rng;
   quant::LinearInstantiator d_li;
   /** Only the shapes of linear terms. */
   bool d_linear_only = false;
+  /** Low extracts of wider terms as well. */
+  bool d_mixed = false;
 };
 
 }  // namespace
@@ -188,19 +244,14 @@ class LinearInstantiatorTest : public ::testing::Test {
 // Normalizing rebuilds the sides of literals from their linear forms: over
 // every value of the constants, the result has the formula's truth.
 TEST_F(LinearInstantiatorTest, normalize_is_equivalent) {
-  uint32_t changed = 0;
-  for (uint32_t i = 0; i < 300; ++i) {
-    std::vector<Node> lits;
-    Node f = formula({d_c, d_d}, lits);
-    Node g = d_li.normalize(f);
-    changed += g != f;
-    SCOPED_TRACE(f.str() + "\n  normalized: " + g.str());
-    for (uint64_t v = 0; v <= s_mask * (s_mask + 2); ++v) {
-      Assignment a{{d_c, v & s_mask}, {d_d, v >> s_width}};
-      ASSERT_EQ(eval(f, a), eval(g, a)) << "c=" << a[d_c] << " d=" << a[d_d];
-    }
-  }
-  EXPECT_GT(changed, 200u);
+  EXPECT_GT(check_normalize(300), 200u);
+}
+
+// Below a low extract the leaves are wider than the literal: the rebuilt
+// sides multiply their low bits, of the literal's width.
+TEST_F(LinearInstantiatorTest, normalize_is_equivalent_over_wider_leaves) {
+  d_mixed = true;
+  EXPECT_GT(check_normalize(60), 40u);
 }
 
 // Over linear literals, the solved terms take values at which every literal
