@@ -461,12 +461,17 @@ std::unordered_map<Node, Node> LinearInstantiator::solve(
 }
 
 Node LinearInstantiator::term(const Linear &form) {
+  uint64_t width = form.constant.size();
   std::vector<Node> summands;
   for (const auto &[leaf, coeff] : form.terms) {
+    // A leaf below a low extract is wider than the form: its low bits.
+    Node low = leaf.type().bv_size() == width
+                   ? leaf
+                   : d_nm.mk_node(Kind::BV_EXTRACT, {leaf}, {width - 1, 0});
     summands.push_back(
         coeff.is_one()
-            ? leaf
-            : d_nm.mk_node(Kind::BV_MUL, {d_nm.mk_value(coeff), leaf}));
+            ? low
+            : d_nm.mk_node(Kind::BV_MUL, {d_nm.mk_value(coeff), low}));
   }
   if (!form.constant.is_zero() || summands.empty()) {
     summands.push_back(d_nm.mk_value(form.constant));
