@@ -254,6 +254,36 @@ TEST_F(LinearInstantiatorTest, normalize_is_equivalent_over_wider_leaves) {
   EXPECT_GT(check_normalize(60), 40u);
 }
 
+// A literal between low extracts has narrower sides than the leaves below
+// them: the sides are rebuilt over the leaves' low bits, of the sides'
+// width.
+TEST_F(LinearInstantiatorTest, normalize_literals_over_low_extracts) {
+  auto low = [&](const Node &t, uint64_t w) {
+    return d_nm.mk_node(Kind::BV_EXTRACT, {t}, {w - 1, 0});
+  };
+  Node sum = d_nm.mk_node(Kind::BV_ADD, {d_c, d_d});
+  Node triple = d_nm.mk_node(Kind::BV_MUL, {val(3), d_d});
+  const Node lits[] = {
+      d_nm.mk_node(Kind::EQUAL, {low(d_c, 2), val(3, 2)}),
+      d_nm.mk_node(Kind::BV_ULT, {low(sum, 3), low(d_d, 3)}),
+      d_nm.mk_node(Kind::EQUAL,
+                   {d_nm.mk_node(Kind::BV_ADD, {low(d_c, 2), val(1, 2)}),
+                    low(triple, 2)}),
+      d_nm.mk_node(Kind::BV_SLE,
+                   {low(d_nm.mk_node(Kind::BV_NEG, {d_c}), 1), low(d_d, 1)}),
+  };
+  for (const Node &f : lits) {
+    Node g = d_li.normalize(f);
+    SCOPED_TRACE(f.str() + "\n  normalized: " + g.str());
+    ASSERT_EQ(g[0].type(), f[0].type());
+    ASSERT_EQ(g[1].type(), f[1].type());
+    for (uint64_t v = 0; v <= s_mask * (s_mask + 2); ++v) {
+      Assignment a{{d_c, v & s_mask}, {d_d, v >> s_width}};
+      ASSERT_EQ(eval(f, a), eval(g, a)) << "c=" << a[d_c] << " d=" << a[d_d];
+    }
+  }
+}
+
 // Over linear literals, the solved terms take values at which every literal
 // has the truth it has at the counterexample's values, so the instance is
 // false in the model where the counterexample is; and they are terms over
