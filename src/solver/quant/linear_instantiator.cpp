@@ -1,5 +1,6 @@
 #include "solver/quant/linear_instantiator.h"
 
+#include <algorithm>
 #include <optional>
 #include <unordered_set>
 
@@ -42,13 +43,10 @@ bool add_scaled(Linear &dst, const Linear &src, const BitVector &factor) {
       dst.terms.emplace_back(leaf, std::move(c));
     }
   }
-  std::vector<std::pair<Node, BitVector>> kept;
-  for (auto &term : dst.terms) {
-    if (!term.second.is_zero()) {
-      kept.push_back(std::move(term));
-    }
-  }
-  dst.terms = std::move(kept);
+  dst.terms.erase(
+      std::remove_if(dst.terms.begin(), dst.terms.end(),
+                     [](const auto &t) { return t.second.is_zero(); }),
+      dst.terms.end());
   return dst.terms.size() <= s_max_leaves;
 }
 
@@ -273,29 +271,22 @@ const std::vector<LinearInstantiator::Literal> &LinearInstantiator::literals(
     }
     // Over the chain's variables and constants only: a variable of an outer
     // binder would have no value, one of an inner binder is not in scope.
+    // The sides count, not only their difference: an inequality between
+    // sides over x that cancels in lhs - rhs still depends on x.
     uint64_t width = cur[0].type().bv_size();
-    bool closed = true;
+    bool closed = true, mentions = false;
     for (const Linear *side : {&*lhs, &*rhs}) {
       for (const auto &term : side->terms) {
+        bool var = vars.count(term.first) != 0;
+        mentions = mentions || var;
         // Only the low bits of a wider leaf count.
-        if (term.first.type().bv_size() != width ||
-            (vars.count(term.first) == 0 &&
-             term.first.kind() != Kind::CONSTANT)) {
-          closed = false;
-        }
+        closed = closed && term.first.type().bv_size() == width &&
+                 (var || term.first.kind() == Kind::CONSTANT);
       }
     }
     Linear diff = *lhs;
     if (!closed || !add_scaled(diff, *rhs, BitVector::mk_ones(width))) {
       continue;
-    }
-    // The sides count, not only their difference: an inequality between
-    // sides over x that cancels in lhs - rhs still depends on x.
-    bool mentions = false;
-    for (const Linear *side : {&*lhs, &*rhs}) {
-      for (const auto &term : side->terms) {
-        mentions = mentions || vars.count(term.first) != 0;
-      }
     }
     if (mentions) {
       res.push_back(
@@ -387,7 +378,8 @@ std::unordered_map<Node, Node> LinearInstantiator::solve(
     // then false in the model like the one over the value. Exact
     // solutions (odd coefficients) and few leaves first.
     const Literal *best = nullptr;
-    BitVector best_value, best_eps;
+    BitVector best_value, best_eps, best_inv;
+    uint64_t best_k = 0;
     size_t best_score = SIZE_MAX;
     uint64_t width = x.type().bv_size();
     // Off the boundary by one as well: a strict inequality is false on it.
@@ -395,10 +387,11 @@ std::unordered_map<Node, Node> LinearInstantiator::solve(
                               BitVector::mk_ones(width),
                               BitVector::mk_one(width)};
     for (const Literal *l : with_x) {
-      if (coeff_of(l->diff, x) == nullptr) {
+      const BitVector *coeff = coeff_of(l->diff, x);
+      if (coeff == nullptr) {
         continue;
       }
-      const BitVector &a = *coeff_of(l->diff, x);
+      const BitVector &a = *coeff;
       uint64_t k = a.count_trailing_zeros();
       BitVector neg_rest = a.bvmul(value).ibvsub(eval(l->diff));
       BitVector inv = a.bvshr(k).bvmodinv();
@@ -418,6 +411,8 @@ std::unordered_map<Node, Node> LinearInstantiator::solve(
           best = l;
           best_value = std::move(t_value);
           best_eps = eps[e];
+          best_inv = inv;
+          best_k = k;
           best_score = score;
         }
       }
@@ -425,45 +420,38 @@ std::unordered_map<Node, Node> LinearInstantiator::solve(
     if (best == nullptr) {
       continue;
     }
-    const BitVector &a = *coeff_of(best->diff, x);
-    // a*x + rest = e gives x = a'^-1 * ((e - rest) >> k), a = 2^k * a'.
-    std::vector<Node> summands;
+    // a*x + rest = e gives x = a'^-1 * ((e - rest) >> k), a = 2^k * a';
+    // e - rest over the constants and the terms solved before x.
+    Linear e_minus_rest = zero_form(width);
+    e_minus_rest.constant = best_eps.bvsub(best->diff.constant);
     bool symbolic = false;
-    BitVector c0 = best_eps.bvsub(best->diff.constant);
-    if (!c0.is_zero()) {
-      summands.push_back(d_nm.mk_value(c0));
-    }
     for (const auto &[leaf, coeff] : best->diff.terms) {
       if (leaf == x) {
         continue;
       }
       BitVector c = coeff.bvneg();
-      Node t;
       auto rit = res.find(leaf);
       if (rit != res.end()) {
-        t = rit->second;
+        e_minus_rest.terms.emplace_back(rit->second, std::move(c));
         symbolic = true;
       } else if (values.count(leaf) != 0) {
-        t = d_nm.mk_value(leaf_value(leaf));
+        e_minus_rest.constant.ibvadd(c.bvmul(leaf_value(leaf)));
       } else {
-        t = leaf;
+        e_minus_rest.terms.emplace_back(leaf, std::move(c));
         symbolic = true;
       }
-      summands.push_back(
-          c.is_one() ? t : d_nm.mk_node(Kind::BV_MUL, {d_nm.mk_value(c), t}));
     }
     if (!symbolic) {
       continue;
     }
-    Node term = node::utils::mk_nary(d_nm, Kind::BV_ADD, summands);
-    uint64_t k = a.count_trailing_zeros();
-    if (k > 0) {
-      term = d_nm.mk_node(Kind::BV_SHR,
-                          {term, d_nm.mk_value(BitVector::from_ui(width, k))});
+    Node term = this->term(e_minus_rest);
+    if (best_k > 0) {
+      term = d_nm.mk_node(
+          Kind::BV_SHR,
+          {term, d_nm.mk_value(BitVector::from_ui(width, best_k))});
     }
-    BitVector inv = a.bvshr(k).bvmodinv();
-    if (!inv.is_one()) {
-      term = d_nm.mk_node(Kind::BV_MUL, {d_nm.mk_value(inv), term});
+    if (!best_inv.is_one()) {
+      term = d_nm.mk_node(Kind::BV_MUL, {d_nm.mk_value(best_inv), term});
     }
     current[x] = best_value;
     res.emplace(x, term);
