@@ -488,13 +488,16 @@ TEST_F(SolverTest, FailedAssumptions) {
 
 TEST_F(SolverTest, TimeLimitThenCheckAgain) {
   Options opts(d_models);
-  opts.set(Option::TIME_LIMIT_PER, 200u);
+  // The limit holds for the second check too, which starts on the first
+  // one's learned clauses: in the sanitizer build on a loaded machine that
+  // took more than 200 ms.
+  opts.set(Option::TIME_LIMIT_PER, 2000u);
   Orvane s(d_tm, opts);
   s.push(1);
   s.assert_formula(hard_formula());
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(s.check_sat(), Result::UNKNOWN);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   s.pop(1);
   s.assert_formula(eq(d_x, bv8(9)));
   ASSERT_EQ(s.check_sat(), Result::SAT);
