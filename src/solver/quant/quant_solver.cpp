@@ -41,6 +41,9 @@ constexpr uint64_t s_max_restriction_bits = 1 << 16;
  * to be restricted: deeper, every stage that finds nothing costs a whole
  * nested search per level. */
 constexpr uint64_t s_max_restricted_depth = 2;
+/** The restricted variables of a chain, at most, for them to be set free
+ * one at a time when the whole restriction has no counterexample. */
+constexpr size_t s_max_relaxed_vars = 8;
 /** The stack a nested counterexample query must leave free, at least:
  * enough for the solving of one level with its rewriting. */
 constexpr uintptr_t s_nested_stack_reserve = 1024 * 1024;
@@ -829,30 +832,49 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
       // queries are asked once, unrestricted, unless they are shallow:
       // there the restriction still steers a prenex chain to few
       // candidates (one of four blocks: past 20 s unrestricted, 0.1 s).
-      Node restrictions[2];
+      std::vector<Node> restrictions[2];
       if ((query.node_info() & node::NodeData::s_info_quant) == 0 ||
           forall_depth(query) <= s_max_restricted_depth) {
         restrictions[0] = value_restriction(q, literal_domains);
         restrictions[1] = value_restriction(q, domains);
       }
-      for (size_t r = 0; r < 2 && levels == 1; ++r) {
-        if (restrictions[r].is_null() ||
-            (r > 0 && restrictions[r] == restrictions[r - 1])) {
-          continue;
-        }
+      // Solves under the first `num` parts of restriction r, and keeps the
+      // level when that gives a counterexample.
+      auto try_stage = [&](size_t r, size_t num, const char *what) {
+        const std::vector<Node> &parts = restrictions[r];
         ctx.push();
         ++levels;
-        ctx.assert_formula(restrictions[r]);
+        ctx.assert_formula(node::utils::mk_nary(
+            nm, Kind::AND,
+            std::vector<Node>(parts.begin(),
+                              parts.begin() + static_cast<ptrdiff_t>(num))));
         res = ctx.solve();
         if (d_logger.is_log_enabled(2)) {
-          d_logger.log(2).stream()
-              << (r == 0 ? "over the formula's literals: "
-                         : "over the values of the formula's terms: ")
-              << result_str(res);
+          d_logger.log(2).stream() << what << result_str(res);
         }
         if (res != orvane::Result::SAT) {
           ctx.pop();
           --levels;
+        }
+      };
+      for (size_t r = 0; r < 2 && levels == 1; ++r) {
+        if (restrictions[r].empty() ||
+            (r > 0 && restrictions[r] == restrictions[r - 1])) {
+          continue;
+        }
+        try_stage(r, restrictions[r].size(),
+                  r == 0 ? "over the formula's literals: "
+                         : "over the values of the formula's terms: ");
+      }
+      // Without one there, the inner variables go free in turn (the last,
+      // then the last two, and so on): a variable whose domain cannot hold
+      // (a bound that no value of the formula meets) then no longer sends
+      // every other one to arbitrary values, whose instance is over no
+      // term of the formula.
+      const std::vector<Node> &parts = restrictions[1];
+      if (parts.size() > 1 && parts.size() <= s_max_relaxed_vars) {
+        for (size_t num = parts.size() - 1; num > 0 && levels == 1; --num) {
+          try_stage(1, num, "with inner variables free: ");
         }
       }
       if (levels == 1) {
@@ -980,10 +1002,10 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
   return false;
 }
 
-Node QuantSolver::value_restriction(
+std::vector<Node> QuantSolver::value_restriction(
     const Node &q, const std::unordered_map<Type, std::vector<Node>> &domains) {
   NodeManager &nm = d_env.nm();
-  std::vector<Node> conjuncts;
+  std::vector<Node> parts;
   uint64_t bits = 0;
   for (Node f = q; f.kind() == Kind::FORALL; f = f[1]) {
     auto it = domains.find(f[0].type());
@@ -992,19 +1014,16 @@ Node QuantSolver::value_restriction(
     }
     bits += f[0].type().bv_size() * it->second.size();
     if (bits > s_max_restriction_bits) {
-      return Node();
+      return {};
     }
     const Node &ic = inst_const(f);
     std::vector<Node> disjuncts;
     for (const Node &val : it->second) {
       disjuncts.push_back(nm.mk_node(Kind::EQUAL, {ic, val}));
     }
-    conjuncts.push_back(node::utils::mk_nary(nm, Kind::OR, disjuncts));
+    parts.push_back(node::utils::mk_nary(nm, Kind::OR, disjuncts));
   }
-  if (conjuncts.empty()) {
-    return Node();
-  }
-  return node::utils::mk_nary(nm, Kind::AND, conjuncts);
+  return parts;
 }
 
 const std::vector<Node> &QuantSolver::consts_of(const Node &q) {

@@ -141,10 +141,11 @@ class QuantSolver : public Solver {
   /** NOT(body) over the instantiation constants, cached per forall. */
   const Node &mbqi_inst(const Node &q);
   /**
-   * Each variable of q's chain whose sort has a domain equal to one of its
-   * values; null when no variable has one.
+   * Per variable of q's chain whose sort has a domain, outermost first: the
+   * variable equals one of its values. Empty when no variable has one, or
+   * when the equalities would be too wide.
    */
-  Node value_restriction(
+  std::vector<Node> value_restriction(
       const Node &q,
       const std::unordered_map<Type, std::vector<Node>> &domains);
   /**

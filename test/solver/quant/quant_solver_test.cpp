@@ -583,6 +583,8 @@ orvane::Result solve_with_stages(NodeManager &nm,
       checks.back() += " lits:" + text.substr(text.rfind(' ') + 1);
     } else if (text.rfind("over the values of the formula's terms: ", 0) == 0) {
       checks.back() += " vals:" + text.substr(text.rfind(' ') + 1);
+    } else if (text.rfind("with inner variables free: ", 0) == 0) {
+      checks.back() += " free:" + text.substr(text.rfind(' ') + 1);
     } else if (text == "sat" || text == "unsat" || text == "unknown") {
       checks.back() += " " + text;
     }
@@ -657,6 +659,62 @@ TEST(QuantSolverContextTest, counterexample_stages_in_order) {
     for (const std::string &stages : checks) {
       EXPECT_TRUE(std::regex_match(stages, check)) << stages;
     }
+  }
+}
+
+// When no counterexample has all of a chain's variables at the formula's
+// values, the inner ones go free in turn while the outer ones stay there.
+// With c above 7, forall x, y. (x = c and y = c + c) implies p = 6: a
+// counterexample has x at c's value, which only the outer x can keep.
+TEST(QuantSolverContextTest, counterexample_stages_free_inner_variables) {
+  NodeManager nm;
+  Type bv4 = nm.mk_bv_type(4);
+  Type bv8 = nm.mk_bv_type(8);
+  Node c = nm.mk_const(bv8, "c");
+  Node x = nm.mk_var(bv8, "x");
+  Node y = nm.mk_var(bv8, "y");
+  Node flag = nm.mk_const(bv4, "p");
+  Node six = nm.mk_value(BitVector::from_ui(4, 6));
+  Node seven = nm.mk_value(BitVector::from_ui(8, 7));
+  Node guard = nm.mk_node(
+      Kind::AND,
+      {nm.mk_node(Kind::EQUAL, {x, c}),
+       nm.mk_node(Kind::EQUAL, {y, nm.mk_node(Kind::BV_ADD, {c, c})})});
+  // p = 6, written over x and y so that the body stays one part.
+  auto low = [&](const Node &t) {
+    return nm.mk_node(Kind::BV_EXTRACT, {t}, {0, 0});
+  };
+  Node then = nm.mk_node(
+      Kind::EQUAL,
+      {nm.mk_node(Kind::BV_CONCAT,
+                  {flag, nm.mk_node(Kind::BV_XOR, {low(x), low(y)})}),
+       nm.mk_node(
+           Kind::BV_CONCAT,
+           {six, low(nm.mk_node(Kind::BV_XOR,
+                                {c, nm.mk_node(Kind::BV_ADD, {c, c})}))})});
+  Node body = nm.mk_node(Kind::IMPLIES, {guard, then});
+  struct Case {
+    Node outer, inner;
+    const char *first;
+  };
+  // With y outermost, freeing x alone does not help: y = c + c is at no
+  // value of the formula, and the query goes unrestricted.
+  const Case cases[] = {
+      {x, y, " lits:unsat vals:unsat free:sat sat"},
+      {y, x, " lits:unsat vals:unsat free:unsat sat"},
+  };
+  for (const Case &cs : cases) {
+    SCOPED_TRACE(cs.first);
+    Node value;
+    std::vector<std::string> checks;
+    Node q = nm.mk_node(Kind::FORALL,
+                        {cs.outer, nm.mk_node(Kind::FORALL, {cs.inner, body})});
+    ASSERT_EQ(solve_with_stages(nm, {nm.mk_node(Kind::BV_UGT, {c, seven}), q},
+                                flag, value, checks),
+              orvane::Result::SAT);
+    EXPECT_EQ(value, six);
+    ASSERT_GE(checks.size(), 2u);
+    EXPECT_EQ(checks[0], cs.first);
   }
 }
 
