@@ -66,6 +66,14 @@ void Cadical::assume(int32_t lit) {
   d_solver->assume(lit);
 }
 
+void Cadical::phase(int32_t lit) {
+  check_lit(lit, "phase");
+  if (d_broken)
+    return;
+  check_not_solving("phase");
+  d_solver->phase(lit);
+}
+
 int32_t Cadical::value(int32_t lit) {
   check_lit(lit, "value");
   if (d_solver->state() != CaDiCaL::SATISFIED) {

@@ -33,6 +33,9 @@ class Cadical : public orvane::SatSolver {
   const char *get_name() const override;
   const char *get_version() const override;
 
+  /** Decisions on lit's variable take lit's sign first (a hint only). */
+  void phase(int32_t lit);
+
   /** The CaDiCaL solver itself. */
   CaDiCaL::Solver &solver() { return *d_solver; }
 

@@ -230,6 +230,12 @@ void SolverEngine::process_term(const Node &term) {
               << "register " << owner->term_name() << " term: " << cur;
         }
         owner->register_term(cur);
+        if (quant) {
+          // A forall decided false costs one skolem lemma; decided true, it
+          // costs counterexample queries, often for a disjunct that other
+          // literals could have made true.
+          d_bv_solver.bitblast_solver().prefer_false(cur);
+        }
         d_new_terms_registered = true;
       }
       d_register_theory_cache.insert(cur);

@@ -98,6 +98,22 @@ TEST(TestCadical, value_maps_by_sign) {
   EXPECT_EQ(s.value(-3), 1);
 }
 
+// A phase is the value a decision tries first, whatever the default.
+// Without the search for lucky assignments, whose all-true or all-false
+// assignment would answer first, a free variable takes it.
+TEST(TestCadical, phase_first_value_tried) {
+  for (int32_t lit : {-5, 5}) {
+    Cadical s;
+    s.solver().set("lucky", 0);
+    add_clause(s, {5, 6});
+    s.phase(lit);
+    ASSERT_EQ(s.solve(), Result::SAT);
+    EXPECT_EQ(s.value(5), lit > 0 ? 1 : -1);
+  }
+  Cadical s;
+  EXPECT_THROW(s.phase(0), std::invalid_argument);
+}
+
 TEST(TestCadical, assumptions_and_failed) {
   Cadical s;
   add_clause(s, {-1, -2});

@@ -11,6 +11,7 @@
 #include "env/env.h"
 #include "node/node_manager.h"
 #include "option/options.h"
+#include "sat/cadical.h"
 #include "sat/cadical_interpol.h"
 #include "sat/sat_solver_factory.h"
 #include "solver/solver_state.h"
@@ -247,6 +248,9 @@ void BvBitblastSolver::init_sat_solver() {
   }
   d_popped.clear();
   d_retired_clauses = 0;
+  for (auto &hint : d_phase_hints) {
+    hint.second = 0;
+  }
 }
 
 bool BvBitblastSolver::retired_dominate() const {
@@ -443,6 +447,7 @@ orvane::Result BvBitblastSolver::solve() {
     }
   }
 
+  give_phase_hints();
   {
     util::Timer timer(d_stats.time_sat);
     d_last_result = d_sat_solver->solve();
@@ -451,6 +456,34 @@ orvane::Result BvBitblastSolver::solve() {
     cache_model();
   }
   return d_last_result;
+}
+
+void BvBitblastSolver::prefer_false(const Node &term) {
+  if (d_phase_hint_terms.insert(term).second) {
+    d_phase_hints.emplace_back(term, 0);
+  }
+}
+
+void BvBitblastSolver::give_phase_hints() {
+  if (d_phase_hints.empty()) {
+    return;
+  }
+  auto *cadical = dynamic_cast<sat::Cadical *>(d_sat_solver.get());
+  if (cadical == nullptr) {
+    return;
+  }
+  for (auto &[term, given] : d_phase_hints) {
+    // Its bits may have gone with a popped level, and come back as others.
+    const auto &bits = d_bitblaster.bits(term);
+    if (bits.empty() || !d_cnf_encoder->is_encoded(bits[0])) {
+      continue;
+    }
+    int32_t lit = sat_literal(term);
+    if (lit != 0 && lit != given) {
+      cadical->phase(-lit);
+      given = lit;
+    }
+  }
 }
 
 bool BvBitblastSolver::select_cached_model() {

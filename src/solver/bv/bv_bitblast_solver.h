@@ -85,6 +85,13 @@ class BvBitblastSolver : public Solver,
   void push() override;
   void pop() override;
 
+  /**
+   * Decisions on the bit of the Boolean leaf `term` take false first, once
+   * it is encoded. A hint only: SAT solvers other than the built-in one do
+   * not take it.
+   */
+  void prefer_false(const Node &term);
+
   /** Replaces the SAT solver, its adapter and the CNF encoder. */
   void init_sat_solver();
   /** Copies the AIG and CNF totals into the statistics. */
@@ -219,6 +226,8 @@ class BvBitblastSolver : public Solver,
   /** The SAT literal of the first bit of a bit-blasted term, once it was
    * encoded or assumed. */
   int32_t sat_literal(const Node &term) const;
+  /** Gives the current SAT solver the hints of prefer_false it lacks. */
+  void give_phase_hints();
   /** The same, giving the bit a variable if it has none. */
   int32_t assumption_literal(const Node &term);
 
@@ -260,6 +269,10 @@ class BvBitblastSolver : public Solver,
 
   /** Assertions that the next solve encodes as permanent clauses. */
   backtrack::vector<Node> d_assertions;
+  /** The terms of prefer_false, each with the SAT literal whose phase the
+   * current SAT solver was given (0 for none yet). */
+  std::vector<std::pair<Node, int32_t>> d_phase_hints;
+  std::unordered_set<Node> d_phase_hint_terms;
   /** Assertions assumed in every solve. */
   backtrack::vector<Assumption> d_assumptions;
   /** Outside interpolation mode, every assertion encoded for good, in

@@ -12,10 +12,14 @@
 #include "node/node_manager.h"
 #include "option/options.h"
 #include "orvane/terminator.h"
+#include "sat/cadical.h"
 #include "sat/sat_solver_factory.h"
+#include "solver/bv/bv_bitblast_solver.h"
+#include "solver/bv/bv_solver.h"
 #include "solver/cvc5_oracle.h"
 #include "solver/quant/random_quant_bv_formula.h"
 #include "solver/result_str.h"
+#include "solver/solver_engine.h"
 #include "solver/solver_state.h"
 #include "solver/solving_context.h"
 #include "solver/z3_oracle.h"
@@ -715,6 +719,58 @@ TEST(QuantSolverContextTest, counterexample_stages_free_inner_variables) {
     EXPECT_EQ(value, six);
     ASSERT_GE(checks.size(), 2u);
     EXPECT_EQ(checks[0], cs.first);
+  }
+}
+
+namespace {
+
+/** CaDiCaL without its search for lucky assignments, so that the first
+ * decisions show the phases they were given. */
+class NoLuckFactory : public sat::SatSolverFactory {
+ public:
+  using sat::SatSolverFactory::SatSolverFactory;
+  std::unique_ptr<orvane::SatSolver> new_sat_solver(bool) override {
+    auto solver = std::make_unique<sat::Cadical>();
+    solver->solver().set("lucky", 0);
+    return solver;
+  }
+};
+
+}  // namespace
+
+// A forall atom is decided false first: in b or forall x. x <= c, where
+// any value will do, the SAT solver's value of the forall is false, over
+// levels and over new SAT solvers of the same context too. Deciding it
+// true starts counterexample queries where the skolem of its negation
+// costs one lemma.
+TEST(QuantSolverContextTest, forall_atoms_decided_false_first) {
+  NodeManager nm;
+  Type bv8 = nm.mk_bv_type(8);
+  Node c = nm.mk_const(bv8, "c");
+  Node b = nm.mk_const(nm.mk_bool_type(), "b");
+  Node x = nm.mk_var(bv8, "x");
+  Node q = nm.mk_node(Kind::FORALL, {x, nm.mk_node(Kind::BV_ULE, {x, c})});
+  Node clause = nm.mk_node(Kind::OR, {b, q});
+  for (bool rebuild : {false, true}) {
+    SCOPED_TRACE(rebuild ? "new SAT solver at every check" : "one SAT solver");
+    option::Options options;
+    options.produce_models.set(true, true);
+    NoLuckFactory factory(options);
+    SolvingContext ctx(nm, options, factory, "main");
+    bv::BvBitblastSolver &bb =
+        ctx.solver_engine().bv_solver().bitblast_solver();
+    if (rebuild) {
+      bb.set_rebuild_limits(0, 0);
+    }
+    for (int round = 0; round < 3; ++round) {
+      ctx.push();
+      ctx.assert_formula(clause);
+      ASSERT_EQ(ctx.solve(), orvane::Result::SAT);
+      // The registered form of the forall is the rewritten one.
+      EXPECT_EQ(bb.value(ctx.rewrite(q)), nm.mk_value(false))
+          << "round " << round;
+      ctx.pop();
+    }
   }
 }
 
