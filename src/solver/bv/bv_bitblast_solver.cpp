@@ -192,6 +192,8 @@ BvBitblastSolver::BvBitblastSolver(Env &env, SolverState &state)
     : Solver(env, state),
       Backtrackable(state.backtrack_mgr()),
       d_assertions(state.backtrack_mgr()),
+      d_phase_hints(state.backtrack_mgr()),
+      d_phase_hint_terms(state.backtrack_mgr()),
       d_assumptions(state.backtrack_mgr()),
       d_terminator(env),
       d_aig_output(!env.options().write_aiger().empty() ||

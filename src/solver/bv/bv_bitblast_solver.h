@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backtrack/backtrackable.h"
+#include "backtrack/unordered_set.h"
 #include "backtrack/vector.h"
 #include "bitblast/aig_cnf_encoder.h"
 #include "bitblast/aig_node.h"
@@ -91,6 +92,8 @@ class BvBitblastSolver : public Solver,
    * not take it.
    */
   void prefer_false(const Node &term);
+  /** The terms of prefer_false that are live at the current level. */
+  size_t num_phase_hints() const { return d_phase_hints.size(); }
 
   /** Replaces the SAT solver, its adapter and the CNF encoder. */
   void init_sat_solver();
@@ -270,9 +273,11 @@ class BvBitblastSolver : public Solver,
   /** Assertions that the next solve encodes as permanent clauses. */
   backtrack::vector<Node> d_assertions;
   /** The terms of prefer_false, each with the SAT literal whose phase the
-   * current SAT solver was given (0 for none yet). */
-  std::vector<std::pair<Node, int32_t>> d_phase_hints;
-  std::unordered_set<Node> d_phase_hint_terms;
+   * current SAT solver was given (0 for none yet). A pop drops those of its
+   * level (a term registered again is hinted again): every solve walks
+   * them. */
+  backtrack::vector<std::pair<Node, int32_t>> d_phase_hints;
+  backtrack::unordered_set<Node> d_phase_hint_terms;
   /** Assertions assumed in every solve. */
   backtrack::vector<Assumption> d_assumptions;
   /** Outside interpolation mode, every assertion encoded for good, in

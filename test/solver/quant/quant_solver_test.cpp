@@ -774,6 +774,42 @@ TEST(QuantSolverContextTest, forall_atoms_decided_false_first) {
   }
 }
 
+// The hints of a popped level go with it: every solve walks the hints, so
+// rounds of push, a forall of its own, check and pop must not leave the
+// walk growing with the number of rounds. The forall of the level below
+// and one asserted again are hinted while they are live.
+TEST(QuantSolverContextTest, phase_hints_go_with_their_level) {
+  NodeManager nm;
+  Type bv8 = nm.mk_bv_type(8);
+  Node c = nm.mk_const(bv8, "c");
+  Node x = nm.mk_var(bv8, "x");
+  auto forall_le = [&](uint64_t k) {
+    Node bound =
+        nm.mk_node(Kind::BV_ADD, {c, nm.mk_value(BitVector::from_ui(8, k))});
+    return nm.mk_node(Kind::FORALL, {x, nm.mk_node(Kind::BV_ULE, {x, bound})});
+  };
+  Node b = nm.mk_const(nm.mk_bool_type(), "b");
+  option::Options options;
+  NoLuckFactory factory(options);
+  SolvingContext ctx(nm, options, factory, "main");
+  bv::BvBitblastSolver &bb = ctx.solver_engine().bv_solver().bitblast_solver();
+  ctx.assert_formula(nm.mk_node(Kind::OR, {b, forall_le(0)}));
+  ASSERT_EQ(ctx.solve(), orvane::Result::SAT);
+  ASSERT_EQ(bb.num_phase_hints(), 1u);
+  for (uint64_t round = 1; round <= 20; ++round) {
+    SCOPED_TRACE(round);
+    ctx.push();
+    Node b_round = nm.mk_const(nm.mk_bool_type());
+    // Round 20 asserts round 1's forall again.
+    ctx.assert_formula(
+        nm.mk_node(Kind::OR, {b_round, forall_le(round == 20 ? 1 : round)}));
+    ASSERT_EQ(ctx.solve(), orvane::Result::SAT);
+    EXPECT_EQ(bb.num_phase_hints(), 2u);
+    ctx.pop();
+    EXPECT_EQ(bb.num_phase_hints(), 1u);
+  }
+}
+
 // A counterexample query with quantifiers inside is a nested search in
 // each stage: when more than two chains of foralls are nested in it, it is
 // asked once, unrestricted (over nested alternations the stages multiplied
