@@ -57,12 +57,13 @@ Linear zero_form(uint64_t width) {
 }
 
 /**
- * `t` as a linear form over constants and variables; none when it is not
- * one (a product of two non-constant terms, any other operator). With
- * `opaque`, such a subterm is a leaf instead, and there is always a form.
+ * `t` as a linear form; a subterm that is not linear (a product of two
+ * non-constant terms, any other operator) is a leaf, like constants and
+ * variables. So `t` is linear over the constants and variables exactly
+ * when those are its only leaves.
  */
-std::optional<Linear> linear_form(const Node &t, bool opaque) {
-  std::unordered_map<Node, std::optional<Linear>> cache;
+Linear linear_form(const Node &t) {
+  std::unordered_map<Node, Linear> cache;
   auto leaf = [](const Node &n) {
     Linear res = zero_form(n.type().bv_size());
     res.terms.emplace_back(n, BitVector::mk_one(n.type().bv_size()));
@@ -85,12 +86,10 @@ std::optional<Linear> linear_form(const Node &t, bool opaque) {
     if (k != Kind::BV_ADD && k != Kind::BV_SUB && k != Kind::BV_NEG &&
         k != Kind::BV_NOT && k != Kind::BV_MUL && !low_extract && !shifted) {
       visit.pop_back();
-      std::optional<Linear> res;
+      Linear res = leaf(cur);
       if (cur.is_value()) {
         res = zero_form(width);
-        res->constant = cur.value<BitVector>();
-      } else if (opaque || k == Kind::CONSTANT || k == Kind::VARIABLE) {
-        res = leaf(cur);
+        res.constant = cur.value<BitVector>();
       }
       cache.emplace(cur, std::move(res));
       continue;
@@ -106,92 +105,81 @@ std::optional<Linear> linear_form(const Node &t, bool opaque) {
     std::optional<Linear> res = zero_form(width);
     BitVector one = BitVector::mk_one(width);
     BitVector minus_one = BitVector::mk_ones(width);
-    for (const Node &child : cur) {
-      if (!cache.at(child)) {
-        res.reset();
+    switch (k) {
+      case Kind::BV_ADD:
+        for (const Node &child : cur) {
+          if (!add_scaled(*res, cache.at(child), one)) {
+            res.reset();
+            break;
+          }
+        }
+        break;
+      case Kind::BV_SUB:
+        if (!add_scaled(*res, cache.at(cur[0]), one) ||
+            !add_scaled(*res, cache.at(cur[1]), minus_one)) {
+          res.reset();
+        }
+        break;
+      case Kind::BV_NEG:
+        add_scaled(*res, cache.at(cur[0]), minus_one);
+        break;
+      case Kind::BV_NOT:
+        // ~a = -a - 1
+        add_scaled(*res, cache.at(cur[0]), minus_one);
+        res->constant.ibvadd(minus_one);
+        break;
+      case Kind::BV_EXTRACT: {
+        const Linear &c = cache.at(cur[0]);
+        res->constant = c.constant.bvextract(width - 1, 0);
+        for (const auto &[l, coeff] : c.terms) {
+          BitVector low = coeff.bvextract(width - 1, 0);
+          if (!low.is_zero()) {
+            res->terms.emplace_back(l, std::move(low));
+          }
+        }
         break;
       }
-    }
-    if (res) {
-      switch (k) {
-        case Kind::BV_ADD:
-          for (const Node &child : cur) {
-            if (!add_scaled(*res, *cache.at(child), one)) {
-              res.reset();
-              break;
-            }
-          }
-          break;
-        case Kind::BV_SUB:
-          if (!add_scaled(*res, *cache.at(cur[0]), one) ||
-              !add_scaled(*res, *cache.at(cur[1]), minus_one)) {
+      case Kind::BV_CONCAT: {
+        // (concat a b) = a * 2^k + b for a value b of k bits; the leaves
+        // of a must have the full width.
+        const Linear &c = cache.at(cur[0]);
+        uint64_t k_low = cur[1].type().bv_size();
+        res->constant = c.constant.bvzext(k_low).bvshl(k_low);
+        res->constant.ibvadd(cur[1].value<BitVector>().bvzext(width - k_low));
+        for (const auto &[l, coeff] : c.terms) {
+          if (l.type().bv_size() != width) {
             res.reset();
+            break;
           }
-          break;
-        case Kind::BV_NEG:
-          add_scaled(*res, *cache.at(cur[0]), minus_one);
-          break;
-        case Kind::BV_NOT:
-          // ~a = -a - 1
-          add_scaled(*res, *cache.at(cur[0]), minus_one);
-          res->constant.ibvadd(minus_one);
-          break;
-        case Kind::BV_EXTRACT: {
-          const Linear &c = *cache.at(cur[0]);
-          res->constant = c.constant.bvextract(width - 1, 0);
-          for (const auto &[l, coeff] : c.terms) {
-            BitVector low = coeff.bvextract(width - 1, 0);
-            if (!low.is_zero()) {
-              res->terms.emplace_back(l, std::move(low));
-            }
-          }
-          break;
+          res->terms.emplace_back(l, coeff.bvzext(k_low).bvshl(k_low));
         }
-        case Kind::BV_CONCAT: {
-          // (concat a b) = a * 2^k + b for a value b of k bits; the leaves
-          // of a must have the full width.
-          const Linear &c = *cache.at(cur[0]);
-          uint64_t k_low = cur[1].type().bv_size();
-          res->constant = c.constant.bvzext(k_low).bvshl(k_low);
-          res->constant.ibvadd(cur[1].value<BitVector>().bvzext(width - k_low));
-          for (const auto &[l, coeff] : c.terms) {
-            if (l.type().bv_size() != width) {
-              res.reset();
-              break;
-            }
-            res->terms.emplace_back(l, coeff.bvzext(k_low).bvshl(k_low));
+        break;
+      }
+      default: {
+        // A product is linear when all factors but one are constants.
+        BitVector factor = one;
+        const Linear *var_factor = nullptr;
+        for (const Node &child : cur) {
+          const Linear &c = cache.at(child);
+          if (c.terms.empty()) {
+            factor.ibvmul(c.constant);
+          } else if (var_factor == nullptr) {
+            var_factor = &c;
+          } else {
+            res.reset();
+            break;
           }
-          break;
         }
-        default: {
-          // A product is linear when all factors but one are constants.
-          BitVector factor = one;
-          const Linear *var_factor = nullptr;
-          for (const Node &child : cur) {
-            const Linear &c = *cache.at(child);
-            if (c.terms.empty()) {
-              factor.ibvmul(c.constant);
-            } else if (var_factor == nullptr) {
-              var_factor = &c;
-            } else {
-              res.reset();
-              break;
-            }
-          }
-          if (res) {
-            if (var_factor == nullptr) {
-              res->constant = factor;
-            } else if (!add_scaled(*res, *var_factor, factor)) {
-              res.reset();
-            }
+        if (res) {
+          if (var_factor == nullptr) {
+            res->constant = factor;
+          } else if (!add_scaled(*res, *var_factor, factor)) {
+            res.reset();
           }
         }
       }
     }
-    if (!res && opaque) {
-      res = leaf(cur);
-    }
-    cache.emplace(cur, std::move(res));
+    cache.emplace(cur, res ? std::move(*res) : leaf(cur));
   }
   return cache.at(t);
 }
@@ -264,18 +252,15 @@ const std::vector<LinearInstantiator::Literal> &LinearInstantiator::literals(
     if (!is_bv_literal(cur)) {
       continue;
     }
-    std::optional<Linear> lhs = linear_form(cur[0], false);
-    std::optional<Linear> rhs = linear_form(cur[1], false);
-    if (!lhs || !rhs) {
-      continue;
-    }
+    Linear lhs = linear_form(cur[0]);
+    Linear rhs = linear_form(cur[1]);
     // Over the chain's variables and constants only: a variable of an outer
     // binder would have no value, one of an inner binder is not in scope.
     // The sides count, not only their difference: an inequality between
     // sides over x that cancels in lhs - rhs still depends on x.
     uint64_t width = cur[0].type().bv_size();
     bool closed = true, mentions = false;
-    for (const Linear *side : {&*lhs, &*rhs}) {
+    for (const Linear *side : {&lhs, &rhs}) {
       for (const auto &term : side->terms) {
         bool var = vars.count(term.first) != 0;
         mentions = mentions || var;
@@ -284,13 +269,13 @@ const std::vector<LinearInstantiator::Literal> &LinearInstantiator::literals(
                  (var || term.first.kind() == Kind::CONSTANT);
       }
     }
-    Linear diff = *lhs;
-    if (!closed || !add_scaled(diff, *rhs, BitVector::mk_ones(width))) {
+    Linear diff = lhs;
+    if (!closed || !add_scaled(diff, rhs, BitVector::mk_ones(width))) {
       continue;
     }
     if (mentions) {
       res.push_back(
-          {cur.kind(), std::move(*lhs), std::move(*rhs), std::move(diff)});
+          {cur.kind(), std::move(lhs), std::move(rhs), std::move(diff)});
     }
   }
   return d_literals.emplace(q, std::move(res)).first->second;
@@ -498,9 +483,8 @@ Node LinearInstantiator::normalize(const Node &formula) {
     if (!cur.type().is_bool()) {
       it->second = cur;
     } else if (is_bv_literal(cur)) {
-      std::optional<Linear> lhs = linear_form(cur[0], true);
-      std::optional<Linear> rhs = linear_form(cur[1], true);
-      it->second = d_nm.mk_node(cur.kind(), {term(*lhs), term(*rhs)});
+      it->second = d_nm.mk_node(
+          cur.kind(), {term(linear_form(cur[0])), term(linear_form(cur[1]))});
     } else {
       it->second = node::utils::rebuild_node(d_nm, cur, cache);
     }
