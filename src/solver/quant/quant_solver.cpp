@@ -48,6 +48,10 @@ constexpr size_t s_max_relaxed_vars = 8;
  * enough for the solving of one level with its rewriting. */
 constexpr uintptr_t s_nested_stack_reserve = 1024 * 1024;
 
+bool has_quantifier(const Node &n) {
+  return (n.node_info() & node::NodeData::s_info_quant) != 0;
+}
+
 /** The chains of foralls nested in `root`, at most along one path. */
 uint64_t forall_depth(const Node &root) {
   std::unordered_map<Node, uint64_t> depth;
@@ -58,7 +62,7 @@ uint64_t forall_depth(const Node &root) {
     if (depth.count(n)) {
       continue;
     }
-    if ((n.node_info() & node::NodeData::s_info_quant) == 0) {
+    if (!has_quantifier(n)) {
       depth.emplace(n, 0);
       continue;
     }
@@ -376,19 +380,17 @@ bool QuantSolver::lemma(const Node &lemma, LemmaKind kind) {
 
 std::unordered_set<Node> QuantSolver::relevant_quantifiers() {
   std::unordered_set<Node> relevant;
+  std::unordered_map<Node, Cost> costs;
   std::unordered_set<Node> seen;
   std::vector<Node> visit;
   for (size_t i = 0; i < d_justified.size(); ++i) {
     visit.push_back(d_justified[i]);
   }
   visit.insert(visit.end(), d_model_terms.begin(), d_model_terms.end());
-  auto has_quant = [](const Node &n) {
-    return (n.node_info() & node::NodeData::s_info_quant) != 0;
-  };
   while (!visit.empty()) {
     Node cur = visit.back();
     visit.pop_back();
-    if (!has_quant(cur) || !seen.insert(cur).second) {
+    if (!has_quantifier(cur) || !seen.insert(cur).second) {
       continue;
     }
     Kind k = cur.kind();
@@ -421,16 +423,23 @@ std::unordered_set<Node> QuantSolver::relevant_quantifiers() {
       // its value by one child of that value.
       if (conj != val) {
         Node pick;
+        Cost pick_cost;
         for (size_t i = 0; i < cur.num_children(); ++i) {
           bool cv = d_solver_state.value(cur[i]).value<bool>();
           if (k == Kind::IMPLIES && i == 0) {
             cv = !cv;
           }
-          if (cv == val && (pick.is_null() || !has_quant(cur[i]))) {
+          if (cv != val) {
+            continue;
+          }
+          if (!has_quantifier(cur[i])) {
             pick = cur[i];
-            if (!has_quant(pick)) {
-              break;
-            }
+            break;
+          }
+          Cost cost = justification_cost(cur[i], costs);
+          if (pick.is_null() || cost < pick_cost) {
+            pick = cur[i];
+            pick_cost = cost;
           }
         }
         if (!pick.is_null()) {
@@ -447,6 +456,78 @@ std::unordered_set<Node> QuantSolver::relevant_quantifiers() {
     visit.insert(visit.end(), cur.begin(), cur.end());
   }
   return relevant;
+}
+
+QuantSolver::Cost QuantSolver::justification_cost(
+    const Node &term, std::unordered_map<Node, Cost> &costs) {
+  std::vector<std::pair<Node, bool>> visit{{term, false}};
+  while (!visit.empty()) {
+    auto [cur, post] = visit.back();
+    visit.pop_back();
+    if (!has_quantifier(cur) || (!post && costs.count(cur) > 0)) {
+      continue;
+    }
+    Kind k = cur.kind();
+    if (k == Kind::FORALL || k == Kind::EXISTS) {
+      Cost cost;
+      if (k == Kind::FORALL && d_solver_state.value(cur).value<bool>()) {
+        auto it = d_instance_lemmas.find(cur);
+        cost.first = it == d_instance_lemmas.end() ? 0 : it->second.size();
+        Node body = cur;
+        while (body.kind() == Kind::FORALL) {
+          body = body[1];
+        }
+        cost.second = has_quantifier(body) ? 1 : 0;
+      }
+      costs.emplace(cur, cost);
+      continue;
+    }
+    if (!post) {
+      visit.emplace_back(cur, true);
+      for (const Node &child : cur) {
+        visit.emplace_back(child, false);
+      }
+      continue;
+    }
+    auto cost_of = [&costs](const Node &n) {
+      auto it = costs.find(n);
+      return it == costs.end() ? Cost() : it->second;
+    };
+    Cost cost;
+    bool conj = k == Kind::AND;
+    bool disj = k == Kind::OR || k == Kind::IMPLIES;
+    if (conj || disj) {
+      bool val = d_solver_state.value(cur).value<bool>();
+      if (conj != val) {
+        // As the walk above: the cheapest child of the value.
+        bool found = false;
+        for (size_t i = 0; i < cur.num_children(); ++i) {
+          bool cv = d_solver_state.value(cur[i]).value<bool>();
+          if (k == Kind::IMPLIES && i == 0) {
+            cv = !cv;
+          }
+          if (cv == val && (!found || cost_of(cur[i]) < cost)) {
+            cost = cost_of(cur[i]);
+            found = true;
+          }
+        }
+        costs.emplace(cur, cost);
+        continue;
+      }
+    } else if (k == Kind::ITE && cur[0].type().is_bool()) {
+      Cost c = cost_of(cur[0]);
+      Cost b = cost_of(cur[d_solver_state.value(cur[0]).value<bool>() ? 1 : 2]);
+      costs.emplace(cur, Cost(c.first + b.first, c.second + b.second));
+      continue;
+    }
+    for (const Node &child : cur) {
+      Cost c = cost_of(child);
+      cost.first += c.first;
+      cost.second += c.second;
+    }
+    costs.emplace(cur, cost);
+  }
+  return costs.at(term);
 }
 
 void QuantSolver::instance_lemma(const Node &q, const Node &lemma) {
@@ -810,7 +891,7 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
     orvane::Result res = orvane::Result::UNKNOWN;
     // A query with quantifiers is solved one nested context deeper: near the
     // end of the stack the check stays unknown rather than overflow it.
-    bool nested = (query.node_info() & node::NodeData::s_info_quant) != 0;
+    bool nested = has_quantifier(query);
     if (nested && util::StackProbe::bottom() != 0 &&
         util::StackProbe::address() <
             util::StackProbe::bottom() + s_nested_stack_reserve) {
@@ -833,7 +914,7 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
       // there the restriction still steers a prenex chain to few
       // candidates (one of four blocks: past 20 s unrestricted, 0.1 s).
       std::vector<Node> restrictions[2];
-      if ((query.node_info() & node::NodeData::s_info_quant) == 0 ||
+      if (!has_quantifier(query) ||
           forall_depth(query) <= s_max_restricted_depth) {
         restrictions[0] = value_restriction(q, literal_domains);
         restrictions[1] = value_restriction(q, domains);
@@ -929,7 +1010,7 @@ bool QuantSolver::mbqi_check(const std::vector<Node> &active) {
   ValueGroups groups;
   for (size_t i = 0; i < d_ground_term_list.size(); ++i) {
     Node t = d_ground_term_list[i];
-    if ((t.node_info() & node::NodeData::s_info_quant) == 0) {
+    if (!has_quantifier(t)) {
       groups[d_solver_state.value(t)].push_back(t);
     }
   }

@@ -135,6 +135,16 @@ class QuantSolver : public Solver {
    * they need no check.
    */
   std::unordered_set<Node> relevant_quantifiers();
+  /** Instances sent so far, then foralls with quantifiers in their body
+   * (each check of one takes nested checks). */
+  using Cost = std::pair<uint64_t, uint64_t>;
+  /**
+   * What the truth of `term` in the model costs to justify, summed over the
+   * true foralls that it rests on, taking the cheapest child where one
+   * child of a value is enough. Memoized in `costs`.
+   */
+  Cost justification_cost(const Node &term,
+                          std::unordered_map<Node, Cost> &costs);
 
   /** True when the model satisfies every forall of `active`. */
   bool mbqi_check(const std::vector<Node> &active);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <regex>
@@ -520,6 +521,79 @@ TEST(QuantSolverContextTest, holding_forall_is_not_tested_again) {
   uint64_t alone = checks({rounds});
   ASSERT_GE(alone, 2u);
   EXPECT_EQ(checks({rounds, holds}), alone + 1);
+}
+
+// Of the true foralls of a true disjunction, the one checked is the one
+// whose truth has cost the fewest instances so far, then one without
+// quantifiers in its body: the other true ones need no check. "fails"
+// needs one instance (b is at least 16), "holds" holds for every value of
+// d < 4 (2x + 1 is odd) and "nested" holds too, with a forall inside.
+TEST(QuantSolverContextTest, cheapest_true_disjunct_is_checked) {
+  NodeManager nm;
+  Type bv8 = nm.mk_bv_type(8);
+  auto val = [&](uint64_t v) { return nm.mk_value(BitVector::from_ui(8, v)); };
+  Node b = nm.mk_const(bv8, "b");
+  Node d = nm.mk_const(bv8, "d");
+  Node x = nm.mk_var(bv8, "x");
+  Node y = nm.mk_var(bv8, "y");
+  Node z = nm.mk_var(bv8, "z");
+  Node w = nm.mk_var(bv8, "w");
+  Node not_b = nm.mk_node(Kind::NOT, {nm.mk_node(Kind::EQUAL, {y, b})});
+  Node fails = nm.mk_node(
+      Kind::FORALL,
+      {y,
+       nm.mk_node(Kind::OR, {nm.mk_node(Kind::BV_UGE, {y, val(16)}), not_b})});
+  Node odd =
+      nm.mk_node(Kind::BV_ADD, {nm.mk_node(Kind::BV_MUL, {x, val(2)}), val(1)});
+  Node holds = nm.mk_node(
+      Kind::FORALL,
+      {x,
+       nm.mk_node(Kind::NOT,
+                  {nm.mk_node(Kind::EQUAL,
+                              {odd, nm.mk_node(Kind::BV_MUL, {d, val(2)})})})});
+  // z = x + 1 has a z for every x.
+  Node nested = nm.mk_node(
+      Kind::FORALL,
+      {w,
+       nm.mk_node(
+           Kind::NOT,
+           {nm.mk_node(
+               Kind::FORALL,
+               {z, nm.mk_node(Kind::NOT,
+                              {nm.mk_node(Kind::EQUAL,
+                                          {z, nm.mk_node(Kind::BV_ADD,
+                                                         {w, val(1)})})})})})});
+  // The disjuncts in either order: the first of equal cost is taken.
+  const std::vector<Node> cases[] = {
+      {fails, holds}, {holds, fails}, {nested, holds}, {holds, nested}};
+  for (const std::vector<Node> &disjuncts : cases) {
+    std::stringstream log;
+    option::Options options;
+    options.set_diagnostic_output_stream(log);
+    options.log_level.set(2, true);
+    sat::SatSolverFactory factory(options);
+    SolvingContext ctx(nm, options, factory, "main");
+    ctx.assert_formula(nm.mk_node(Kind::BV_ULT, {d, val(4)}));
+    ctx.assert_formula(nm.mk_node(Kind::OR, disjuncts));
+    ASSERT_EQ(ctx.solve(), orvane::Result::SAT);
+    // The bound variable of each forall checked, in order.
+    std::vector<std::string> checked;
+    std::string line;
+    const std::string active = "(main)   Active forall: ";
+    while (std::getline(log, line)) {
+      if (line.rfind(active, 0) == 0) {
+        size_t pos = line.find("(forall ((");
+        ASSERT_NE(pos, std::string::npos) << line;
+        pos += 10;
+        checked.push_back(line.substr(pos, line.find(' ', pos) - pos));
+      }
+    }
+    // "holds" last, "fails" at most once and "nested" never.
+    ASSERT_FALSE(checked.empty());
+    EXPECT_EQ(checked.back(), "x");
+    EXPECT_LE(std::count(checked.begin(), checked.end(), "y"), 1);
+    EXPECT_EQ(std::count(checked.begin(), checked.end(), "w"), 0);
+  }
 }
 
 // A min of zeros of either sign is unspecified, so the instantiation
