@@ -1,6 +1,7 @@
 #include "solver/quant/quant_solver.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -460,6 +461,10 @@ std::unordered_set<Node> QuantSolver::relevant_quantifiers() {
 
 QuantSolver::Cost QuantSolver::justification_cost(
     const Node &term, std::unordered_map<Node, Cost> &costs) {
+  // Saturating: shared subterms are counted once per path.
+  auto add = [](uint64_t a, uint64_t b) {
+    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+  };
   std::vector<std::pair<Node, bool>> visit{{term, false}};
   while (!visit.empty()) {
     auto [cur, post] = visit.back();
@@ -489,41 +494,13 @@ QuantSolver::Cost QuantSolver::justification_cost(
       }
       continue;
     }
-    auto cost_of = [&costs](const Node &n) {
-      auto it = costs.find(n);
-      return it == costs.end() ? Cost() : it->second;
-    };
     Cost cost;
-    bool conj = k == Kind::AND;
-    bool disj = k == Kind::OR || k == Kind::IMPLIES;
-    if (conj || disj) {
-      bool val = d_solver_state.value(cur).value<bool>();
-      if (conj != val) {
-        // As the walk above: the cheapest child of the value.
-        bool found = false;
-        for (size_t i = 0; i < cur.num_children(); ++i) {
-          bool cv = d_solver_state.value(cur[i]).value<bool>();
-          if (k == Kind::IMPLIES && i == 0) {
-            cv = !cv;
-          }
-          if (cv == val && (!found || cost_of(cur[i]) < cost)) {
-            cost = cost_of(cur[i]);
-            found = true;
-          }
-        }
-        costs.emplace(cur, cost);
-        continue;
-      }
-    } else if (k == Kind::ITE && cur[0].type().is_bool()) {
-      Cost c = cost_of(cur[0]);
-      Cost b = cost_of(cur[d_solver_state.value(cur[0]).value<bool>() ? 1 : 2]);
-      costs.emplace(cur, Cost(c.first + b.first, c.second + b.second));
-      continue;
-    }
     for (const Node &child : cur) {
-      Cost c = cost_of(child);
-      cost.first += c.first;
-      cost.second += c.second;
+      auto it = costs.find(child);
+      if (it != costs.end()) {
+        cost.first = add(cost.first, it->second.first);
+        cost.second = add(cost.second, it->second.second);
+      }
     }
     costs.emplace(cur, cost);
   }

@@ -139,9 +139,9 @@ class QuantSolver : public Solver {
    * (each check of one takes nested checks). */
   using Cost = std::pair<uint64_t, uint64_t>;
   /**
-   * What the truth of `term` in the model costs to justify, summed over the
-   * true foralls that it rests on, taking the cheapest child where one
-   * child of a value is enough. Memoized in `costs`.
+   * What checking the true foralls in `term` has cost so far, summed over
+   * them: the guide for which quantified disjunct the truth of a
+   * disjunction is left to. Memoized in `costs`.
    */
   Cost justification_cost(const Node &term,
                           std::unordered_map<Node, Cost> &costs);
