@@ -1,7 +1,6 @@
 #include "node/free_variables.h"
 
 #include <algorithm>
-#include <iterator>
 #include <utility>
 
 #include "node/kind_info.h"
@@ -17,9 +16,43 @@ bool has_var(const Node &term) {
 
 }  // namespace
 
+int64_t FreeVariables::Set::Run::begin() const {
+  return static_cast<int64_t>(d_first) - d_offset;
+}
+
+int64_t FreeVariables::Set::Run::end() const {
+  return static_cast<int64_t>(d_nodes.size()) - d_offset;
+}
+
+const Node &FreeVariables::Set::Run::at(int64_t pos) const {
+  return d_nodes[static_cast<size_t>(pos + d_offset)];
+}
+
+void FreeVariables::Set::Run::prepend(const std::vector<Node> &vars) {
+  size_t n = vars.size();
+  if (d_first < n) {
+    // At least as much room as there are variables: a run grown at the
+    // front one variable at a time is copied a logarithmic number of times.
+    size_t size = d_nodes.size() - d_first;
+    size_t room = std::max(n, size);
+    std::vector<Node> nodes(room + size);
+    std::move(d_nodes.begin() + static_cast<int64_t>(d_first), d_nodes.end(),
+              nodes.begin() + static_cast<int64_t>(room));
+    d_offset += static_cast<int64_t>(room) - static_cast<int64_t>(d_first);
+    d_first = room;
+    d_nodes = std::move(nodes);
+  }
+  d_first -= n;
+  std::copy(vars.begin(), vars.end(),
+            d_nodes.begin() + static_cast<int64_t>(d_first));
+}
+
 bool FreeVariables::Set::contains(const Node &var) const {
-  return d_vars && std::binary_search(d_vars->begin() + d_begin,
-                                      d_vars->begin() + d_end, var);
+  if (!d_run) {
+    return false;
+  }
+  const Node *first = d_run->d_nodes.data() + (d_begin + d_run->d_offset);
+  return std::binary_search(first, first + size(), var);
 }
 
 const FreeVariables::Set &FreeVariables::operator()(const Node &term) {
@@ -49,12 +82,17 @@ const FreeVariables::Set &FreeVariables::operator()(const Node &term) {
   return d_sets.at(term);
 }
 
-FreeVariables::Set FreeVariables::compute(const Node &term) {
+FreeVariables::Set FreeVariables::mk_set(std::vector<Node> vars) {
   Set res;
+  res.d_run = std::make_shared<Set::Run>();
+  res.d_run->d_nodes = std::move(vars);
+  res.d_end = res.d_run->end();
+  return res;
+}
+
+FreeVariables::Set FreeVariables::compute(const Node &term) {
   if (term.is_variable()) {
-    res.d_vars = std::make_shared<std::vector<Node>>(1, term);
-    res.d_end = 1;
-    return res;
+    return mk_set({term});
   }
   // The variable of a binder is no use of it.
   const bool binder = is_binder(term.kind());
@@ -73,65 +111,67 @@ FreeVariables::Set FreeVariables::compute(const Node &term) {
     }
   }
   if (!largest) {
-    return res;
+    return Set();
   }
   // The variables that the largest set lacks: finding them costs the sizes
   // of the other sets times a logarithm, which a merge would cost anyway.
   std::vector<Node> extra;
   for (const Set *s : sets) {
-    if (s->d_vars == largest->d_vars && s->d_begin >= largest->d_begin &&
+    if (s->d_run == largest->d_run && s->d_begin >= largest->d_begin &&
         s->d_end <= largest->d_end) {
       continue;
     }
-    for (size_t i = s->d_begin; i < s->d_end; ++i) {
-      const Node &v = (*s->d_vars)[i];
+    for (int64_t p = s->d_begin; p < s->d_end; ++p) {
+      const Node &v = s->d_run->at(p);
       if (!largest->contains(v)) {
         extra.push_back(v);
       }
     }
   }
-  res = *largest;
+  Set res = *largest;
   if (!extra.empty()) {
     std::sort(extra.begin(), extra.end());
     extra.erase(std::unique(extra.begin(), extra.end()), extra.end());
-    std::vector<Node> &vars = *res.d_vars;
-    if (res.d_end == vars.size() && vars.back() < extra.front()) {
-      // Past the end of every set over this vector: a left-nested n-ary
-      // term adds one variable per level.
-      vars.insert(vars.end(), extra.begin(), extra.end());
-      res.d_end = vars.size();
+    // Beyond an end of the run that the set reaches: a left-nested n-ary
+    // term adds one variable per level.
+    Set::Run &run = *res.d_run;
+    if (res.d_end == run.end() && run.at(res.d_end - 1) < extra.front()) {
+      run.d_nodes.insert(run.d_nodes.end(), extra.begin(), extra.end());
+      res.d_end = run.end();
+    } else if (res.d_begin == run.begin() &&
+               extra.back() < run.at(res.d_begin)) {
+      run.prepend(extra);
+      res.d_begin = run.begin();
     } else {
       std::vector<Node> all;
       all.reserve(res.size() + extra.size());
-      std::merge(vars.begin() + res.d_begin, vars.begin() + res.d_end,
-                 extra.begin(), extra.end(), std::back_inserter(all));
-      res.d_begin = 0;
-      res.d_end = all.size();
-      res.d_vars = std::make_shared<std::vector<Node>>(std::move(all));
+      for (int64_t p = res.d_begin; p < res.d_end; ++p) {
+        all.push_back(run.at(p));
+      }
+      size_t mid = all.size();
+      all.insert(all.end(), extra.begin(), extra.end());
+      std::inplace_merge(all.begin(), all.begin() + mid, all.end());
+      res = mk_set(std::move(all));
     }
   }
-  if (binder) {
-    const Node &var = term[0];
-    const std::vector<Node> &vars = *res.d_vars;
-    auto it = std::lower_bound(vars.begin() + res.d_begin,
-                               vars.begin() + res.d_end, var);
-    if (it != vars.begin() + res.d_end && *it == var) {
-      size_t pos = it - vars.begin();
-      if (res.size() == 1) {
-        return Set();
+  if (binder && res.contains(term[0])) {
+    if (res.size() == 1) {
+      return Set();
+    }
+    const Set::Run &run = *res.d_run;
+    if (run.at(res.d_begin) == term[0]) {
+      ++res.d_begin;
+    } else if (run.at(res.d_end - 1) == term[0]) {
+      --res.d_end;
+    } else {
+      std::vector<Node> rest;
+      rest.reserve(res.size() - 1);
+      for (int64_t p = res.d_begin; p < res.d_end; ++p) {
+        if (run.at(p) != term[0]) {
+          rest.push_back(run.at(p));
+        }
       }
-      if (pos == res.d_begin) {
-        ++res.d_begin;
-      } else if (pos + 1 == res.d_end) {
-        --res.d_end;
-      } else {
-        std::vector<Node> rest(vars.begin() + res.d_begin, vars.begin() + pos);
-        rest.insert(rest.end(), vars.begin() + pos + 1,
-                    vars.begin() + res.d_end);
-        res.d_begin = 0;
-        res.d_end = rest.size();
-        res.d_vars = std::make_shared<std::vector<Node>>(std::move(rest));
-      }
+      res = mk_set(std::move(rest));
     }
   }
   return res;
