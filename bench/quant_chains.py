@@ -4,7 +4,7 @@ body, timed against z3 at rewrite levels 0 and 2.
 
   quant_chains.py ORVANE [LENGTH...]
 
-For each chain length (default 100 300 1000) prints the answer, the
+For each chain length (default 100 300 1000 3000) prints the answer, the
 program's seconds at each level, z3's seconds and the ratios. Quantifiers are keyed up to the names of their
 variables before their bodies are rewritten, so the cost of the key shows
 up as the gap between the two levels.
@@ -32,7 +32,7 @@ def timed(cmd):
 
 def main():
     orvane = sys.argv[1]
-    lengths = [int(a) for a in sys.argv[2:]] or [100, 300, 1000]
+    lengths = [int(a) for a in sys.argv[2:]] or [100, 300, 1000, 3000]
     print("%6s %8s %8s %9s %8s %8s %8s %8s" %
           ("length", "answer", "rwl0 s", "rwl2 s", "z3 s", "rwl0/z3",
            "rwl2/z3", "rwl2/rwl0"))

@@ -1,6 +1,5 @@
 #include "node/node_utils.h"
 
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -8,6 +7,7 @@
 #include "bv/bitvector.h"
 #include "fp/floating_point.h"
 #include "fp/rounding_mode.h"
+#include "node/free_variables.h"
 #include "node/kind_info.h"
 #include "node/node_manager.h"
 
@@ -203,38 +203,7 @@ bool has_free_variable(const Node &term) {
   if ((info & (NodeData::s_info_quant | NodeData::s_info_lambda)) == 0) {
     return true;
   }
-  // The free variables of every term below that mentions a variable.
-  std::unordered_map<Node, std::set<Node>> free;
-  std::vector<Node> visit{term};
-  while (!visit.empty()) {
-    Node cur = visit.back();
-    auto [it, inserted] = free.try_emplace(cur);
-    if (inserted) {
-      for (const Node &child : cur) {
-        if (child.node_info() & NodeData::s_info_var) {
-          visit.push_back(child);
-        }
-      }
-      continue;
-    }
-    visit.pop_back();
-    if (cur.is_variable()) {
-      it->second.insert(cur);
-      continue;
-    }
-    std::set<Node> vars;
-    for (const Node &child : cur) {
-      auto cit = free.find(child);
-      if (cit != free.end()) {
-        vars.insert(cit->second.begin(), cit->second.end());
-      }
-    }
-    if (is_binder(cur.kind())) {
-      vars.erase(cur[0]);
-    }
-    free[cur] = std::move(vars);
-  }
-  return !free.at(term).empty();
+  return !FreeVariables()(term).empty();
 }
 
 Node mk_default_value(NodeManager &nm, const Type &type) {

@@ -197,10 +197,10 @@ Node Rewriter::rename_bound_vars(const Node &node) {
     // as one binder at a time, without a copy of the body per link.
     std::vector<Node> chain;
     if (node::is_binder(cur.kind())) {
+      std::unordered_set<Node> chain_vars;
       Node link = cur;
       while (node::is_binder(link.kind()) &&
-             std::none_of(chain.begin(), chain.end(),
-                          [&](const Node &b) { return b[0] == link[0]; })) {
+             chain_vars.insert(link[0]).second) {
         chain.push_back(link);
         link = link[1];
       }

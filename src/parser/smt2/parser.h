@@ -323,6 +323,12 @@ class Parser : public vexa::parser::Parser {
   std::vector<Node *> d_scoped_bindings;
   /** Per open quantifier: the number of scoped bindings at its start. */
   std::vector<size_t> d_binder_marks;
+  /** The names of the quantifier's variable list being read: the lists do
+   * not nest. */
+  std::unordered_set<std::string,
+                     SymbolTable::SymbolHash,
+                     SymbolTable::SymbolEqual>
+      d_sorted_var_names;
   /** The name of the declaration or definition being read. */
   Node *d_defining_node = nullptr;
   /** True while a solver call runs. */

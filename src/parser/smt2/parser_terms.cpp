@@ -182,13 +182,9 @@ bool Parser::parse_open_term(Token token) {
         return false;
       }
       Node *node = std::get<Node *>(d_work.back().d_item);
-      SymbolTable::SymbolEqual eq;
-      for (size_t i = d_binder_marks.back(); i < d_scoped_bindings.size();
-           ++i) {
-        if (eq(d_scoped_bindings[i]->d_symbol, node->d_symbol)) {
-          return error("symbol '" + node->d_symbol +
-                       "' already bound in this binder list");
-        }
+      if (!d_sorted_var_names.insert(node->d_symbol).second) {
+        return error("symbol '" + node->d_symbol +
+                     "' already bound in this binder list");
       }
       node->d_coo = d_lexer->coo();
       // Bound from here to the end of the quantifier.
@@ -620,6 +616,7 @@ bool Parser::parse_open_term_quant() {
   push_item(Token::SORTED_VARS, d_lexer->coo());
   d_expect_sorted_var = true;
   d_binder_marks.push_back(d_scoped_bindings.size());
+  d_sorted_var_names.clear();
   return true;
 }
 
@@ -635,6 +632,7 @@ bool Parser::close_term_sorted_var(size_t k) {
 
 bool Parser::close_term_sorted_vars(size_t k) {
   d_expect_sorted_var = false;
+  d_sorted_var_names.clear();
   d_work.erase(d_work.begin() + static_cast<std::ptrdiff_t>(k));
   push_item(Token::BINDER_BODY, d_lexer->coo());
   return true;

@@ -1,7 +1,5 @@
 #include "preprocess/pass/pass_miniscope.h"
 
-#include <algorithm>
-#include <iterator>
 #include <numeric>
 
 #include "env/env.h"
@@ -60,7 +58,7 @@ void PassMiniscope::apply(AssertionVector &assertions) {
     cache_assertion(assertions[i]);
   }
   d_cache.clear();
-  d_free_vars.clear();
+  d_free_vars = node::FreeVariables();
 }
 
 Node PassMiniscope::process(const Node &term) {
@@ -182,62 +180,12 @@ Node PassMiniscope::push(const std::vector<Node> &vars,
   return res;
 }
 
-const std::vector<Node> &PassMiniscope::free_vars(const Node &term) {
-  static const std::vector<Node> s_none;
-  if ((term.node_info() & node::NodeData::s_info_var) == 0) {
-    return s_none;
-  }
-  std::vector<std::pair<Node, bool>> visit{{term, false}};
-  while (!visit.empty()) {
-    auto [cur, expanded] = visit.back();
-    if ((cur.node_info() & node::NodeData::s_info_var) == 0 ||
-        d_free_vars.find(cur) != d_free_vars.end()) {
-      visit.pop_back();
-      continue;
-    }
-    if (cur.kind() == Kind::VARIABLE) {
-      d_free_vars.emplace(cur, std::vector<Node>{cur});
-      visit.pop_back();
-      continue;
-    }
-    if (!expanded) {
-      visit.back().second = true;
-      for (const Node &child : cur) {
-        visit.emplace_back(child, false);
-      }
-      continue;
-    }
-    visit.pop_back();
-    auto by_id = [](const Node &a, const Node &b) { return a.id() < b.id(); };
-    std::vector<Node> res;
-    for (const Node &child : cur) {
-      if ((child.node_info() & node::NodeData::s_info_var) == 0) {
-        continue;
-      }
-      const std::vector<Node> &fv = d_free_vars.at(child);
-      std::vector<Node> merged;
-      std::set_union(res.begin(), res.end(), fv.begin(), fv.end(),
-                     std::back_inserter(merged), by_id);
-      res = std::move(merged);
-    }
-    if (node::is_binder(cur.kind())) {
-      // The binder's own variable is not free above it.
-      const Node &bound = cur[0];
-      res.erase(std::remove(res.begin(), res.end(), bound), res.end());
-    }
-    d_free_vars.emplace(cur, std::move(res));
-  }
-  return d_free_vars.at(term);
-}
-
 std::vector<Node> PassMiniscope::used(const std::vector<Node> &vars,
                                       const Node &term) {
-  const std::vector<Node> &fv = free_vars(term);
+  const node::FreeVariables::Set &fv = d_free_vars(term);
   std::vector<Node> res;
   for (const Node &v : vars) {
-    if (std::binary_search(
-            fv.begin(), fv.end(), v,
-            [](const Node &a, const Node &b) { return a.id() < b.id(); })) {
+    if (fv.contains(v)) {
       res.push_back(v);
     }
   }

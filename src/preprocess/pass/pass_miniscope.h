@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "node/free_variables.h"
 #include "preprocess/preprocessing_pass.h"
 
 namespace vexa::preprocess::pass {
@@ -38,14 +39,12 @@ class PassMiniscope : public PreprocessingPass {
   /** forall `vars` . `body`, with the variables moved down into `body`;
    * `depth` bounds the recursion over the body's connectives. */
   Node push(const std::vector<Node> &vars, const Node &body, uint64_t depth);
-  /** The free variables of `term`, sorted by id; cached. */
-  const std::vector<Node> &free_vars(const Node &term);
   /** The variables of `vars` that occur free in `term`, in their order. */
   std::vector<Node> used(const std::vector<Node> &vars, const Node &term);
 
   /** The image of every term `process` visited. */
   std::unordered_map<Node, Node> d_cache;
-  std::unordered_map<Node, std::vector<Node>> d_free_vars;
+  node::FreeVariables d_free_vars;
   Statistics d_ms_stats;
 };
 

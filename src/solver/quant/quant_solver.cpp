@@ -7,6 +7,7 @@
 #include <string>
 
 #include "env/env.h"
+#include "node/free_variables.h"
 #include "node/node_data.h"
 #include "node/node_manager.h"
 #include "node/node_utils.h"
@@ -519,11 +520,8 @@ void QuantSolver::process(const Node &assertion) {
   if (d_ground_terms.contains(assertion)) {
     return;
   }
-  // Free variables as sorted vectors shared between terms; null for none,
-  // which is what almost every term has.
-  using Vars = std::shared_ptr<const std::vector<Node>>;
+  node::FreeVariables free_vars;
   std::unordered_map<Node, bool> done;
-  std::unordered_map<Node, Vars> free_vars;
   std::vector<Node> visit{assertion};
   while (!visit.empty()) {
     Node cur = visit.back();
@@ -540,46 +538,9 @@ void QuantSolver::process(const Node &assertion) {
       continue;
     }
     it->second = true;
-    Vars vars;
-    if (cur.kind() == Kind::VARIABLE) {
-      vars = std::make_shared<const std::vector<Node>>(1, cur);
-    } else {
-      std::vector<Vars> sets;
-      for (const Node &child : cur) {
-        const Vars &cv = free_vars.at(child);
-        if (cv && (sets.empty() || sets.back() != cv)) {
-          sets.push_back(cv);
-        }
-      }
-      if (sets.size() == 1) {
-        vars = sets[0];
-      } else if (sets.size() > 1) {
-        std::set<Node> merged;
-        for (const Vars &s : sets) {
-          merged.insert(s->begin(), s->end());
-        }
-        vars = std::make_shared<const std::vector<Node>>(merged.begin(),
-                                                         merged.end());
-      }
-      if (vars && node::is_binder(cur.kind()) &&
-          std::binary_search(vars->begin(), vars->end(), cur[0])) {
-        std::vector<Node> rest;
-        for (const Node &v : *vars) {
-          if (v != cur[0]) {
-            rest.push_back(v);
-          }
-        }
-        vars = rest.empty()
-                   ? Vars()
-                   : std::make_shared<const std::vector<Node>>(std::move(rest));
-      }
+    if (free_vars(cur).empty() && d_ground_terms.insert(cur).second) {
+      d_ground_term_list.push_back(cur);
     }
-    if (!vars) {
-      if (d_ground_terms.insert(cur).second) {
-        d_ground_term_list.push_back(cur);
-      }
-    }
-    free_vars.emplace(cur, std::move(vars));
   }
 }
 
