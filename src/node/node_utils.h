@@ -7,6 +7,7 @@
 
 #include "node/kind.h"
 #include "node/node.h"
+#include "node/node_data.h"
 #include "type/type.h"
 
 namespace vexa {
@@ -56,6 +57,11 @@ Node bv1_to_bool(NodeManager &nm, const Node &t);
 Node bool_to_bv1(NodeManager &nm, const Node &t);
 /** BV_NOT of a bit-vector term, NOT of any other; never removes one. */
 Node invert_node(NodeManager &nm, const Node &t);
+
+/** Whether `term` has a quantifier in it (kept per node: no walk). */
+inline bool has_quantifier(const Node &term) {
+  return (term.node_info() & NodeData::s_info_quant) != 0;
+}
 
 /** Whether `term` mentions a variable that no binder inside it binds. */
 bool has_free_variable(const Node &term);

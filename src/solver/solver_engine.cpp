@@ -8,8 +8,8 @@
 #include "node/assertion_stack.h"
 #include "node/compute_value_exception.h"
 #include "node/evaluator.h"
-#include "node/node_data.h"
 #include "node/node_manager.h"
+#include "node/node_utils.h"
 #include "option/options.h"
 #include "preprocess/assertion_vector.h"
 #include "rewrite/rewriter.h"
@@ -627,7 +627,7 @@ orvane::Result SolverEngine::ensure_model(const std::vector<Node> &terms) {
   // relevance filter must check them before that value is given out.
   std::vector<Node> quantified;
   for (const Node &t : terms) {
-    if ((t.node_info() & node::NodeData::s_info_quant) != 0) {
+    if (node::utils::has_quantifier(t)) {
       quantified.push_back(t);
     }
     try {

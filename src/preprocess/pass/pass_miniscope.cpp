@@ -3,7 +3,6 @@
 #include <numeric>
 
 #include "env/env.h"
-#include "node/node_data.h"
 #include "node/node_manager.h"
 #include "node/node_utils.h"
 #include "preprocess/assertion_vector.h"
@@ -18,10 +17,6 @@ namespace {
 /** Connectives a forall is moved through, at most along one path: deeper
  * parts stay under it. */
 constexpr uint64_t s_max_depth = 64;
-
-bool has_quant(const Node &n) {
-  return (n.node_info() & node::NodeData::s_info_quant) != 0;
-}
 
 /** The class of `i` among the disjuncts, by union-find. */
 size_t find(std::vector<size_t> &parent, size_t i) {
@@ -49,7 +44,7 @@ void PassMiniscope::apply(AssertionVector &assertions) {
     if (processed(assertion)) {
       continue;
     }
-    if (has_quant(assertion)) {
+    if (node::utils::has_quantifier(assertion)) {
       Node res = d_env.rewriter().rewrite(process(assertion));
       if (res != assertion) {
         assertions.replace(i, res);
@@ -66,7 +61,7 @@ Node PassMiniscope::process(const Node &term) {
   std::vector<Node> visit{term};
   while (!visit.empty()) {
     Node cur = visit.back();
-    if (!has_quant(cur)) {
+    if (!node::utils::has_quantifier(cur)) {
       d_cache.emplace(cur, cur);
       visit.pop_back();
       continue;

@@ -27,6 +27,7 @@
 namespace vexa::quant {
 
 using node::Kind;
+using node::utils::has_quantifier;
 
 namespace {
 
@@ -49,10 +50,6 @@ constexpr size_t s_max_relaxed_vars = 8;
 /** The stack a nested counterexample query must leave free, at least:
  * enough for the solving of one level with its rewriting. */
 constexpr uintptr_t s_nested_stack_reserve = 1024 * 1024;
-
-bool has_quantifier(const Node &n) {
-  return (n.node_info() & node::NodeData::s_info_quant) != 0;
-}
 
 /** The chains of foralls nested in `root`, at most along one path. */
 uint64_t forall_depth(const Node &root) {
