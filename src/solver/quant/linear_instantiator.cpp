@@ -62,12 +62,21 @@ Linear zero_form(uint64_t width) {
  * variables. So `t` is linear over the constants and variables exactly
  * when those are its only leaves.
  */
-Linear linear_form(const Node &t) {
+Linear linear_form(NodeManager &nm, const Node &t) {
   std::unordered_map<Node, Linear> cache;
   auto leaf = [](const Node &n) {
     Linear res = zero_form(n.type().bv_size());
     res.terms.emplace_back(n, BitVector::mk_one(n.type().bv_size()));
     return res;
+  };
+  // e - e's low k bits, zero-extended: e with its low k bits cleared.
+  auto cleared = [&](const Node &e, uint64_t k, Linear &res) {
+    uint64_t width = e.type().bv_size();
+    Node low = nm.mk_node(Kind::BV_CONCAT,
+                          {nm.mk_value(BitVector::mk_zero(width - k)),
+                           nm.mk_node(Kind::BV_EXTRACT, {e}, {k - 1, 0})});
+    res = cache.at(e);
+    return add_scaled(res, leaf(low), BitVector::mk_ones(width));
   };
   std::vector<std::pair<Node, bool>> visit{{t, false}};
   while (!visit.empty()) {
@@ -83,8 +92,37 @@ Linear linear_form(const Node &t) {
     bool low_extract = k == Kind::BV_EXTRACT && cur.index(1) == 0;
     bool shifted =
         k == Kind::BV_CONCAT && cur.num_children() == 2 && cur[1].is_value();
+    // (concat ((_ extract n-1 k) e) v) is e with its low k bits cleared,
+    // plus v: the rewritten form of 2^k * (e >> k).
+    if (shifted && cur[0].kind() == Kind::BV_EXTRACT &&
+        cur[0][0].type().bv_size() == width && cur[0].index(0) == width - 1) {
+      const Node &e = cur[0][0];
+      if (cache.find(e) == cache.end()) {
+        visit.emplace_back(e, false);
+        continue;
+      }
+      visit.pop_back();
+      Linear res;
+      if (cleared(e, cur[1].type().bv_size(), res)) {
+        res.constant.ibvadd(
+            cur[1].value<BitVector>().bvzext(width - cur[1].type().bv_size()));
+      } else {
+        res = leaf(cur);
+      }
+      cache.emplace(cur, std::move(res));
+      continue;
+    }
+    // A right shift by a value is a leaf, but not in every product with it
+    // (below), which needs the form of its operand.
+    bool shr = k == Kind::BV_SHR && cur[1].is_value();
+    if (shr && expanded) {
+      visit.pop_back();
+      cache.emplace(cur, leaf(cur));
+      continue;
+    }
     if (k != Kind::BV_ADD && k != Kind::BV_SUB && k != Kind::BV_NEG &&
-        k != Kind::BV_NOT && k != Kind::BV_MUL && !low_extract && !shifted) {
+        k != Kind::BV_NOT && k != Kind::BV_MUL && !low_extract && !shifted &&
+        !shr) {
       visit.pop_back();
       Linear res = leaf(cur);
       if (cur.is_value()) {
@@ -179,6 +217,34 @@ Linear linear_form(const Node &t) {
         }
       }
     }
+    if (res) {
+      // c * (e >> k) with 2^k dividing c is (c >> k) * (e with its low k
+      // bits cleared). A solved term of an even coefficient is such a
+      // product in its own literal, whose sum e then cancels against the
+      // literal's other terms; as a leaf, it left the SAT solver to find
+      // that two multipliers by the same constants cancel.
+      std::vector<std::pair<Node, BitVector>> shifts;
+      for (const auto &[l, coeff] : res->terms) {
+        if (l.kind() == Kind::BV_SHR && l[1].is_value() &&
+            cache.find(l[0]) != cache.end()) {
+          const BitVector &amount = l[1].value<BitVector>();
+          if (!amount.is_zero() &&
+              amount.compare(BitVector::from_ui(width, width)) < 0 &&
+              coeff.count_trailing_zeros() >= amount.to_uint64()) {
+            shifts.emplace_back(l, coeff);
+          }
+        }
+      }
+      for (const auto &[l, coeff] : shifts) {
+        uint64_t shift = l[1].value<BitVector>().to_uint64();
+        Linear operand, next = *res;
+        if (cleared(l[0], shift, operand) &&
+            add_scaled(next, leaf(l), coeff.bvneg()) &&
+            add_scaled(next, operand, coeff.bvshr(shift))) {
+          *res = std::move(next);
+        }
+      }
+    }
     cache.emplace(cur, res ? std::move(*res) : leaf(cur));
   }
   return cache.at(t);
@@ -252,8 +318,8 @@ const std::vector<LinearInstantiator::Literal> &LinearInstantiator::literals(
     if (!is_bv_literal(cur)) {
       continue;
     }
-    Linear lhs = linear_form(cur[0]);
-    Linear rhs = linear_form(cur[1]);
+    Linear lhs = linear_form(d_nm, cur[0]);
+    Linear rhs = linear_form(d_nm, cur[1]);
     // Over the chain's variables and constants only: a variable of an outer
     // binder would have no value, one of an inner binder is not in scope.
     // The sides count, not only their difference: an inequality between
@@ -483,8 +549,8 @@ Node LinearInstantiator::normalize(const Node &formula) {
     if (!cur.type().is_bool()) {
       it->second = cur;
     } else if (is_bv_literal(cur)) {
-      it->second = d_nm.mk_node(
-          cur.kind(), {term(linear_form(cur[0])), term(linear_form(cur[1]))});
+      it->second = d_nm.mk_node(cur.kind(), {term(linear_form(d_nm, cur[0])),
+                                             term(linear_form(d_nm, cur[1]))});
     } else {
       it->second = node::utils::rebuild_node(d_nm, cur, cache);
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "node/node_manager.h"
+#include "node/node_utils.h"
 
 namespace vexa::test {
 
@@ -142,7 +143,8 @@ class LinearInstantiatorTest : public ::testing::Test {
         return d_nm.mk_node(Kind::BV_CONCAT, {low, val(pick(1u << k), k)});
       }
       case 6: {
-        // An extract that is not of the low bits is no linear term.
+        // Not of the low bits: linear only as a whole word with its low
+        // bits cleared (lo = 1), else no linear term.
         uint64_t lo = pick(2);
         Node part = d_nm.mk_node(Kind::BV_EXTRACT, {term(leaves, depth - 1)},
                                  {s_width - 2 + lo, lo});
@@ -339,6 +341,127 @@ TEST_F(LinearInstantiatorTest, solved_terms_keep_the_literals) {
   }
   // Many counterexamples give terms.
   EXPECT_GT(solved, cases / 4);
+}
+
+namespace {
+
+/** Whether `c` occurs in `n` only below extracts of its low bits. */
+bool only_low_bits(const Node &n, const Node &c) {
+  if (n == c) {
+    return false;
+  }
+  if (n.kind() == Kind::BV_EXTRACT && n.index(1) == 0 &&
+      n.index(0) + 1 < n[0].type().bv_size()) {
+    return true;
+  }
+  for (const Node &child : n) {
+    if (!only_low_bits(child, c)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// A product of a constant with a right shift by k, when 2^k divides the
+// constant, is the shifted word with its low k bits cleared, times the
+// rest of the constant; so is the rewritten shape (concat (extract e) v).
+// Normalizing keeps the truth of such literals at every value.
+TEST_F(LinearInstantiatorTest, normalize_expands_products_of_shifts) {
+  d_linear_only = true;
+  uint32_t expanded = 0;
+  for (uint32_t i = 0; i < 400; ++i) {
+    Node e = term({d_c, d_d}, 2);
+    uint64_t k = 1 + pick(s_width - 1);
+    Node t;
+    switch (pick(4)) {
+      case 0:
+        // Divisible: expanded.
+        t = d_nm.mk_node(Kind::BV_MUL,
+                         {val((pick(16) << k) & s_mask),
+                          d_nm.mk_node(Kind::BV_SHR, {e, val(k)})});
+        break;
+      case 1:
+        // Not divisible (k - 1 trailing zeros): a leaf.
+        t = d_nm.mk_node(Kind::BV_MUL,
+                         {val(((2 * pick(8) + 1) << (k - 1)) & s_mask),
+                          d_nm.mk_node(Kind::BV_SHR, {e, val(k)})});
+        break;
+      case 2:
+        // Nested products, as in solved terms.
+        t = d_nm.mk_node(
+            Kind::BV_MUL,
+            {val(pick(16)),
+             d_nm.mk_node(
+                 Kind::BV_MUL,
+                 {val(pick(16)), d_nm.mk_node(Kind::BV_SHR, {e, val(k)})})});
+        break;
+      default:
+        t = d_nm.mk_node(Kind::BV_CONCAT,
+                         {d_nm.mk_node(Kind::BV_EXTRACT, {e}, {s_width - 1, k}),
+                          val(pick(1u << k), k)});
+    }
+    Node lhs = d_nm.mk_node(Kind::BV_ADD, {t, term({d_c, d_d}, 2)});
+    Node f = d_nm.mk_node(pick(2) ? Kind::EQUAL : Kind::BV_SLT,
+                          {lhs, term({d_c, d_d}, 1)});
+    Node g = d_li.normalize(f);
+    expanded += !only_low_bits(f, d_nm.mk_node(Kind::BV_SHR, {e, val(k)})) &&
+                only_low_bits(g, d_nm.mk_node(Kind::BV_SHR, {e, val(k)}));
+    for (uint64_t v = 0; v < (uint64_t{1} << (2 * s_width)); ++v) {
+      Assignment a{{d_c, v & s_mask}, {d_d, v >> s_width}};
+      ASSERT_EQ(eval(f, a), eval(g, a))
+          << f << "\n  normalized: " << g << "\n  at c=" << a[d_c]
+          << " d=" << a[d_d];
+    }
+  }
+  EXPECT_GT(expanded, 80u);
+}
+
+// In its own literal, the instance over a variable solved at an even
+// coefficient, a * x = 2^k * a' * x, is 2^k * (e >> k) with e the rest of
+// the literal moved over: normalized, the constants of e cancel, but for
+// e's low k bits. Left as products, their cancelling was the SAT solver's
+// to find (minutes at 32 bits on one such instance).
+TEST_F(LinearInstantiatorTest, even_coefficient_instance_cancels) {
+  const Kind kinds[] = {Kind::EQUAL,  Kind::BV_SLT, Kind::BV_SLE,
+                        Kind::BV_SGT, Kind::BV_SGE, Kind::BV_ULT,
+                        Kind::BV_ULE, Kind::BV_UGT, Kind::BV_UGE};
+  uint32_t solved = 0;
+  for (uint32_t i = 0; i < 200; ++i) {
+    // a*x + p*c + q*d + r ~ s, a even and nonzero.
+    uint64_t a = (1 + pick(7)) * 2 & s_mask;
+    auto add = [&](const Node &l, const Node &r) {
+      return d_nm.mk_node(Kind::BV_ADD, {l, r});
+    };
+    Node lhs = add(add(d_nm.mk_node(Kind::BV_MUL, {val(a), d_x}),
+                       d_nm.mk_node(Kind::BV_MUL, {val(1 + pick(15)), d_c})),
+                   add(d_nm.mk_node(Kind::BV_MUL, {val(1 + pick(15)), d_d}),
+                       val(pick(16))));
+    Node lit = d_nm.mk_node(kinds[pick(9)], {lhs, val(pick(16))});
+    Node q = d_nm.mk_node(Kind::FORALL, {d_x, lit});
+    Assignment m{{d_c, pick(16)}, {d_d, pick(16)}};
+    std::unordered_map<Node, Node> terms = d_li.solve(
+        q, {{d_x, BitVector::from_ui(s_width, pick(16))}},
+        [&](const Node &c) { return BitVector::from_ui(s_width, m.at(c)); });
+    if (terms.empty()) {
+      continue;
+    }
+    ++solved;
+    std::unordered_map<Node, Node> cache;
+    Node inst = node::utils::substitute(d_nm, lit, terms, cache);
+    Node g = d_li.normalize(inst);
+    SCOPED_TRACE(lit.str() + "\n  x := " + terms.at(d_x).str() +
+                 "\n  normalized: " + g.str());
+    EXPECT_TRUE(only_low_bits(g, d_c));
+    EXPECT_TRUE(only_low_bits(g, d_d));
+    for (uint64_t v = 0; v < (uint64_t{1} << (2 * s_width)); ++v) {
+      Assignment at{{d_c, v & s_mask}, {d_d, v >> s_width}};
+      ASSERT_EQ(eval(inst, at), eval(g, at))
+          << "c=" << at[d_c] << " d=" << at[d_d];
+    }
+  }
+  EXPECT_GT(solved, 100u);
 }
 
 }  // namespace vexa::test
