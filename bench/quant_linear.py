@@ -180,6 +180,11 @@ def main():
         filt = float(args[i + 1])
         del args[i:i + 2]
     args = [a for a in args if a != "--prenex"]
+    # An unknown option is no output folder (--help wrote 100 files into
+    # a folder of that name).
+    if not args or any(a.startswith("-") for a in args):
+        print(__doc__)
+        sys.exit(0 if any(a in ("-h", "--help") for a in args) else 2)
     out = args[0]
     seed = int(args[1]) if len(args) > 1 else 1
     count = int(args[2]) if len(args) > 2 else 100

@@ -225,8 +225,10 @@ Linear linear_form(NodeManager &nm, const Node &t) {
       // that two multipliers by the same constants cancel.
       std::vector<std::pair<Node, BitVector>> shifts;
       for (const auto &[l, coeff] : res->terms) {
+        // Not a wider shift below a low extract: its operand's form has
+        // the shift's width, not this one's.
         if (l.kind() == Kind::BV_SHR && l[1].is_value() &&
-            cache.find(l[0]) != cache.end()) {
+            l.type().bv_size() == width && cache.find(l[0]) != cache.end()) {
           const BitVector &amount = l[1].value<BitVector>();
           if (!amount.is_zero() &&
               amount.compare(BitVector::from_ui(width, width)) < 0 &&

@@ -464,4 +464,58 @@ TEST_F(LinearInstantiatorTest, even_coefficient_instance_cancels) {
   EXPECT_GT(solved, 100u);
 }
 
+namespace {
+
+/** Whether the operands of every operator in `n` have their widths. */
+bool well_typed(const Node &n) {
+  Kind k = n.kind();
+  if (k == Kind::BV_ADD || k == Kind::BV_SUB || k == Kind::BV_MUL ||
+      k == Kind::EQUAL || k == Kind::BV_ULT || k == Kind::BV_SLT) {
+    for (const Node &child : n) {
+      if (child.type() != n[0].type()) {
+        return false;
+      }
+    }
+  }
+  for (const Node &child : n) {
+    if (!well_typed(child)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// Below a low extract, a product with a wider right shift is over the low
+// bits of the shifted word: it stays a product with the shift, of the
+// extract's width (a word of the shift's width in a narrower sum was an
+// ill-typed product for the bit-blaster).
+TEST_F(LinearInstantiatorTest, products_of_wider_shifts_keep_their_width) {
+  for (uint64_t w : {s_wide, uint64_t{128}}) {
+    Node e = w == s_wide ? d_e : d_nm.mk_const(d_nm.mk_bv_type(w), "e128");
+    for (uint64_t k = 1; k < s_width; ++k) {
+      for (uint64_t c = 1; c <= s_mask; ++c) {
+        Node shr = d_nm.mk_node(Kind::BV_SHR,
+                                {e, d_nm.mk_value(BitVector::from_ui(w, k))});
+        Node t = d_nm.mk_node(
+            Kind::BV_MUL,
+            {val(c), d_nm.mk_node(Kind::BV_EXTRACT, {shr}, {s_width - 1, 0})});
+        Node f = d_nm.mk_node(Kind::EQUAL, {t, d_c});
+        Node g = d_li.normalize(f);
+        SCOPED_TRACE(f.str() + "\n  normalized: " + g.str());
+        ASSERT_TRUE(well_typed(g));
+        if (w != s_wide) {
+          continue;
+        }
+        for (uint64_t v = 0; v < (uint64_t{1} << (s_width + s_wide)); ++v) {
+          Assignment a{{d_c, v & s_mask}, {d_e, v >> s_width}};
+          ASSERT_EQ(eval(f, a), eval(g, a))
+              << "c=" << a[d_c] << " e=" << a[d_e];
+        }
+      }
+    }
+  }
+}
+
 }  // namespace vexa::test
