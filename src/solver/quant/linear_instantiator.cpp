@@ -223,22 +223,24 @@ Linear linear_form(NodeManager &nm, const Node &t) {
       // product in its own literal, whose sum e then cancels against the
       // literal's other terms; as a leaf, it left the SAT solver to find
       // that two multipliers by the same constants cancel.
-      std::vector<std::pair<Node, BitVector>> shifts;
+      struct Shift {
+        Node leaf;
+        BitVector coeff;
+        uint64_t amount;
+      };
+      std::vector<Shift> shifts;
       for (const auto &[l, coeff] : res->terms) {
         // Not a wider shift below a low extract: its operand's form has
         // the shift's width, not this one's.
+        uint64_t amount;
         if (l.kind() == Kind::BV_SHR && l[1].is_value() &&
-            l.type().bv_size() == width && cache.find(l[0]) != cache.end()) {
-          const BitVector &amount = l[1].value<BitVector>();
-          if (!amount.is_zero() &&
-              amount.compare(BitVector::from_ui(width, width)) < 0 &&
-              coeff.count_trailing_zeros() >= amount.to_uint64()) {
-            shifts.emplace_back(l, coeff);
-          }
+            l.type().bv_size() == width && cache.find(l[0]) != cache.end() &&
+            l[1].value<BitVector>().shift_is_uint64(&amount) && amount > 0 &&
+            amount < width && coeff.count_trailing_zeros() >= amount) {
+          shifts.push_back({l, coeff, amount});
         }
       }
-      for (const auto &[l, coeff] : shifts) {
-        uint64_t shift = l[1].value<BitVector>().to_uint64();
+      for (const auto &[l, coeff, shift] : shifts) {
         Linear operand, next = *res;
         if (cleared(l[0], shift, operand) &&
             add_scaled(next, leaf(l), coeff.bvneg()) &&
