@@ -166,7 +166,13 @@ def with_get_values(text, variables, expected):
     return out
 
 
-def answers(cmd, path, timeout=300):
+# A run that takes longer hangs. The slowest script (seed 105, abstraction
+# off) takes about a minute, and several times that in the sanitizer build,
+# which sets the factor.
+RUN_TIMEOUT = 900 * int(os.environ.get("ORVANE_TEST_TIME_FACTOR", "1"))
+
+
+def answers(cmd, path, timeout=RUN_TIMEOUT):
     """(answers, values) of one run: the answer of each check-sat and the
     get-value output after each sat one; None on a time-out."""
     try:
